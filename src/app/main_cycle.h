@@ -1,0 +1,11 @@
+#pragma once
+
+#include "app/session.h"
+
+namespace morvaken {
+
+// Start-up values, then pick / load / edit / store until Esc in the picker. Returns the exit code
+// of a normal end; a file error or "no saved games" arrives as a thrown ProgramEnd.
+int RunMainCycle(Session& s);
+
+}  // namespace morvaken

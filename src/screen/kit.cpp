@@ -1,0 +1,114 @@
+#include "screen/kit.h"
+
+#include <algorithm>
+#include <string>
+
+namespace morvaken {
+
+void SetCursorShape(Screen& screen, int shape) {
+  uint16_t word = 0x2000;
+  if (shape == kCursorNormal) word = screen.Term.Monochrome() ? 0x0C0D : 0x0607;
+  screen.Term.SetCursorType(word);
+}
+
+void ReadKeyPress(Screen& screen) {
+  screen.Term.Show(screen.Con);
+  const int key = screen.Term.ReadKey();
+  screen.Key.LastKey = static_cast<uint8_t>(key);
+  screen.Key.LastScan = key == 0 ? static_cast<uint8_t>(screen.Term.ReadKey()) : 0;
+}
+
+void ShowMovePrompt(Console& con) {
+  con.TextColor(kYellow);
+  con.TextBackground(kBlack);
+  con.GotoXY(18, 25);
+  con.Write("Use cursor keys to move, <ESC> when finished");
+}
+
+void DrawFrame(Console& con, int x1, int y1, int x2, int y2) {
+  con.GotoXY(x1, y1);
+  con.WriteChar(201);
+  con.GotoXY(x2, y1);
+  con.WriteChar(187);
+  con.GotoXY(x1, y2);
+  con.WriteChar(200);
+  con.GotoXY(x2, y2);
+  con.WriteChar(188);
+  for (int row : {y1, y2}) {
+    con.GotoXY(x1 + 1, row);
+    for (int col = x1 + 1; col <= x2 - 1; ++col) con.WriteChar(205);
+  }
+  for (int row = y1 + 1; row <= y2 - 1; ++row) {
+    con.GotoXY(x1, row);
+    con.WriteChar(186);
+    con.GotoXY(x2, row);
+    con.WriteChar(186);
+  }
+  const std::string blanks(static_cast<size_t>(std::clamp(x2 - x1 - 1, 0, 80)), ' ');
+  for (int row = y1 + 1; row <= y2 - 1; ++row) {
+    con.GotoXY(x1 + 1, row);
+    con.Write(blanks);
+  }
+}
+
+void WritePadded(Console& con, int x, int y, int width, std::string_view text) {
+  con.GotoXY(x, y);
+  con.Write(text);
+  const int blanks = std::max(0, std::min(20, width - static_cast<int>(text.size())));
+  con.Write(std::string(static_cast<size_t>(blanks), ' '));
+}
+
+void DrawBanner(Console& con) {
+  con.TextColor(kBlack);
+  con.TextBackground(kGreen);
+  DrawFrame(con, 45, 1, 80, 5);
+  con.GotoXY(47, 2);
+  con.Write("   MORVAKEN for");
+  con.GotoXY(47, 3);
+  con.Write("     Eye of the Beholder II");
+  con.TextBackground(kBlack);
+  con.TextColor(kLightGrey);
+}
+
+void DrawPickerHelp(Console& con) {
+  con.TextColor(kLightGrey);
+  con.TextBackground(kLightGrey);
+  DrawFrame(con, 47, 2, 77, 5);
+  con.TextBackground(kBlack);
+  con.TextColor(kBlue);
+  con.GotoXY(48, 6);
+  con.Write(std::string(31, static_cast<char>(176)));
+  for (int row : {5, 4, 3}) {
+    con.GotoXY(78, row);
+    con.WriteChar(176);
+  }
+  con.TextBackground(kLightGrey);
+  con.TextColor(kLightBlue);
+  con.GotoXY(48, 2);
+  con.Write(" Use the cursor keys to move");
+  con.GotoXY(48, 3);
+  con.Write("  to the desired character, ");
+  con.GotoXY(48, 4);
+  con.Write(" then hit <ENTER> to choose.");
+  con.GotoXY(48, 5);
+  con.Write("<ESC> to exit MORVAKEN");
+  con.TextBackground(kBlack);
+  con.TextColor(kLightGrey);
+}
+
+std::string PadCut(std::string_view text, int width) {
+  std::string out(text.substr(0, static_cast<size_t>(std::max(width, 0))));
+  out.resize(static_cast<size_t>(std::max(width, 0)), ' ');
+  return out;
+}
+
+std::string TitleTab(std::string_view title) {
+  std::string out(1, static_cast<char>(181));
+  out += ' ';
+  out += title;
+  out += ' ';
+  out += static_cast<char>(198);
+  return out;
+}
+
+}  // namespace morvaken

@@ -1,0 +1,41 @@
+// Drawing and input helpers shared by every window.
+#pragma once
+
+#include <string_view>
+
+#include "screen/screen.h"
+
+namespace morvaken {
+
+inline constexpr int kCursorNormal = 0;
+inline constexpr int kCursorHidden = 1;
+
+// Text colours of the 16-colour palette.
+enum Colour : int {
+  kBlack = 0,
+  kBlue = 1,
+  kGreen = 2,
+  kCyan = 3,
+  kRed = 4,
+  kLightGrey = 7,
+  kLightBlue = 9,
+  kYellow = 14,
+  kWhite = 15,
+  kBlinkingWhite = 143,
+};
+
+void SetCursorShape(Screen& screen, int shape);
+// Shows the console, then reads one key into screen.Key.
+void ReadKeyPress(Screen& screen);
+void ShowMovePrompt(Console& con);
+void DrawFrame(Console& con, int x1, int y1, int x2, int y2);
+void WritePadded(Console& con, int x, int y, int width, std::string_view text);
+void DrawBanner(Console& con);
+void DrawPickerHelp(Console& con);
+
+// `text` followed by blanks, cut to exactly `width` characters.
+std::string PadCut(std::string_view text, int width);
+// A window title tab: 181, " title ", 198.
+std::string TitleTab(std::string_view title);
+
+}  // namespace morvaken

@@ -1,0 +1,40 @@
+#include "screen/scripted_terminal.h"
+
+namespace morvaken {
+
+ScriptedTerminal& ScriptedTerminal::Type(std::string_view text) {
+  for (char c : text) pending_.push_back(static_cast<uint8_t>(c));
+  return *this;
+}
+
+ScriptedTerminal& ScriptedTerminal::Key(int ch) {
+  pending_.push_back(ch);
+  return *this;
+}
+
+ScriptedTerminal& ScriptedTerminal::Extended(int code) {
+  pending_.push_back(0);
+  pending_.push_back(code);
+  return *this;
+}
+
+ScriptedTerminal& ScriptedTerminal::Extended(std::initializer_list<int> codes) {
+  for (int code : codes) Extended(code);
+  return *this;
+}
+
+void ScriptedTerminal::Show(const Console&) { ++shows_; }
+
+int ScriptedTerminal::ReadKey() {
+  if (pending_.empty()) throw ScriptExhausted();
+  const int key = pending_.front();
+  pending_.pop_front();
+  return key;
+}
+
+void ScriptedTerminal::SetCursorType(uint16_t shape) {
+  cursor_type_ = shape;
+  cursor_types_.push_back(shape);
+}
+
+}  // namespace morvaken

@@ -1,0 +1,55 @@
+// A terminal for tests: keys come from a script; running out of keys throws, so no test can hang.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <initializer_list>
+#include <stdexcept>
+#include <string_view>
+#include <vector>
+
+#include "screen/terminal.h"
+
+namespace morvaken {
+
+struct ScriptExhausted : std::runtime_error {
+  ScriptExhausted() : std::runtime_error("scripted terminal: no keys left") {}
+};
+
+// Key codes as the program reads them; an extended key is 0 followed by its code.
+namespace keys {
+inline constexpr int kEnter = 13, kEsc = 27, kBackspace = 8, kTab = 9;
+inline constexpr int kHome = 71, kUp = 72, kPgUp = 73, kLeft = 75, kRight = 77, kEnd = 79,
+                     kDown = 80, kPgDn = 81, kInsert = 82, kDelete = 83, kF1 = 59, kF10 = 68;
+}  // namespace keys
+
+class ScriptedTerminal : public Terminal {
+ public:
+  ScriptedTerminal() = default;
+
+  // Queue typed characters, one key per byte.
+  ScriptedTerminal& Type(std::string_view text);
+  ScriptedTerminal& Key(int ch);           // one ordinary key
+  ScriptedTerminal& Extended(int code);    // 0, then the code
+  ScriptedTerminal& Extended(std::initializer_list<int> codes);
+  size_t KeysLeft() const { return pending_.size(); }
+
+  void Show(const Console& console) override;
+  int ReadKey() override;
+  void SetCursorType(uint16_t shape) override;
+  bool Monochrome() const override { return monochrome_; }
+
+  void SetMonochrome(bool mono) { monochrome_ = mono; }
+  uint16_t CursorType() const { return cursor_type_; }
+  const std::vector<uint16_t>& CursorTypes() const { return cursor_types_; }
+  int ShowCount() const { return shows_; }
+
+ private:
+  std::deque<int> pending_;
+  bool monochrome_ = false;
+  uint16_t cursor_type_ = 0x0607;
+  std::vector<uint16_t> cursor_types_;
+  int shows_ = 0;
+};
+
+}  // namespace morvaken
