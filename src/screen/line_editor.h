@@ -1,0 +1,22 @@
+// The one-line input behind every name and number field.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "screen/screen.h"
+
+namespace morvaken {
+
+// Which of Left and Right end the input; the editing loop decides from the field being edited.
+struct LineEnds {
+  bool Left = false;
+  bool Right = false;
+};
+
+// Shows `init` in editing colours, lets the user type over it and returns the typed text without
+// trailing blanks (empty when nothing was typed). The ending key stays in screen.Key, Enter turned
+// into Down.
+std::string EditLine(Screen& screen, int x, int y, int width, std::string_view init, LineEnds ends);
+
+}  // namespace morvaken
