@@ -11,7 +11,9 @@ int main() {
   using namespace morvaken;
   int exit_code = 0;
   std::string words;
-  {
+  // The terminal is given back (by Leave, or by its destructor while an exception unwinds)
+  // before anything is printed, so the user can read it on the normal screen.
+  try {
     CursesTerminal terminal;
     Session session(terminal);
     try {
@@ -21,6 +23,12 @@ int main() {
       words = end.Words;
     }
     terminal.Leave();
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "morvaken: %s\n", e.what());
+    return 1;
+  } catch (...) {
+    std::fputs("morvaken: unexpected error\n", stderr);
+    return 1;
   }
   if (!words.empty()) {
     std::fputs(words.c_str(), stdout);

@@ -3,23 +3,40 @@
 namespace morvaken {
 
 const std::array<std::string_view, kRaceSexCount> RaceSexNames = {
-    "Human Male",    "Human Female",    "Elf Male",   "Elf Female",
-    "Half-Elf Male", "Half-Elf Female", "Dwarf Male", "Dwarf Female",
-    "Gnome Male",    "Gnome Female",    "Halfling Male", "Halfling Female"};
+    "Human Male", "Human Female", "Elf Male",   "Elf Female",   "Half-Elf Male", "Half-Elf Female",
+    "Dwarf Male", "Dwarf Female", "Gnome Male", "Gnome Female", "Halfling Male", "Halfling Female"};
 
-const std::array<std::string_view, kClassCount> ClassNames = {
-    "Fighter",      "Ranger",          "Paladin",       "Mage",
-    "Cleric",       "Thief",           "Fighter/Cleric", "Fighter/Thief",
-    "Fighter/Mage", "Fighter/Mage/Thief", "Thief/Mage", "Cleric/Thief",
-    "Fighter/Cleric/Mage", "Ranger/Cleric", "Cleric/Mage"};
+const std::array<std::string_view, kClassCount> ClassNames = {"Fighter",
+                                                              "Ranger",
+                                                              "Paladin",
+                                                              "Mage",
+                                                              "Cleric",
+                                                              "Thief",
+                                                              "Fighter/Cleric",
+                                                              "Fighter/Thief",
+                                                              "Fighter/Mage",
+                                                              "Fighter/Mage/Thief",
+                                                              "Thief/Mage",
+                                                              "Cleric/Thief",
+                                                              "Fighter/Cleric/Mage",
+                                                              "Ranger/Cleric",
+                                                              "Cleric/Mage"};
 
 const std::array<std::string_view, kAlignmentCount> AlignmentNames = {
-    "Lawful Good",    "Neutral Good", "Chaotic Good", "Lawful Neutral", "True Neutral",
-    "Chaotic Neutral", "Lawful Evil", "Neutral Evil", "Chaotic Evil"};
+    "Lawful Good",     "Neutral Good", "Chaotic Good", "Lawful Neutral", "True Neutral",
+    "Chaotic Neutral", "Lawful Evil",  "Neutral Evil", "Chaotic Evil"};
 
 bool InFighterClasses(int cls) {
   switch (cls) {
-    case 0: case 1: case 2: case 6: case 7: case 8: case 9: case 12: case 13:
+    case 0:
+    case 1:
+    case 2:
+    case 6:
+    case 7:
+    case 8:
+    case 9:
+    case 12:
+    case 13:
       return true;
     default:
       return false;
@@ -28,7 +45,12 @@ bool InFighterClasses(int cls) {
 
 bool InMageClasses(int cls) {
   switch (cls) {
-    case 3: case 8: case 9: case 10: case 12: case 14:
+    case 3:
+    case 8:
+    case 9:
+    case 10:
+    case 12:
+    case 14:
       return true;
     default:
       return false;
@@ -45,10 +67,20 @@ std::string_view ClassColumnName(int cls, int column) {
     }
     case 2:
       switch (cls) {
-        case 6: case 12: case 13: return "Cleric";
-        case 7: case 11: return "Thief";
-        case 8: case 9: case 10: case 14: return "Mage";
-        default: return kUnused;
+        case 6:
+        case 12:
+        case 13:
+          return "Cleric";
+        case 7:
+        case 11:
+          return "Thief";
+        case 8:
+        case 9:
+        case 10:
+        case 14:
+          return "Mage";
+        default:
+          return kUnused;
       }
     case 3:
       if (cls == 9) return "Thief";
@@ -61,12 +93,19 @@ std::string_view ClassColumnName(int cls, int column) {
 
 template <size_t N>
 static std::string NameOr(const std::array<std::string_view, N>& table, int value) {
-  if (value >= 0 && value < static_cast<int>(N)) return std::string(table[static_cast<size_t>(value)]);
+  if (value >= 0 && value < static_cast<int>(N))
+    return std::string(table[static_cast<size_t>(value)]);
   return "Unknown (" + std::to_string(value) + ")";
 }
 
-std::string RaceSexName(int value) { return NameOr(RaceSexNames, value); }
-std::string ClassName(int value) { return NameOr(ClassNames, value); }
-std::string AlignmentName(int value) { return NameOr(AlignmentNames, value); }
+std::string RaceSexName(int value) {
+  return NameOr(RaceSexNames, value);
+}
+std::string ClassName(int value) {
+  return NameOr(ClassNames, value);
+}
+std::string AlignmentName(int value) {
+  return NameOr(AlignmentNames, value);
+}
 
 }  // namespace morvaken

@@ -3,22 +3,27 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
 #include <string>
+#include <string_view>
+#include <variant>
 
 namespace morvaken {
 
 inline constexpr int kSaveSlots = 6;
 inline constexpr int kPartySlots = 6;
-inline constexpr int kHeadSize = 2089;       // bytes of a save file the program reads and writes
-inline constexpr int kSaveNameSize = 19;     // file offsets 0..18
+inline constexpr int kHeadSize = 2089;    // bytes of a save file the program reads and writes
+inline constexpr int kSaveNameSize = 19;  // file offsets 0..18
 inline constexpr int kRecordSize = 345;
-inline constexpr int kCharNameOffset = 3;    // record offsets 3..12
+inline constexpr int kCharNameOffset = 3;  // record offsets 3..12
 inline constexpr int kCharNameSize = 10;
 inline constexpr int kBackpackSlots = 14;
 inline constexpr int kByteBase = 256;
 
 // File offset of the record of party slot k.
-constexpr int RecordOffset(int k) { return kSaveNameSize + kRecordSize * k; }
+constexpr int RecordOffset(int k) {
+  return kSaveNameSize + kRecordSize * k;
+}
 
 // SaveImage: the head of one file; element i holds file offset i.
 using HeadImage = std::array<uint8_t, kHeadSize>;
@@ -46,8 +51,8 @@ struct Character {
   uint8_t Alignment = 0;
   uint8_t Portrait = 0;
   uint8_t RecordByte38 = 0;
-  std::array<uint8_t, 3> Level{};        // class columns 1..3 at [0..2]
-  std::array<int32_t, 3> Experience{};   // class columns 1..3 at [0..2]
+  std::array<uint8_t, 3> Level{};       // class columns 1..3 at [0..2]
+  std::array<int32_t, 3> Experience{};  // class columns 1..3 at [0..2]
   std::array<uint8_t, 4> RecordBytes54to57{};
   bool operator==(const Character&) const = default;
 };
@@ -58,5 +63,58 @@ using BackpackWords = std::array<uint16_t, kBackpackSlots>;
 
 // "EOBDATA<n>.SAV"
 std::string SaveFileName(int n);
+
+inline constexpr int kInUseOffset = 2;            // record offset; 0 marks an empty party slot
+inline constexpr int kMageSpellMaskOffset = 218;  // record offsets 218..221
+inline constexpr int kMageSpellMaskSize = 4;
+inline constexpr uint8_t kRecordByte38Value = 100;  // every encoding writes this at offset 38
+inline constexpr std::string_view kNewCharacterName = "No Name";
+// The catalogue scan reads up to the end of the last party slot's name.
+inline constexpr int kScanSize = RecordOffset(kPartySlots - 1) + kCharNameOffset + kCharNameSize;
+
+using RecordBytes = std::span<uint8_t, kRecordSize>;
+using ConstRecordBytes = std::span<const uint8_t, kRecordSize>;
+inline RecordBytes RecordOf(HeadImage& head, int k) {
+  return RecordBytes(head.data() + RecordOffset(k), kRecordSize);
+}
+
+// How a field's bytes encode its value; multi-byte values are little endian.
+enum class FieldEncoding { kU8, kS8, kS16, kU16, kS32 };
+int EncodedSize(FieldEncoding encoding);
+
+// Where a field's value lives: a WorkingCharacter member or the backpack beside it.
+template <typename T>
+using FieldRef = T& (*)(Character&, BackpackWords&);
+
+// One row of the record layout. The decoder, the encoder and the creator all walk the same table.
+struct RecordField {
+  int Offset;  // record offset of the first element
+  FieldEncoding Encoding;
+  int Count;  // consecutive elements (level and experience columns, backpack slots)
+  std::variant<FieldRef<uint8_t>, FieldRef<int16_t>, FieldRef<uint16_t>, FieldRef<int32_t>> Ref;
+  int32_t NewValue;  // what CreateCharacter puts in every element
+  // Written only when the record byte at this offset (already written) is 18; else 0. -1: always.
+  int OnlyIfStrength18At = -1;
+  bool AlwaysRecordByte38 = false;  // the member is set to kRecordByte38Value and written so
+};
+
+std::span<const RecordField> RecordFields();
+
+// The record's fields -> character and backpack. Names and the spell mask are not fields.
+void DecodeRecord(ConstRecordBytes record, Character& c, BackpackWords& backpack);
+// Character and backpack -> the record's fields; sets c.RecordByte38. Other bytes stay as they are.
+void EncodeRecord(Character& c, const BackpackWords& backpack, RecordBytes record);
+// The ready-made character for party slot k.
+Character NewCharacter(int k);
+
+bool MageSpellMaskFull(ConstRecordBytes record);
+void FillMageSpellMask(RecordBytes record);
+
+// Saved-game name (file offsets 0..18): every non-zero byte counts; a 0 does not end the name.
+std::string DecodeSaveName(std::span<const uint8_t> bytes);
+// Character name (record offsets 3..12): bytes 32..126 count; others are skipped.
+std::string DecodeCharName(std::span<const uint8_t> bytes);
+// The name's first bytes.size() characters, then 0 bytes.
+void EncodeName(std::string_view name, std::span<uint8_t> bytes);
 
 }  // namespace morvaken

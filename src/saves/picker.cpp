@@ -1,15 +1,216 @@
 #include "saves/picker.h"
 
+#include <array>
+#include <span>
+#include <string>
+
+#include "app/program_end.h"
 #include "screen/kit.h"
 
 namespace morvaken {
+namespace {
 
-bool FileExists(const std::string&) { return false; }
+constexpr int kTopSave = kSaveSlots - 1;
+constexpr int kTopChar = kPartySlots - 1;
+
+void PrepareScreen(Session& s) {
+  Console& con = s.Con;
+  con.TextBackground(kBlack);
+  con.ClrScr();
+  con.TextColor(kBlue);
+  s.GrantAllMageSpells = false;
+  con.GotoXY(1, 1);
+  // One cell short of the whole screen, so writing the last cell does not scroll it.
+  con.Write(std::string(Console::kCols * Console::kRows - 1, static_cast<char>(178)));
+  for (int row = 1; row < Console::kRows; ++row) {
+    con.GotoXY(Console::kCols, row);
+    con.WriteChar(' ');
+  }
+  DrawPickerHelp(con);
+  con.TextColor(kGreen);
+  con.TextBackground(kBlack);
+  con.GotoXY(23, 1);
+  con.Write("Eye of the Beholder II");
+  con.TextColor(kLightGrey);
+}
+
+// Reads the names of save n into the catalogue. False when the file is absent.
+bool ScanSave(Session& s, int n) {
+  s.SaveNames[n].clear();
+  const std::string path = s.SaveDir + "/" + SaveFileName(n);
+  if (!FileExists(path)) return false;
+  std::array<uint8_t, kScanSize> head{};
+  SaveFile file(path, FileUse::kScan);
+  file.ReadHead(head);
+  file.Close();
+  const std::span<const uint8_t> bytes(head);
+  s.SaveNames[n] = DecodeSaveName(bytes.first(kSaveNameSize));
+  for (int k = 0; k < kPartySlots; ++k) {
+    const auto record = bytes.subspan(static_cast<size_t>(RecordOffset(k)));
+    const bool in_use = record[kInUseOffset] != 0;
+    s.CharNames[n][k] =
+        in_use ? DecodeCharName(record.subspan(kCharNameOffset, kCharNameSize)) : std::string();
+  }
+  return true;
+}
+
+[[noreturn]] void EndNoSavedGame(Console& con) {
+  con.TextBackground(kBlack);
+  con.TextColor(kLightGrey);
+  con.ClrScr();
+  con.GotoXY(1, 2);
+  con.TextColor(kBlinkingWhite);
+  con.WriteLn("No saved games found.");
+  con.TextColor(kLightGrey);
+  con.WriteLn("This program must be run from your VID2 directory");
+  con.WriteLn("and saved games must be present.");
+  throw ProgramEnd{0,
+                   "No saved games found.\n"
+                   "This program must be run from your VID2 directory\n"
+                   "and saved games must be present.\n"};
+}
+
+// Row of the table: `left` and `right` at the outer edges, `cross` where a column line meets it,
+// `fill` between.
+void DrawTableRow(Console& con, int row, uint8_t left, uint8_t cross, uint8_t fill, uint8_t right) {
+  con.GotoXY(1, row);
+  con.WriteChar(left);
+  for (int col = 2; col <= 75; ++col) {
+    const bool line = col <= 56 && (col - 1) % 11 == 0;  // columns 12, 23, 34, 45, 56
+    con.WriteChar(line ? cross : fill);
+  }
+  con.WriteChar(right);
+}
+
+void DrawGrid(Console& con) {
+  con.TextColor(kYellow);
+  con.TextBackground(kBlue);
+  for (int i = 0; i < kSaveSlots; ++i) DrawFrame(con, 11 * i + 1, 2 * i + 1, 11 * i + 21, 13);
+  for (int i = 1; i < kSaveSlots; ++i) {
+    con.GotoXY(11 * i + 10, 2 * i + 1);
+    con.WriteChar(202);
+  }
+  for (int i = 1; i < kSaveSlots; ++i) {
+    con.GotoXY(11 * i + 1, 13);
+    con.WriteChar(206);
+  }
+  con.GotoXY(1, 13);
+  con.WriteChar(204);
+  con.GotoXY(76, 13);
+  con.WriteChar(185);
+  for (int row = 14; row <= 24; ++row) {
+    if (row % 2 == 1)
+      DrawTableRow(con, row, 204, 206, 205, 185);
+    else
+      DrawTableRow(con, row, 186, 186, ' ', 186);
+  }
+  DrawTableRow(con, 25, 200, 202, 205, 188);
+}
+
+void WriteSaveColumn(Session& s, int i) {
+  WritePadded(s.Con, 11 * i + 2, 2 * i + 2, 19, s.SaveNames[i]);
+  for (int j = 0; j < kPartySlots; ++j)
+    WritePadded(s.Con, 11 * i + 2, 2 * j + 14, 10, s.CharNames[i][j]);
+}
+
+bool SaveEmpty(const Session& s, int n) {
+  return s.SaveNames[n].empty();
+}
+
+bool LastTwoEmpty(const Session& s) {
+  return s.CharNames[s.CurSave][4].empty() && s.CharNames[s.CurSave][5].empty();
+}
+
+// Steps CurSave by `step` while it rests on a save with an empty name, wrapping at either end.
+// One round at most: PickCharacter never gets here without a named save.
+void SkipEmptySaves(Session& s, int step) {
+  for (int i = 0; i < kSaveSlots && SaveEmpty(s, s.CurSave); ++i)
+    s.CurSave = (s.CurSave + step + kSaveSlots) % kSaveSlots;
+}
+
+void Highlight(Session& s) {
+  Console& con = s.Con;
+  con.TextColor(kWhite);
+  con.TextBackground(kBlue);
+  WriteSaveColumn(s, s.CurSave);
+  con.TextBackground(kRed);
+  const std::string& name = s.CharNames[s.CurSave][s.CurChar];
+  con.TextColor(name.empty() ? kBlinkingWhite : kWhite);
+  WritePadded(con, 11 * s.CurSave + 2, 2 * s.CurChar + 14, 10, name.empty() ? "CREATE?" : name);
+}
+
+void RemoveHighlight(Session& s) {
+  s.Con.TextColor(kLightGrey);
+  s.Con.TextBackground(kBlue);
+  WriteSaveColumn(s, s.CurSave);
+}
+
+void MoveCursor(Session& s) {
+  switch (s.Key.LastScan) {
+    case 71:  // Home
+    case 73:  // PgUp
+      s.CurSave = 0;
+      SkipEmptySaves(s, +1);
+      s.CurChar = 0;
+      break;
+    case 72:  // Up
+      if (s.CurChar > 0) --s.CurChar;
+      break;
+    case 75:  // Left
+      if (s.CurSave > 0) {
+        --s.CurSave;
+        SkipEmptySaves(s, -1);
+      }
+      break;
+    case 77:  // Right
+      if (s.CurSave < kTopSave) {
+        ++s.CurSave;
+        SkipEmptySaves(s, +1);
+      }
+      break;
+    case 80:  // Down
+      if (s.CurChar < kTopChar) {
+        ++s.CurChar;
+        if (s.CurChar == kTopChar && LastTwoEmpty(s)) s.CurChar = kTopChar - 1;
+      }
+      break;
+    case 79:  // End
+    case 81:  // PgDn
+      s.CurSave = kTopSave;
+      SkipEmptySaves(s, -1);
+      s.CurChar = LastTwoEmpty(s) ? kTopChar - 1 : kTopChar;
+      break;
+    default:
+      break;
+  }
+}
+
+}  // namespace
 
 void PickCharacter(Session& s) {
-  // Stand-in until the picker lands.
-  do ReadKeyPress(s);
-  while (s.Key.LastKey != 13 && s.Key.LastKey != 27);
+  PrepareScreen(s);
+
+  bool any_file = false;
+  for (int n = 0; n < kSaveSlots; ++n) any_file = ScanSave(s, n) || any_file;
+  bool any_name = false;
+  for (int n = 0; n < kSaveSlots; ++n) any_name = any_name || !SaveEmpty(s, n);
+  // With no save that can take the cursor the loop below could not rest anywhere.
+  if (!any_file || !any_name) EndNoSavedGame(s.Con);
+
+  DrawGrid(s.Con);
+  s.Con.TextColor(kLightGrey);
+  s.Con.TextBackground(kBlue);
+  for (int i = 0; i < kSaveSlots; ++i) WriteSaveColumn(s, i);
+
+  do {
+    s.Key = KeyPress{};
+    SkipEmptySaves(s, -1);
+    if (s.CurChar == kTopChar && LastTwoEmpty(s)) s.CurChar = kTopChar - 1;
+    Highlight(s);
+    ReadKeyPress(s);
+    RemoveHighlight(s);
+    MoveCursor(s);
+  } while (s.Key.LastKey != 13 && s.Key.LastKey != 27);
 }
 
 }  // namespace morvaken

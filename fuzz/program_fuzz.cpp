@@ -1,0 +1,401 @@
+// Fuzz target: the whole program in-process, on a save directory and a key sequence made from the
+// input. Beyond crashes and undefined behaviour it checks what the program may do to the saves: a
+// file is written only right after "S" in the exit menu, only the save being edited, only the bytes
+// of its head that a save may change; no file is ever created, removed, truncated or extended.
+//
+// Input: byte 0 says which of the six saves exist; bytes 1..6 give each one's kind and length;
+// bytes 7..8 (low first) the length H of the head data that follows, which fills the heads over and
+// over; every byte after it is a key (0 followed by a code is an extended key).
+#include <dirent.h>
+#include <fcntl.h>
+#include <sanitizer/common_interface_defs.h>
+#include <sys/inotify.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <exception>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "app/main_cycle.h"
+#include "app/program_end.h"
+#include "app/session.h"
+#include "saves/layout.h"
+#include "screen/scripted_terminal.h"
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+constexpr size_t kHead = 2089;
+constexpr size_t kScanNeeds = 1757;
+constexpr int kRecord = 345;
+constexpr size_t kRealSize = 46897;
+
+const std::string& ScratchDir();
+
+// Removes the scratch directory; also on the way out after a sanitizer report.
+void RemoveScratchDir() {
+  const std::string cmd = "rm -rf '" + ScratchDir() + "'";
+  if (std::system(cmd.c_str()) != 0) std::fprintf(stderr, "could not remove %s\n", cmd.c_str());
+}
+
+[[noreturn]] void Fail(const std::string& what) {
+  std::fprintf(stderr, "program fuzz: %s\n", what.c_str());
+  RemoveScratchDir();
+  std::abort();
+}
+
+void Check(bool ok, const std::string& what) {
+  if (!ok) Fail(what);
+}
+
+// A scratch directory for the saves, on tmpfs when there is one: the cycle writes to it a lot.
+const std::string& ScratchDir() {
+  // Never destroyed: the exit handler that removes the directory runs after static destructors.
+  static const std::string& dir = *new std::string([] {
+    std::string pattern = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
+    if (const char* tmp = std::getenv("MORVAKEN_FUZZ_DIR")) pattern = tmp;
+    pattern += "/morvaken-fuzz-XXXXXX";
+    if (mkdtemp(pattern.data()) == nullptr) {
+      std::perror("program fuzz: cannot make a scratch directory");
+      std::abort();
+    }
+    std::atexit(RemoveScratchDir);
+    __sanitizer_set_death_callback(RemoveScratchDir);
+    return pattern;
+  }());
+  return dir;
+}
+
+std::string PathOf(int n) {
+  return ScratchDir() + "/" + morvaken::SaveFileName(n);
+}
+
+Bytes ReadAll(const std::string& path) {
+  Bytes out;
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) Fail("cannot read back " + path + ": " + std::strerror(errno));
+  uint8_t buf[65536];
+  ssize_t n;
+  while ((n = read(fd, buf, sizeof buf)) > 0) out.insert(out.end(), buf, buf + n);
+  close(fd);
+  return out;
+}
+
+void WriteAll(const std::string& path, const Bytes& bytes) {
+  const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0 || write(fd, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size()))
+    Fail("cannot write " + path);
+  close(fd);
+}
+
+void EmptyScratchDir() {
+  DIR* d = opendir(ScratchDir().c_str());
+  if (d == nullptr) Fail("cannot list the scratch directory");
+  std::vector<std::string> names;
+  while (dirent* e = readdir(d))
+    if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0)
+      names.push_back(e->d_name);
+  closedir(d);
+  for (const std::string& name : names) {
+    const std::string path = ScratchDir() + "/" + name;
+    if (unlink(path.c_str()) != 0 && rmdir(path.c_str()) != 0) Fail("cannot remove " + path);
+  }
+}
+
+std::set<std::string> ListScratchDir() {
+  std::set<std::string> names;
+  DIR* d = opendir(ScratchDir().c_str());
+  if (d == nullptr) Fail("cannot list the scratch directory");
+  while (dirent* e = readdir(d))
+    if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0)
+      names.insert(e->d_name);
+  closedir(d);
+  return names;
+}
+
+enum class Kind { kAbsent, kFile, kDirectory };
+
+struct SaveSetup {
+  Kind What = Kind::kAbsent;
+  Bytes Content;  // for a file: what it holds now, as far as the program may have changed it
+};
+
+// A byte of the file's tail: anything the program must leave alone.
+uint8_t TailByte(int n, size_t offset) {
+  return static_cast<uint8_t>(offset * 7 + n * 31 + 5);
+}
+
+size_t LengthFor(uint8_t selector) {
+  const unsigned hi = selector >> 3;
+  switch (selector & 7) {
+    case 5:
+      return kHead - 1;  // the scan works, the load is short
+    case 6:
+      return kScanNeeds + hi * 10;  // 1757 .. 2067
+    case 7:
+      return (hi & 3) == 3 ? kRealSize : (hi >> 2) * 230;  // real size, or too short to scan
+    default:
+      return kHead + hi;  // a head and a short tail
+  }
+}
+
+// The names as the catalogue scan reads them.
+bool SlotNamed(const Bytes& head, int k) {
+  const size_t base = 19 + static_cast<size_t>(kRecord * k);
+  if (head[base + 2] == 0) return false;
+  for (size_t r = 3; r <= 12; ++r)
+    if (head[base + r] >= 32 && head[base + r] <= 126) return true;
+  return false;
+}
+
+// Bytes name[0..size) hold characters of `ok` from the start, then only 0 bytes; at least `min`.
+template <typename Ok>
+bool NamePacked(const Bytes& b, size_t from, size_t size, size_t min, Ok ok) {
+  size_t i = 0;
+  while (i < size && b[from + i] != 0 && ok(b[from + i])) ++i;
+  const size_t length = i;
+  while (i < size && b[from + i] == 0) ++i;
+  return i == size && length >= min;
+}
+
+std::string Show(const Bytes& b, size_t from, size_t n) {
+  std::string text;
+  for (size_t i = 0; i < n; ++i) text += (i ? " " : "") + std::to_string(b[from + i]);
+  return text;
+}
+
+// What a store of party slot k may do to a head: the save name and the slot's written fields,
+// normalised; in a slot that was empty (and so got a new character) the rest of the record as a
+// new record holds it; nothing else.
+void CheckStoredHead(const Bytes& before, const Bytes& after, int k, const std::string& file) {
+  const auto where = [&](size_t i) { return file + " offset " + std::to_string(i); };
+  Check(NamePacked(after, 0, 19, 1, [](uint8_t) { return true; }),
+        file + ": save name not packed and 0-filled, or empty: " + Show(after, 0, 19));
+  const size_t base = 19 + static_cast<size_t>(kRecord * k);
+  // The line editor takes 32..127; the scan reads 127 back as nothing.
+  Check(NamePacked(after, base + 3, 10, 0, [](uint8_t c) { return c >= 32 && c <= 127; }),
+        file + ": character name not packed and 0-filled: " + Show(after, base + 3, 10));
+  Check(after[base + 38] == 100, where(base + 38) + ": not 100 after a store");
+  Check(after[base + 14] == 18 || after[base + 16] == 0, where(base + 16) + ": strength not 18");
+  Check(after[base + 15] == 18 || after[base + 17] == 0, where(base + 17) + ": strength not 18");
+  const bool created = !SlotNamed(before, k);
+  const bool mask_granted = after[base + 218] == 255 && after[base + 219] == 255 &&
+                            after[base + 220] == 255 && after[base + 221] == 255;
+  if (created) Check(mask_granted, file + ": a new character without the full spell mask");
+  for (size_t i = 19; i < kHead; ++i) {
+    const bool in_record = i >= base && i < base + kRecord;
+    const size_t r = i - base;
+    if (in_record && (r <= 57 || (r >= 226 && r <= 253))) continue;  // written fields
+    if (in_record && r >= 218 && r <= 221) {
+      if (!created && after[i] != before[i]) Check(mask_granted, where(i) + ": mask half changed");
+      continue;
+    }
+    const uint8_t want = in_record && created ? 0 : before[i];
+    if (after[i] != want)
+      Fail(where(i) + ": changed from " + std::to_string(before[i]) + " to " +
+           std::to_string(after[i]) + " (slot " + std::to_string(k) + ")");
+  }
+}
+
+// Watches the scratch directory and, at every key read, accounts for what happened to the saves
+// since the last one.
+class Watcher {
+ public:
+  Watcher() {
+    fd_ = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    if (fd_ < 0) Fail("inotify_init1 failed");
+    if (inotify_add_watch(fd_, ScratchDir().c_str(),
+                          IN_MODIFY | IN_ATTRIB | IN_CREATE | IN_DELETE | IN_MOVED_FROM |
+                              IN_MOVED_TO | IN_DELETE_SELF | IN_MOVE_SELF) < 0)
+      Fail("inotify_add_watch failed");
+  }
+
+  void Reset(std::array<SaveSetup, 6>* saves) {
+    saves_ = nullptr;  // what the setup did is not the program's doing
+    Drain();
+    saves_ = saves;
+    modified_.clear();
+    stores_ = 0;
+  }
+
+  // Called before every key read and at the end. `last_key_s` tells whether the last key read
+  // was "S" or "s" (as a character, not as an extended code).
+  void Account(const morvaken::Session& s, bool last_key_s, int save, int slot) {
+    Drain();
+    if (modified_.empty()) return;
+    Check(modified_.size() == 1, "more than one save written at once");
+    const std::string name = *modified_.begin();
+    modified_.clear();
+    Check(last_key_s, name + " written, but not after \"S\"");
+    Check(s.SaveOnExit, name + " written without SaveOnExit");
+    Check(name == morvaken::SaveFileName(save), name + " written while editing another save");
+    SaveSetup& setup = (*saves_)[static_cast<size_t>(save)];
+    Check(setup.What == Kind::kFile, name + " written, but it is not a save file");
+    const Bytes now = ReadAll(PathOf(save));
+    Check(now.size() == setup.Content.size(), name + ": length changed by a store");
+    Check(now.size() >= kHead, name + ": a file shorter than a head was written");
+    Check(std::equal(now.begin() + kHead, now.end(), setup.Content.begin() + kHead),
+          name + ": bytes past the head changed");
+    CheckStoredHead(setup.Content, now, slot, name);
+    Check(std::equal(s.SaveImage.begin(), s.SaveImage.end(), now.begin()),
+          name + ": the head on disk is not the SaveImage");
+    setup.Content = now;
+    ++stores_;
+  }
+
+  int Stores() const { return stores_; }
+
+ private:
+  void Drain() {
+    alignas(inotify_event) char buf[8192];
+    for (;;) {
+      const ssize_t n = read(fd_, buf, sizeof buf);
+      if (n <= 0) break;
+      for (ssize_t at = 0; at < n;) {
+        const auto* e = reinterpret_cast<const inotify_event*>(buf + at);
+        const std::string name = e->len > 0 ? e->name : "";
+        if (saves_ != nullptr) {
+          if (e->mask & IN_MODIFY) {
+            modified_.insert(name);
+          } else if (e->mask & (IN_ATTRIB | IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO |
+                                IN_DELETE_SELF | IN_MOVE_SELF)) {
+            Fail("the program changed the directory or a file's attributes: " + name);
+          } else if (e->mask & IN_Q_OVERFLOW) {
+            Fail("inotify queue overflow");
+          }
+        }
+        at += static_cast<ssize_t>(sizeof(inotify_event) + e->len);
+      }
+    }
+  }
+
+  int fd_ = -1;
+  std::array<SaveSetup, 6>* saves_ = nullptr;
+  std::set<std::string> modified_;
+  int stores_ = 0;
+};
+
+Watcher& TheWatcher() {
+  static Watcher watcher;
+  return watcher;
+}
+
+// The scripted terminal, with the watcher looking on at every key read.
+class WatchedTerminal : public morvaken::ScriptedTerminal {
+ public:
+  void Attach(const morvaken::Session* s) { session_ = s; }
+
+  int ReadKey() override {
+    Account();
+    const int key = ScriptedTerminal::ReadKey();
+    last_key_s_ = !expect_code_ && (key == 'S' || key == 's');
+    expect_code_ = !expect_code_ && key == 0;
+    save_ = session_->CurSave;
+    slot_ = session_->CurChar;
+    return key;
+  }
+
+  void Account() { TheWatcher().Account(*session_, last_key_s_, save_, slot_); }
+
+ private:
+  const morvaken::Session* session_ = nullptr;
+  bool last_key_s_ = false;
+  bool expect_code_ = false;
+  int save_ = 0;
+  int slot_ = 0;
+};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size < 9) return 0;
+  const uint8_t present = data[0];
+  const size_t head_len = std::min<size_t>(static_cast<size_t>(data[7] | data[8] << 8), size - 9);
+  const uint8_t* head_data = data + 9;
+  const uint8_t* keys = head_data + head_len;
+  const size_t key_count = size - 9 - head_len;
+
+  EmptyScratchDir();
+  std::array<SaveSetup, 6> saves;
+  bool short_file = false;  // some present file cannot hold a whole head
+  for (int n = 0; n < 6; ++n) {
+    if (!(present & (1 << n))) continue;
+    const uint8_t selector = data[1 + n];
+    SaveSetup& setup = saves[static_cast<size_t>(n)];
+    if ((selector & 7) == 7 && ((selector >> 3) & 3) == 2) {
+      setup.What = Kind::kDirectory;
+      if (mkdir(PathOf(n).c_str(), 0755) != 0) Fail("cannot make a directory");
+      continue;
+    }
+    setup.What = Kind::kFile;
+    const size_t length = LengthFor(selector);
+    setup.Content.resize(length);
+    for (size_t i = 0; i < length; ++i)
+      setup.Content[i] = i >= kHead ? TailByte(n, i)
+                         : head_len == 0
+                             ? 0
+                             : head_data[(static_cast<size_t>(n) * kHead + i) % head_len];
+    short_file = short_file || length < kHead;
+    WriteAll(PathOf(n), setup.Content);
+  }
+  const std::set<std::string> entries = ListScratchDir();
+
+  WatchedTerminal term;
+  for (size_t i = 0; i < key_count; ++i) {
+    if (keys[i] == 0 && i + 1 < key_count) {
+      term.Extended(keys[++i]);
+    } else {
+      term.Key(keys[i]);
+    }
+  }
+  morvaken::Session s(term);
+  s.SaveDir = ScratchDir();
+  term.Attach(&s);
+  TheWatcher().Reset(&saves);
+
+  try {
+    const int code = morvaken::RunMainCycle(s);
+    Check(code == 0, "the main cycle ended with exit code " + std::to_string(code));
+    Check(s.Key.LastKey == 27, "the main cycle ended without Esc in the picker");
+  } catch (const morvaken::ScriptExhausted&) {
+  } catch (const morvaken::ProgramEnd& end) {
+    if (end.ExitCode != 0) {
+      // Every present file is a readable, writable regular file: only a short one can fail.
+      Check(end.ExitCode == 100 && short_file, "unexpected file error: " + end.Words +
+                                                   " (exit code " + std::to_string(end.ExitCode) +
+                                                   ")");
+      int number = 0;
+      unsigned site = 0, offset = 0;
+      char dot = 0;
+      Check(std::sscanf(end.Words.c_str(), "Runtime error %3d at %4X:%4X%c", &number, &site,
+                        &offset, &dot) == 4 &&
+                number == end.ExitCode && dot == '.' &&
+                end.Words.size() == std::string("Runtime error 100 at 0000:0000.\n").size(),
+            "malformed report: " + end.Words);
+    }
+  } catch (const std::exception& e) {
+    Fail(std::string("exception: ") + e.what());
+  }
+  term.Account();
+
+  Check(ListScratchDir() == entries, "files were created or removed");
+  for (int n = 0; n < 6; ++n) {
+    const SaveSetup& setup = saves[static_cast<size_t>(n)];
+    if (setup.What != Kind::kFile) continue;
+    Check(ReadAll(PathOf(n)) == setup.Content,
+          morvaken::SaveFileName(n) + " differs from what the stores account for");
+  }
+  return 0;
+}

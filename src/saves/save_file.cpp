@@ -1,0 +1,157 @@
+#include "saves/save_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+
+#include "app/program_end.h"
+
+namespace morvaken {
+namespace {
+
+constexpr int kNoSuchFile = 2;
+constexpr int kAccessDenied = 5;
+constexpr int kShortRead = 100;
+constexpr int kShortWrite = 101;
+constexpr int kWriteProtected = 150;
+constexpr int kNotReady = 152;
+constexpr int kGeneralFailure = 162;
+
+struct Sites {
+  FileSite Open, Read, Close;
+};
+
+Sites SitesFor(FileUse use) {
+  switch (use) {
+    case FileUse::kScan:
+      return {FileSite::kScanOpen, FileSite::kScanRead, FileSite::kScanClose};
+    case FileUse::kLoad:
+      return {FileSite::kLoadOpen, FileSite::kLoadRead, FileSite::kLoadClose};
+    case FileUse::kStore:
+      break;
+  }
+  return {FileSite::kStoreOpen, FileSite::kStoreWrite, FileSite::kStoreClose};
+}
+
+// Opens an existing regular file for reading and writing, or returns -1 with errno set.
+// O_NONBLOCK keeps a FIFO or device from stalling the open; regular files ignore it.
+int OpenExisting(const std::string& path) {
+  if (path.empty()) {
+    errno = ENOENT;
+    return -1;
+  }
+  int fd;
+  do fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+  while (fd < 0 && errno == EINTR);
+  if (fd < 0) return -1;
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    const int err = S_ISDIR(st.st_mode) ? EISDIR : EACCES;
+    ::close(fd);
+    errno = err;
+    return -1;
+  }
+  return fd;
+}
+
+}  // namespace
+
+int ErrorNumber(int err) {
+  switch (err) {
+    case ENOENT:
+    case ENOTDIR:
+      return kNoSuchFile;
+    case EACCES:
+    case EPERM:
+    case EISDIR:
+      return kAccessDenied;
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG:
+      return kShortWrite;
+    case EROFS:
+      return kWriteProtected;
+    case ENXIO:
+    case ENODEV:
+      return kNotReady;
+    default:
+      return kGeneralFailure;
+  }
+}
+
+std::string RuntimeErrorReport(int number, FileSite site, uint32_t offset) {
+  char text[48];
+  std::snprintf(text, sizeof text, "Runtime error %03d at %04X:%04X.\n", number % 1000,
+                static_cast<unsigned>(site), static_cast<unsigned>(offset & 0xFFFF));
+  return text;
+}
+
+void EndWithRuntimeError(int number, FileSite site, uint32_t offset) {
+  throw ProgramEnd{number, RuntimeErrorReport(number, site, offset)};
+}
+
+bool FileExists(const std::string& path) {
+  const int saved = errno;
+  const int fd = OpenExisting(path);
+  if (fd >= 0) ::close(fd);
+  errno = saved;
+  return fd >= 0;
+}
+
+SaveFile::SaveFile(const std::string& path, FileUse use) : use_(use) {
+  fd_ = OpenExisting(path);
+  if (fd_ < 0) Fail(ErrorNumber(errno), SitesFor(use_).Open, 0);
+}
+
+SaveFile::~SaveFile() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+void SaveFile::Fail(int number, FileSite site, uint32_t offset) {
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+  EndWithRuntimeError(number, site, offset);
+}
+
+void SaveFile::ReadHead(std::span<uint8_t> out) {
+  const FileSite site = SitesFor(use_).Read;
+  size_t got = 0;
+  while (got < out.size()) {
+    const ssize_t n = ::pread(fd_, out.data() + got, out.size() - got, static_cast<off_t>(got));
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) Fail(ErrorNumber(errno), site, static_cast<uint32_t>(got));
+    if (n == 0) Fail(kShortRead, site, static_cast<uint32_t>(got));
+    got += static_cast<size_t>(n);
+  }
+  reached_ = static_cast<uint32_t>(got);
+}
+
+void SaveFile::WriteHead(std::span<const uint8_t> data) {
+  struct stat st {};
+  if (::fstat(fd_, &st) != 0) Fail(ErrorNumber(errno), FileSite::kStoreCheck, 0);
+  if (st.st_size < static_cast<off_t>(data.size()))
+    Fail(kShortRead, FileSite::kStoreCheck, static_cast<uint32_t>(st.st_size));
+
+  ssize_t n;
+  do n = ::pwrite(fd_, data.data(), data.size(), 0);
+  while (n < 0 && errno == EINTR);
+  if (n < 0) Fail(ErrorNumber(errno), FileSite::kStoreWrite, 0);
+  if (static_cast<size_t>(n) < data.size())
+    Fail(kShortWrite, FileSite::kStoreWrite, static_cast<uint32_t>(n));
+
+  reached_ = static_cast<uint32_t>(n);
+  if (::fsync(fd_) != 0) Fail(ErrorNumber(errno), FileSite::kStoreFlush, reached_);
+}
+
+void SaveFile::Close() {
+  const int fd = fd_;
+  fd_ = -1;
+  // EINTR from close still releases the descriptor on Linux; retrying could close another file.
+  if (::close(fd) != 0 && errno != EINTR)
+    EndWithRuntimeError(ErrorNumber(errno), SitesFor(use_).Close, reached_);
+}
+
+}  // namespace morvaken

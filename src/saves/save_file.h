@@ -1,0 +1,66 @@
+// File access for save files: the only place that opens, reads and writes them.
+//
+// A save file is only ever opened as an existing regular file for reading and writing; it is never
+// created, truncated or extended. Every failure ends the program with the run-time error report
+// (thrown as ProgramEnd), so callers handle no errors.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+
+namespace morvaken {
+
+// The fixed code-location numbers of the report, one per operation.
+enum class FileSite : uint16_t {
+  kScanOpen = 0x0A10,
+  kScanRead = 0x0A11,
+  kScanClose = 0x0A12,
+  kLoadOpen = 0x0B10,
+  kLoadRead = 0x0B11,
+  kLoadClose = 0x0B12,
+  kStoreOpen = 0x0C10,
+  kStoreCheck = 0x0C11,
+  kStoreWrite = 0x0C12,
+  kStoreFlush = 0x0C13,
+  kStoreClose = 0x0C14,
+};
+
+// What a file is opened for; picks the sites of its report.
+enum class FileUse { kScan, kLoad, kStore };
+
+// The error number for an operating-system error code.
+int ErrorNumber(int err);
+// "Runtime error NNN at SSSS:OOOO.\n"
+std::string RuntimeErrorReport(int number, FileSite site, uint32_t offset);
+// Throws ProgramEnd with the report.
+[[noreturn]] void EndWithRuntimeError(int number, FileSite site, uint32_t offset);
+
+// True when the file exists, is a regular file and can be opened for reading and writing.
+// Never reports anything.
+bool FileExists(const std::string& path);
+
+// One open save file. The destructor closes it quietly after a failure; Close() reports.
+class SaveFile {
+ public:
+  SaveFile(const std::string& path, FileUse use);
+  ~SaveFile();
+  SaveFile(const SaveFile&) = delete;
+  SaveFile& operator=(const SaveFile&) = delete;
+
+  // Reads file offsets 0 .. out.size()-1; a file shorter than that is error 100.
+  void ReadHead(std::span<uint8_t> out);
+  // Writes data over file offsets 0 .. data.size()-1 and flushes it to disk. A file that has
+  // become shorter than data is left as it is (error 100): writing would extend it.
+  void WriteHead(std::span<const uint8_t> data);
+  void Close();
+
+ private:
+  [[noreturn]] void Fail(int number, FileSite site, uint32_t offset);
+
+  int fd_ = -1;
+  FileUse use_;
+  uint32_t reached_ = 0;  // the file offset the last read or write got to
+};
+
+}  // namespace morvaken

@@ -1,0 +1,97 @@
+#include "screen/line_editor.h"
+
+#include <algorithm>
+
+#include "screen/kit.h"
+
+namespace morvaken {
+
+namespace {
+
+constexpr int kTypedCapacity = 20;
+
+void EditingColours(Console& con) {
+  con.TextColor(kWhite);
+  con.TextBackground(kRed);
+}
+
+void NormalColours(Console& con) {
+  con.TextColor(kLightGrey);
+  con.TextBackground(kBlue);
+}
+
+bool EndsInput(const KeyPress& key, LineEnds ends) {
+  switch (key.LastScan) {
+    case 71:
+    case 72:
+    case 73:
+    case 79:
+    case 80:
+    case 81:
+      return true;
+    case 75:
+      return ends.Left;
+    case 77:
+      return ends.Right;
+    default:
+      return false;
+  }
+}
+
+}  // namespace
+
+std::string EditLine(Screen& screen, int x, int y, int width, std::string_view init,
+                     LineEnds ends) {
+  Console& con = screen.Con;
+  // The typed text must hold at least one character for the overwrite rule to work.
+  width = std::clamp(width, 1, kTypedCapacity);
+  std::string typed;
+
+  EditingColours(con);
+  con.GotoXY(x, y);
+  con.Write(PadCut(init, width));
+
+  for (;;) {
+    ReadKeyPress(screen);
+    const uint8_t ch = screen.Key.LastKey;
+    if (ch == 0) {
+      if (EndsInput(screen.Key, ends)) break;
+      continue;
+    }
+    if (ch == 13) {
+      screen.Key = KeyPress{0, 80};
+      break;
+    }
+    if (ch == 27) break;
+    if (ch == 8) {
+      if (!typed.empty()) {
+        typed.pop_back();
+        EditingColours(con);
+        con.GotoXY(x + static_cast<int>(typed.size()), y);
+        con.WriteChar(' ');
+      }
+      continue;
+    }
+    if (ch < 32 || ch > 127) continue;
+
+    EditingColours(con);
+    if (typed.empty()) {
+      // The first character replaces the whole shown value.
+      con.GotoXY(x, y);
+      con.Write(std::string(static_cast<size_t>(width), ' '));
+    }
+    if (static_cast<int>(typed.size()) < width)
+      typed.push_back(static_cast<char>(ch));
+    else
+      typed.back() = static_cast<char>(ch);
+    WritePadded(con, x, y, width, typed);
+  }
+
+  typed.erase(typed.find_last_not_of(' ') + 1);
+  NormalColours(con);
+  con.GotoXY(x, y);
+  con.Write(PadCut(typed.empty() ? init : std::string_view(typed), width));
+  return typed;
+}
+
+}  // namespace morvaken

@@ -1,0 +1,419 @@
+#include "pty_harness.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vterm.h>
+
+#include <cerrno>
+#include <cstring>
+#include <stdexcept>
+
+namespace morvaken::e2e {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// Long enough for the program's escape delay to pass, so a lone Esc stays lone.
+constexpr int kLoneEscPauseMs = 150;
+
+int MsLeft(Clock::time_point deadline) {
+  const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+  return left.count() > 0 ? static_cast<int>(left.count()) : 0;
+}
+
+void WriteAll(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t n = write(fd, bytes.data(), bytes.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return;  // the program is gone; its end shows in WaitExit
+    bytes.remove_prefix(static_cast<size_t>(n));
+  }
+}
+
+// The text palette is in the PC's order (blue 1, red 4), the terminal's in ANSI order (red 1, blue
+// 4); the mapping between them swaps 1 and 4, 3 and 6, and is its own inverse.
+int DosFromAnsi(int ansi) {
+  static constexpr int kSwap[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+  if (ansi < 0) return ansi;
+  if (ansi > 15) return -2;
+  return kSwap[ansi & 7] + (ansi & 8);
+}
+
+}  // namespace
+
+struct PtyProgram::Emulator {
+  VTerm* vt = nullptr;
+  VTermScreen* screen = nullptr;
+  VTermState* state = nullptr;
+  VTermScreenCallbacks callbacks{};
+  bool cursor_visible = true;
+  bool alt_screen = false;
+  bool capture_keys = false;  // whether libvterm's output is a key for the program
+  std::string keys;
+
+  static int SetTermProp(VTermProp prop, VTermValue* val, void* user) {
+    auto* self = static_cast<Emulator*>(user);
+    if (prop == VTERM_PROP_CURSORVISIBLE) self->cursor_visible = val->boolean != 0;
+    if (prop == VTERM_PROP_ALTSCREEN) self->alt_screen = val->boolean != 0;
+    return 1;
+  }
+
+  static void Output(const char* bytes, size_t len, void* user) {
+    auto* self = static_cast<Emulator*>(user);
+    // Answers to the program's queries are dropped: the harness answers nothing.
+    if (self->capture_keys) self->keys.append(bytes, len);
+  }
+
+  Emulator(int rows, int cols) {
+    vt = vterm_new(rows, cols);
+    if (vt == nullptr) throw std::runtime_error("vterm_new failed");
+    vterm_set_utf8(vt, 1);
+    vterm_output_set_callback(vt, &Emulator::Output, this);
+    state = vterm_obtain_state(vt);
+    screen = vterm_obtain_screen(vt);
+    callbacks.settermprop = &Emulator::SetTermProp;
+    vterm_screen_set_callbacks(screen, &callbacks, this);
+    vterm_screen_enable_altscreen(screen, 1);
+    vterm_screen_reset(screen, 1);
+  }
+  ~Emulator() { vterm_free(vt); }
+
+  // The palette index of a colour; RGB values are matched against the default palette.
+  int Index(const VTermColor& colour, bool foreground) const {
+    if (foreground ? VTERM_COLOR_IS_DEFAULT_FG(&colour) : VTERM_COLOR_IS_DEFAULT_BG(&colour))
+      return -1;
+    if (VTERM_COLOR_IS_INDEXED(&colour)) return colour.indexed.idx;
+    for (int i = 0; i < 16; ++i) {
+      VTermColor entry;
+      vterm_state_get_palette_color(state, i, &entry);
+      if (entry.rgb.red == colour.rgb.red && entry.rgb.green == colour.rgb.green &&
+          entry.rgb.blue == colour.rgb.blue)
+        return i;
+    }
+    return 16;
+  }
+};
+
+std::vector<std::string> TerminalEnv(const std::string& term, const std::string& locale) {
+  return {"TERM=" + term, "LANG=" + locale, "LC_ALL=" + locale, "PATH=/usr/bin:/bin", "HOME=/tmp"};
+}
+
+std::string Utf8(std::u32string_view text) {
+  std::string out;
+  for (char32_t c : text) {
+    if (c < 0x80) {
+      out.push_back(static_cast<char>(c));
+    } else if (c < 0x800) {
+      out.push_back(static_cast<char>(0xC0 | (c >> 6)));
+      out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    } else if (c < 0x10000) {
+      out.push_back(static_cast<char>(0xE0 | (c >> 12)));
+      out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+      out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    } else {
+      out.push_back(static_cast<char>(0xF0 | (c >> 18)));
+      out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
+      out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+      out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    }
+  }
+  return out;
+}
+
+PtyProgram::PtyProgram(const ProgramSpec& spec)
+    : cols_(spec.cols), rows_(spec.rows), emu_(std::make_unique<Emulator>(spec.rows, spec.cols)) {
+  // Everything the child needs is built before fork: after it, only async-signal-safe calls.
+  std::vector<std::string> argv_text = {spec.path};
+  argv_text.insert(argv_text.end(), spec.args.begin(), spec.args.end());
+  std::vector<char*> argv, envp;
+  for (auto& a : argv_text) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  std::vector<std::string> env_text = spec.env;
+  for (auto& e : env_text) envp.push_back(e.data());
+  envp.push_back(nullptr);
+  const std::string dir = spec.working_dir;
+
+  struct winsize size {};
+  size.ws_col = static_cast<unsigned short>(spec.cols);
+  size.ws_row = static_cast<unsigned short>(spec.rows);
+  pid_ = forkpty(&master_, nullptr, nullptr, &size);
+  if (pid_ < 0) throw std::runtime_error(std::string("forkpty: ") + std::strerror(errno));
+  if (pid_ == 0) {
+    // No core files from the signal tests in the scratch directories.
+    struct rlimit no_core {};
+    setrlimit(RLIMIT_CORE, &no_core);
+    // The test runner may have signals ignored or blocked; the program must start as from a shell.
+    for (int sig : {SIGINT, SIGQUIT, SIGTERM, SIGHUP, SIGPIPE, SIGWINCH}) signal(sig, SIG_DFL);
+    sigset_t none;
+    sigemptyset(&none);
+    sigprocmask(SIG_SETMASK, &none, nullptr);
+    if (chdir(dir.c_str()) != 0) _exit(126);
+    execve(argv[0], argv.data(), envp.data());
+    _exit(127);
+  }
+  fcntl(master_, F_SETFL, fcntl(master_, F_GETFL) | O_NONBLOCK);
+}
+
+PtyProgram::~PtyProgram() {
+  if (pid_ > 0 && !status_) {
+    kill(pid_, SIGKILL);
+    Reap(true);
+  }
+  if (master_ >= 0) close(master_);
+}
+
+void PtyProgram::Reap(bool wait) {
+  if (status_ || pid_ <= 0) return;
+  int raw = 0;
+  pid_t got;
+  do got = waitpid(pid_, &raw, wait ? 0 : WNOHANG);
+  while (got < 0 && errno == EINTR);
+  if (got != pid_) return;
+  ExitStatus st;
+  if (WIFEXITED(raw)) {
+    st.exited = true;
+    st.code = WEXITSTATUS(raw);
+  } else if (WIFSIGNALED(raw)) {
+    st.signaled = true;
+    st.signal = WTERMSIG(raw);
+  }
+  status_ = st;
+}
+
+size_t PtyProgram::Pump(int timeout_ms) {
+  if (eof_) return 0;
+  struct pollfd pfd {
+    master_, POLLIN, 0
+  };
+  const int ready = poll(&pfd, 1, timeout_ms);
+  if (ready <= 0) return 0;
+  size_t total = 0;
+  char buf[8192];
+  for (;;) {
+    const ssize_t n = read(master_, buf, sizeof buf);
+    if (n > 0) {
+      raw_.append(buf, static_cast<size_t>(n));
+      vterm_input_write(emu_->vt, buf, static_cast<size_t>(n));
+      total += static_cast<size_t>(n);
+      continue;
+    }
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) break;
+    eof_ = true;  // EIO (Linux) or 0: the program's side has closed
+    break;
+  }
+  vterm_screen_flush_damage(emu_->screen);
+  return total;
+}
+
+void PtyProgram::SendKeys(std::string_view bytes) {
+  WriteAll(master_, bytes);
+}
+
+void PtyProgram::SendKey(Key key) {
+  VTermKey vkey = VTERM_KEY_NONE;
+  VTermModifier mod = VTERM_MOD_NONE;
+  switch (key) {
+    case Key::kUp:
+      vkey = VTERM_KEY_UP;
+      break;
+    case Key::kDown:
+      vkey = VTERM_KEY_DOWN;
+      break;
+    case Key::kLeft:
+      vkey = VTERM_KEY_LEFT;
+      break;
+    case Key::kRight:
+      vkey = VTERM_KEY_RIGHT;
+      break;
+    case Key::kHome:
+      vkey = VTERM_KEY_HOME;
+      break;
+    case Key::kEnd:
+      vkey = VTERM_KEY_END;
+      break;
+    case Key::kPgUp:
+      vkey = VTERM_KEY_PAGEUP;
+      break;
+    case Key::kPgDn:
+      vkey = VTERM_KEY_PAGEDOWN;
+      break;
+    case Key::kInsert:
+      vkey = VTERM_KEY_INS;
+      break;
+    case Key::kDelete:
+      vkey = VTERM_KEY_DEL;
+      break;
+    case Key::kEnter:
+      vkey = VTERM_KEY_ENTER;
+      break;
+    case Key::kTab:
+      vkey = VTERM_KEY_TAB;
+      break;
+    case Key::kBackTab:
+      vkey = VTERM_KEY_TAB;
+      mod = VTERM_MOD_SHIFT;
+      break;
+    case Key::kBackspace:
+      vkey = VTERM_KEY_BACKSPACE;
+      break;
+    case Key::kEsc:
+      vkey = VTERM_KEY_ESCAPE;
+      break;
+    default:
+      vkey = static_cast<VTermKey>(
+          VTERM_KEY_FUNCTION(1 + static_cast<int>(key) - static_cast<int>(Key::kF1)));
+      break;
+  }
+  emu_->keys.clear();
+  emu_->capture_keys = true;
+  vterm_keyboard_key(emu_->vt, vkey, mod);
+  emu_->capture_keys = false;
+  SendKeys(emu_->keys);
+  if (key == Key::kEsc) {
+    const auto until = Clock::now() + std::chrono::milliseconds(kLoneEscPauseMs);
+    while (MsLeft(until) > 0) Pump(MsLeft(until));
+  }
+}
+
+void PtyProgram::SendAlt(char ch) {
+  SendKeys(std::string("\x1b") + ch);
+}
+
+bool PtyProgram::WaitSettled(int quiet_ms, int max_ms) {
+  const auto deadline = Clock::now() + std::chrono::milliseconds(max_ms);
+  auto quiet_until = Clock::now() + std::chrono::milliseconds(quiet_ms);
+  for (;;) {
+    if (eof_) return true;
+    const int wait = std::min(MsLeft(quiet_until), MsLeft(deadline));
+    if (Pump(wait) > 0) {
+      quiet_until = Clock::now() + std::chrono::milliseconds(quiet_ms);
+    } else if (MsLeft(quiet_until) == 0) {
+      return true;
+    }
+    if (MsLeft(deadline) == 0) return false;
+  }
+}
+
+bool PtyProgram::WaitUntil(const std::function<bool()>& done, int max_ms) {
+  const auto deadline = Clock::now() + std::chrono::milliseconds(max_ms);
+  for (;;) {
+    if (done()) return true;
+    if (MsLeft(deadline) == 0) return false;
+    if (eof_) {
+      return done();
+    }
+    Pump(std::min(MsLeft(deadline), 50));
+  }
+}
+
+bool PtyProgram::WaitForText(std::string_view text, int max_ms) {
+  return WaitUntil([&] { return FindRow(text) != 0; }, max_ms);
+}
+
+std::optional<ExitStatus> PtyProgram::WaitExit(int max_ms) {
+  const auto deadline = Clock::now() + std::chrono::milliseconds(max_ms);
+  for (;;) {
+    Reap(false);
+    if (status_) {
+      // Whatever it wrote before it ended is still in the pseudo-terminal.
+      while (Pump(20) > 0) {
+      }
+      return status_;
+    }
+    if (MsLeft(deadline) == 0) return std::nullopt;
+    if (eof_) {
+      // Its side is closed; it ends any moment now.
+      usleep(5000);
+    } else {
+      Pump(std::min(MsLeft(deadline), 20));
+    }
+  }
+}
+
+ScreenCell PtyProgram::Cell(int col, int row) const {
+  ScreenCell out;
+  if (col < 1 || row < 1 || col > cols_ || row > rows_) return out;
+  VTermScreenCell cell;
+  if (vterm_screen_get_cell(emu_->screen, VTermPos{row - 1, col - 1}, &cell) == 0) return out;
+  if (cell.chars[0] != 0) out.chars.clear();
+  for (int i = 0; i < VTERM_MAX_CHARS_PER_CELL && cell.chars[i] != 0; ++i)
+    out.chars.push_back(static_cast<char32_t>(cell.chars[i]));
+  out.ansi_fg = emu_->Index(cell.fg, true);
+  out.ansi_bg = emu_->Index(cell.bg, false);
+  out.fg = DosFromAnsi(out.ansi_fg);
+  out.bg = DosFromAnsi(out.ansi_bg);
+  out.bold = cell.attrs.bold != 0;
+  out.blink = cell.attrs.blink != 0;
+  out.reverse = cell.attrs.reverse != 0;
+  return out;
+}
+
+std::string PtyProgram::RowText(int row) const {
+  std::u32string text;
+  for (int col = 1; col <= cols_; ++col) {
+    const ScreenCell cell = Cell(col, row);
+    if (cell.chars[0] != static_cast<char32_t>(-1))
+      text += cell.chars;  // -1: a wide glyph's right half
+  }
+  return Utf8(text);
+}
+
+int PtyProgram::FindRow(std::string_view text) const {
+  for (int row = 1; row <= rows_; ++row)
+    if (RowText(row).find(text) != std::string::npos) return row;
+  return 0;
+}
+
+std::string PtyProgram::ScreenText() const {
+  std::string out;
+  for (int row = 1; row <= rows_; ++row) out += RowText(row) + "\n";
+  return out;
+}
+
+bool PtyProgram::CursorVisible() const {
+  return emu_->cursor_visible;
+}
+bool PtyProgram::AltScreen() const {
+  return emu_->alt_screen;
+}
+
+int PtyProgram::CursorCol() const {
+  VTermPos pos;
+  vterm_state_get_cursorpos(emu_->state, &pos);
+  return pos.col + 1;
+}
+
+int PtyProgram::CursorRow() const {
+  VTermPos pos;
+  vterm_state_get_cursorpos(emu_->state, &pos);
+  return pos.row + 1;
+}
+
+void PtyProgram::Resize(int cols, int rows) {
+  cols_ = cols;
+  rows_ = rows;
+  vterm_set_size(emu_->vt, rows, cols);
+  struct winsize size {};
+  size.ws_col = static_cast<unsigned short>(cols);
+  size.ws_row = static_cast<unsigned short>(rows);
+  ioctl(master_, TIOCSWINSZ, &size);  // the kernel sends SIGWINCH to the program
+}
+
+struct termios PtyProgram::TtyModes() const {
+  struct termios modes {};
+  tcgetattr(master_, &modes);
+  return modes;
+}
+
+void PtyProgram::Signal(int sig) {
+  if (pid_ > 0 && !status_) kill(pid_, sig);
+}
+
+}  // namespace morvaken::e2e

@@ -1,0 +1,159 @@
+// Runs a program in a pseudo-terminal and keeps a libvterm terminal emulator fed with everything it
+// writes, so a test can look at the screen the way a user would see it, press keys, resize the
+// window and send signals. The emulator answers nothing: bytes go to the program only when a test
+// sends keys.
+//
+// Positions are the program's own: column 1..cols, row 1..rows, (1, 1) top left. Every wait has an
+// upper bound; none of them fails a test by itself, each says whether its condition came true.
+#pragma once
+
+#include <sys/types.h>
+#include <termios.h>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace morvaken::e2e {
+
+struct ProgramSpec {
+  std::string path;
+  std::vector<std::string> args;  // after argv[0]
+  std::string working_dir = ".";
+  std::vector<std::string> env;  // the whole environment, "NAME=value"
+  int cols = 80;
+  int rows = 25;
+};
+
+// TERM, LANG and LC_ALL as given, with PATH and HOME, and nothing else from the test's environment.
+std::vector<std::string> TerminalEnv(const std::string& term = "xterm-256color",
+                                     const std::string& locale = "C.UTF-8");
+
+// One cell as the emulator holds it. Colours come as the 16-colour text palette the program draws
+// in (fg 0..15, bg 0..15: 1 blue, 4 red, 14 yellow...), mapped back from the terminal's ANSI order;
+// -1 is the terminal's default colour and -2 a colour outside the 16. `ansi_fg`/`ansi_bg` are the
+// terminal's own indexes. Bold is not folded into the colour.
+struct ScreenCell {
+  // A blank for an erased cell: terminals clear with erase sequences, not by writing blanks.
+  std::u32string chars = U" ";
+  int fg = -1;
+  int bg = -1;
+  int ansi_fg = -1;
+  int ansi_bg = -1;
+  bool bold = false;
+  bool blink = false;
+  bool reverse = false;
+};
+
+struct ExitStatus {
+  bool exited = false;  // ended by exit(): `code` holds the exit code
+  int code = 0;
+  bool signaled = false;  // ended by a signal: `signal` holds it
+  int signal = 0;
+};
+
+enum class Key {
+  kUp,
+  kDown,
+  kLeft,
+  kRight,
+  kHome,
+  kEnd,
+  kPgUp,
+  kPgDn,
+  kInsert,
+  kDelete,
+  kEnter,
+  kTab,
+  kBackTab,
+  kBackspace,
+  kEsc,
+  kF1,
+  kF2,
+  kF3,
+  kF4,
+  kF5,
+  kF6,
+  kF7,
+  kF8,
+  kF9,
+  kF10,
+  kF11,
+  kF12,
+};
+
+class PtyProgram {
+ public:
+  // Starts the program; throws std::runtime_error when the pseudo-terminal cannot be made.
+  explicit PtyProgram(const ProgramSpec& spec);
+  ~PtyProgram();  // kills the program if it still runs
+  PtyProgram(const PtyProgram&) = delete;
+  PtyProgram& operator=(const PtyProgram&) = delete;
+
+  // Raw bytes to the program, in one write.
+  void SendKeys(std::string_view bytes);
+  // A key as the emulated terminal encodes it in its current modes (e.g. "\x1bOA" for Up once the
+  // program has asked for application cursor keys). Esc is followed by a short pause while the
+  // output keeps being read, so the next key cannot join it into a sequence.
+  void SendKey(Key key);
+  // Alt+ch: Esc and the character in one write, as a terminal sends it.
+  void SendAlt(char ch);
+
+  // Reads output until none has come for `quiet_ms` (true) or `max_ms` have passed (false). True
+  // at once when the program's side of the terminal has closed.
+  bool WaitSettled(int quiet_ms = 150, int max_ms = 5000);
+  // Reads output until `done` holds (true) or `max_ms` have passed (false).
+  bool WaitUntil(const std::function<bool()>& done, int max_ms = 5000);
+  // Until some row of the screen contains `text` (UTF-8).
+  bool WaitForText(std::string_view text, int max_ms = 5000);
+  // Until the program has ended; reads all of its output first. Nothing when `max_ms` passed.
+  std::optional<ExitStatus> WaitExit(int max_ms = 5000);
+
+  ScreenCell Cell(int col, int row) const;
+  std::string RowText(int row) const;  // UTF-8
+  // The first row (1-based) containing `text`, or 0.
+  int FindRow(std::string_view text) const;
+  std::string ScreenText() const;  // all rows, one '\n' after each
+
+  bool CursorVisible() const;
+  bool AltScreen() const;  // the program's full screen is up
+  int CursorCol() const;
+  int CursorRow() const;
+  int Cols() const { return cols_; }
+  int Rows() const { return rows_; }
+
+  // Changes the window size; the program receives SIGWINCH.
+  void Resize(int cols, int rows);
+  void Signal(int sig);
+  pid_t Pid() const { return pid_; }
+  bool Running() const { return !status_.has_value(); }
+
+  // The terminal's modes as the program left them (the pseudo-terminal keeps them after it ends).
+  struct termios TtyModes() const;
+
+  // Every byte the program wrote to the terminal, in order.
+  const std::string& RawOutput() const { return raw_; }
+
+ private:
+  struct Emulator;
+  // Reads what is there within `timeout_ms`; the number of bytes read.
+  size_t Pump(int timeout_ms);
+  void Reap(bool wait);
+
+  int master_ = -1;
+  pid_t pid_ = -1;
+  bool eof_ = false;
+  int cols_, rows_;
+  std::optional<ExitStatus> status_;
+  std::string raw_;
+  std::unique_ptr<Emulator> emu_;
+};
+
+// UTF-8 of one code point string.
+std::string Utf8(std::u32string_view text);
+
+}  // namespace morvaken::e2e

@@ -1,0 +1,148 @@
+// Preloaded into the program to make writes to one file fail as a full or read-only disk would.
+//
+//   MORVAKEN_FAULT_FILE   the file name (last path component) whose writes fail
+//   MORVAKEN_FAULT_ERRNO  the error they fail with, as a number (28 ENOSPC, 30 EROFS, 5 EIO)
+//   MORVAKEN_FAULT_ON     "write" (default): every write to that file fails, nothing written;
+//                         "open": opening it for writing fails as well
+//   MORVAKEN_FAULT_ARMED_BY  when set, nothing fails until a file of this name exists, so a test
+//                         can let the scan and the load through and strike later
+//
+// A failed write writes nothing, as on a file system that cannot allocate the page it needs.
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <limits.h>
+#include <sys/types.h>
+#include <sys/uio.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+const char* Setting(const char* name) {
+  const char* value = std::getenv(name);
+  return value != nullptr && *value != '\0' ? value : nullptr;
+}
+
+bool Armed() {
+  const char* trigger = Setting("MORVAKEN_FAULT_ARMED_BY");
+  return trigger == nullptr || access(trigger, F_OK) == 0;
+}
+
+bool NamesFaultFile(const char* path) {
+  const char* file = Setting("MORVAKEN_FAULT_FILE");
+  if (file == nullptr || path == nullptr || !Armed()) return false;
+  const char* base = std::strrchr(path, '/');
+  return std::strcmp(base != nullptr ? base + 1 : path, file) == 0;
+}
+
+bool FdIsFaultFile(int fd) {
+  char link[64];
+  std::snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
+  char target[PATH_MAX];
+  const ssize_t n = readlink(link, target, sizeof target - 1);
+  if (n <= 0) return false;
+  target[n] = '\0';
+  return NamesFaultFile(target);
+}
+
+int FaultErrno() {
+  const char* text = Setting("MORVAKEN_FAULT_ERRNO");
+  return text != nullptr ? std::atoi(text) : ENOSPC;
+}
+
+bool FailOpens() {
+  const char* on = Setting("MORVAKEN_FAULT_ON");
+  return on != nullptr && std::strcmp(on, "open") == 0;
+}
+
+template <typename Fn>
+Fn Next(const char* name) {
+  return reinterpret_cast<Fn>(dlsym(RTLD_NEXT, name));
+}
+
+// Returns true (errno set) when this write must fail.
+bool Refuse(int fd) {
+  if (!FdIsFaultFile(fd)) return false;
+  errno = FaultErrno();
+  return true;
+}
+
+int OpenChecked(const char* next, const char* path, int flags, mode_t mode) {
+  if (FailOpens() && (flags & O_ACCMODE) != O_RDONLY && NamesFaultFile(path)) {
+    errno = FaultErrno();
+    return -1;
+  }
+  using OpenFn = int (*)(const char*, int, ...);
+  static OpenFn real_open = Next<OpenFn>("open");
+  static OpenFn real_open64 = Next<OpenFn>("open64");
+  return (std::strcmp(next, "open64") == 0 ? real_open64 : real_open)(path, flags, mode);
+}
+
+}  // namespace
+
+extern "C" {
+
+ssize_t write(int fd, const void* buf, size_t count) {
+  static auto real = Next<ssize_t (*)(int, const void*, size_t)>("write");
+  return Refuse(fd) ? -1 : real(fd, buf, count);
+}
+
+ssize_t pwrite(int fd, const void* buf, size_t count, off_t offset) {
+  static auto real = Next<ssize_t (*)(int, const void*, size_t, off_t)>("pwrite");
+  return Refuse(fd) ? -1 : real(fd, buf, count, offset);
+}
+
+ssize_t pwrite64(int fd, const void* buf, size_t count, off_t offset) {
+  static auto real = Next<ssize_t (*)(int, const void*, size_t, off_t)>("pwrite64");
+  return Refuse(fd) ? -1 : real(fd, buf, count, offset);
+}
+
+ssize_t writev(int fd, const struct iovec* iov, int count) {
+  static auto real = Next<ssize_t (*)(int, const struct iovec*, int)>("writev");
+  return Refuse(fd) ? -1 : real(fd, iov, count);
+}
+
+int open(const char* path, int flags, ...) {
+  mode_t mode = 0;
+  if (flags & (O_CREAT | O_TMPFILE)) {
+    va_list args;
+    va_start(args, flags);
+    mode = static_cast<mode_t>(va_arg(args, int));
+    va_end(args);
+  }
+  return OpenChecked("open", path, flags, mode);
+}
+
+int open64(const char* path, int flags, ...) {
+  mode_t mode = 0;
+  if (flags & (O_CREAT | O_TMPFILE)) {
+    va_list args;
+    va_start(args, flags);
+    mode = static_cast<mode_t>(va_arg(args, int));
+    va_end(args);
+  }
+  return OpenChecked("open64", path, flags, mode);
+}
+
+int openat(int dir, const char* path, int flags, ...) {
+  mode_t mode = 0;
+  if (flags & (O_CREAT | O_TMPFILE)) {
+    va_list args;
+    va_start(args, flags);
+    mode = static_cast<mode_t>(va_arg(args, int));
+    va_end(args);
+  }
+  if (FailOpens() && (flags & O_ACCMODE) != O_RDONLY && NamesFaultFile(path)) {
+    errno = FaultErrno();
+    return -1;
+  }
+  static auto real = Next<int (*)(int, const char*, int, ...)>("openat");
+  return real(dir, path, flags, mode);
+}
+
+}  // extern "C"

@@ -1,0 +1,353 @@
+// Save-file faults on the built program, run as a process in a pseudo-terminal: each one ends the
+// program with its exact run-time error report, printed after the terminal is given back, its
+// error number as exit code, and the save file as it was (never created, extended or half-written).
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <ostream>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "pty_harness.h"
+#include "save_fixture.h"
+#include "saves/save_file.h"
+
+namespace morvaken::e2e {
+namespace {
+
+namespace fs = std::filesystem;
+using fixture::Bytes;
+
+constexpr const char* kAltScreenOff = "\x1b[?1049l";
+constexpr const char* kSaveName = "Fault Line";
+constexpr int kWaitMs = 10000;
+
+// "Runtime error NNN at SSSS:OOOO." and the line break, as the terminal shows it.
+std::string ReportLine(int number, FileSite site, uint32_t offset) {
+  char text[64];
+  std::snprintf(text, sizeof text, "Runtime error %03d at %04X:%04X.\r\n", number,
+                static_cast<unsigned>(site), static_cast<unsigned>(offset));
+  return text;
+}
+
+// The text of a stretch of terminal output, without its escape sequences.
+std::string WithoutEscapes(const std::string& raw) {
+  std::string text;
+  for (size_t i = 0; i < raw.size(); ++i) {
+    if (raw[i] != '\x1b') {
+      if (raw[i] != '\x0e' && raw[i] != '\x0f') text += raw[i];  // shift-out/in: charset only
+      continue;
+    }
+    if (++i >= raw.size()) break;
+    if (raw[i] == '[') {  // CSI: parameters, then one final byte from @ to ~
+      while (++i < raw.size() && (raw[i] < '@' || raw[i] > '~')) {
+      }
+    } else if (raw[i] == ']') {  // OSC: up to BEL or ST
+      while (++i < raw.size() && raw[i] != '\a' && raw[i] != '\x1b') {
+      }
+      if (i < raw.size() && raw[i] == '\x1b') ++i;  // ST is ESC and a backslash
+    } else if (raw[i] == '(' || raw[i] == ')' || raw[i] == '#') {
+      ++i;  // charset designation: one more byte
+    }
+  }
+  return text;
+}
+
+// What the program printed on the normal terminal, after it left its full screen.
+std::string WordsAfterFullScreen(const std::string& raw) {
+  const size_t at = raw.rfind(kAltScreenOff);
+  if (at == std::string::npos) return "(the full screen was never left)";
+  std::string words = WithoutEscapes(raw.substr(at + std::strlen(kAltScreenOff)));
+  // The terminal's reset may leave the cursor-to-column-1 that precedes the words.
+  words.erase(0, words.find_first_not_of('\r'));
+  return words;
+}
+
+std::set<std::string> Entries(const std::string& dir) {
+  std::set<std::string> names;
+  for (const auto& e : fs::directory_iterator(dir)) names.insert(e.path().filename().string());
+  return names;
+}
+
+// Makes this test process's mounts its own: a file system mounted here is seen by the program it
+// starts and vanishes with the process. False where mounting is not allowed.
+bool OwnMountNamespace() {
+  static const bool ok = geteuid() == 0 && unshare(CLONE_NEWNS) == 0 &&
+                         mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
+  return ok;
+}
+
+// Where in a session the fault strikes.
+enum class When {
+  kAtStart,      // the file is faulty from the start
+  kBeforeLoad,   // after the scan shows the picker, before Enter loads the save
+  kBeforeStore,  // while the character is edited, before "S" stores it
+};
+
+enum class Fault {
+  kNone,
+  kDelete,        // the save vanishes
+  kReadOnlyFile,  // chmod 0444; the program runs unprivileged, as root ignores modes
+  kReadOnlyFs,    // the file system is remounted read-only
+  kTruncate,      // the file shrinks to 2,000 bytes
+  kNoSpace,       // writes fail with ENOSPC (preloaded shim)
+  kIoError,       // writes fail with EIO (preloaded shim)
+};
+
+struct FaultCase {
+  const char* name;
+  size_t length;  // of EOBDATA0.SAV
+  When when;
+  Fault fault;
+  int number;  // error number and exit code
+  FileSite site;
+  uint32_t offset;
+};
+
+void PrintTo(const FaultCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+constexpr size_t kReal = fixture::kFileSize;
+constexpr uint32_t kShrunk = 2000;
+
+const FaultCase kCases[] = {
+    {"MissingAtLoad", kReal, When::kBeforeLoad, Fault::kDelete, 2, FileSite::kLoadOpen, 0},
+    {"MissingAtStore", kReal, When::kBeforeStore, Fault::kDelete, 2, FileSite::kStoreOpen, 0},
+    {"ReadOnlyAtLoad", kReal, When::kBeforeLoad, Fault::kReadOnlyFile, 5, FileSite::kLoadOpen, 0},
+    {"ReadOnlyAtStore", kReal, When::kBeforeStore, Fault::kReadOnlyFile, 5, FileSite::kStoreOpen,
+     0},
+    {"ShorterThanTheScanNeeds", fixture::kScanSize - 1, When::kAtStart, Fault::kNone, 100,
+     FileSite::kScanRead, fixture::kScanSize - 1},
+    {"OneByteShortOfAHead", fixture::kHeadSize - 1, When::kBeforeLoad, Fault::kNone, 100,
+     FileSite::kLoadRead, fixture::kHeadSize - 1},
+    {"NoSpaceLeft", kReal, When::kBeforeStore, Fault::kNoSpace, 101, FileSite::kStoreWrite, 0},
+    {"ReadOnlyFileSystem", kReal, When::kBeforeStore, Fault::kReadOnlyFs, 150, FileSite::kStoreOpen,
+     0},
+    {"DiskFailure", kReal, When::kBeforeStore, Fault::kIoError, 162, FileSite::kStoreWrite, 0},
+    {"ShrankBeforeStore", kReal, When::kBeforeStore, Fault::kTruncate, 100, FileSite::kStoreCheck,
+     kShrunk},
+};
+
+// The sanitizer options of the test run, for the program too; the environment is otherwise bare.
+void PassSanitizerOptions(std::vector<std::string>& env, bool preloading) {
+  std::string asan = std::getenv("ASAN_OPTIONS") ? std::getenv("ASAN_OPTIONS") : "";
+  // The shim comes before the sanitizer runtime in the library list, which is harmless here.
+  if (preloading) asan += std::string(asan.empty() ? "" : ":") + "verify_asan_link_order=0";
+  if (!asan.empty()) env.push_back("ASAN_OPTIONS=" + asan);
+  if (const char* ubsan = std::getenv("UBSAN_OPTIONS"))
+    env.push_back(std::string("UBSAN_OPTIONS=") + ubsan);
+}
+
+class FileFaultTest : public testing::TestWithParam<FaultCase> {
+ protected:
+  void TearDown() override {
+    if (mounted_) umount2(dir_.Path().c_str(), MNT_DETACH);
+  }
+
+  std::string SavePath() const { return fixture::SavePath(dir_.Path(), 0); }
+
+  // A save in slot 0 and one in slot 1, so the picker has a choice and the scan reads both.
+  void WriteSaves(size_t length) {
+    fixture::SaveFixture(length)
+        .SaveName(kSaveName)
+        .Member(0, "Vaelis")
+        .Member(1, "Odo")
+        .Scribble(2)
+        .WriteTo(dir_.Path(), 0);
+    fixture::SaveFixture().SaveName("Other Save").Member(0, "Torvald").WriteTo(dir_.Path(), 1);
+    before_ = fixture::ReadFileBytes(SavePath());
+    other_before_ = fixture::ReadFileBytes(fixture::SavePath(dir_.Path(), 1));
+  }
+
+  std::unique_ptr<PtyProgram> Start(const FaultCase& c) {
+    ProgramSpec spec;
+    spec.working_dir = dir_.Path();
+    spec.env = TerminalEnv();
+    spec.path = MORVAKEN_BINARY;
+    bool preloading = false;
+    if (c.fault == Fault::kNoSpace || c.fault == Fault::kIoError ||
+        (c.fault == Fault::kReadOnlyFs && !mounted_)) {
+      preloading = true;
+      spec.env.push_back(std::string("LD_PRELOAD=") + FAULT_SHIM);
+      spec.env.push_back("MORVAKEN_FAULT_FILE=" + fs::path(SavePath()).filename().string());
+      const int err = c.fault == Fault::kNoSpace   ? ENOSPC
+                      : c.fault == Fault::kIoError ? EIO
+                                                   : EROFS;
+      spec.env.push_back("MORVAKEN_FAULT_ERRNO=" + std::to_string(err));
+      // Armed only once the scan and the load are over, as a disk filling up while editing.
+      spec.env.push_back("MORVAKEN_FAULT_ARMED_BY=" + ArmFile());
+      if (c.fault == Fault::kReadOnlyFs) spec.env.push_back("MORVAKEN_FAULT_ON=open");
+    }
+    PassSanitizerOptions(spec.env, preloading);
+    if (c.fault == Fault::kReadOnlyFile && geteuid() == 0) {
+      // As user 65534, from a copy of the program that user may run.
+      const std::string copy = bin_.Path() + "/morvaken";
+      fs::copy_file(MORVAKEN_BINARY, copy);
+      fs::permissions(bin_.Path(), fs::perms::owner_all | fs::perms::group_read |
+                                       fs::perms::group_exec | fs::perms::others_read |
+                                       fs::perms::others_exec);
+      fixture::HandToNobody(dir_.Path());
+      fixture::HandToNobody(SavePath());
+      fixture::HandToNobody(fixture::SavePath(dir_.Path(), 1));
+      spec.path = "/usr/bin/setpriv";
+      spec.args = {"--reuid=65534", "--regid=65534", "--clear-groups", "--", copy};
+    }
+    return std::make_unique<PtyProgram>(spec);
+  }
+
+  // The shim fails nothing until this file exists.
+  std::string ArmFile() const { return bin_.Path() + "/armed"; }
+
+  void Strike(const FaultCase& c) {
+    switch (c.fault) {
+      case Fault::kNone:
+        break;
+      case Fault::kDelete:
+        ASSERT_EQ(unlink(SavePath().c_str()), 0) << std::strerror(errno);
+        break;
+      case Fault::kReadOnlyFile:
+        ASSERT_EQ(chmod(SavePath().c_str(), 0444), 0) << std::strerror(errno);
+        break;
+      case Fault::kReadOnlyFs:
+        if (mounted_) {
+          ASSERT_EQ(mount("morvaken-faults", dir_.Path().c_str(), "tmpfs", MS_REMOUNT | MS_RDONLY,
+                          nullptr),
+                    0)
+              << "remount read-only: " << std::strerror(errno)
+              << " (a save left open between operations makes this EBUSY)";
+          break;
+        }
+        [[fallthrough]];
+      case Fault::kNoSpace:
+      case Fault::kIoError:
+        fixture::WriteFileBytes(ArmFile(), {});
+        break;
+      case Fault::kTruncate:
+        ASSERT_EQ(truncate(SavePath().c_str(), kShrunk), 0) << std::strerror(errno);
+        break;
+    }
+  }
+
+  fixture::TempDir dir_;
+  fixture::TempDir bin_;
+  bool mounted_ = false;
+  Bytes before_, other_before_;
+};
+
+TEST_P(FileFaultTest, EndsWithTheReportAndLeavesTheFileAsItWas) {
+  const FaultCase& c = GetParam();
+  if (c.fault == Fault::kReadOnlyFs && OwnMountNamespace()) {
+    // A small tmpfs of its own, to be remounted read-only under the running program.
+    ASSERT_EQ(mount("morvaken-faults", dir_.Path().c_str(), "tmpfs", 0, "size=1m,mode=0700"), 0)
+        << std::strerror(errno);
+    mounted_ = true;
+  }
+  if (c.fault == Fault::kReadOnlyFs && !mounted_)
+    std::fprintf(stderr, "no mount namespace here: EROFS comes from the preloaded shim\n");
+  WriteSaves(c.length);
+  const std::set<std::string> entries = Entries(dir_.Path());
+
+  auto p = Start(c);
+  if (c.when != When::kAtStart) {
+    ASSERT_TRUE(p->WaitForText(kSaveName, kWaitMs)) << p->ScreenText();
+    ASSERT_TRUE(p->WaitSettled());
+    if (c.when == When::kBeforeLoad) {
+      ASSERT_NO_FATAL_FAILURE(Strike(c));
+    }
+    p->SendKey(Key::kEnter);
+    if (c.when == When::kBeforeStore) {
+      ASSERT_TRUE(p->WaitForText("Vaelis", kWaitMs)) << p->ScreenText();
+      ASSERT_TRUE(p->WaitSettled());
+      ASSERT_NO_FATAL_FAILURE(Strike(c));
+      p->SendKey(Key::kEsc);
+      ASSERT_TRUE(p->WaitForText("ave and exit this character", kWaitMs)) << p->ScreenText();
+      p->SendKeys("S");
+    }
+  }
+  const std::optional<ExitStatus> status = p->WaitExit(kWaitMs);
+  ASSERT_TRUE(status.has_value()) << "still running:\n" << p->ScreenText();
+  ASSERT_TRUE(status->exited) << "signal " << status->signal;
+
+  EXPECT_EQ(status->code, c.number);
+  EXPECT_EQ(WordsAfterFullScreen(p->RawOutput()), ReportLine(c.number, c.site, c.offset));
+  EXPECT_FALSE(p->AltScreen());
+
+  // The save is as it was before the fault struck: never created, extended or half-written.
+  std::set<std::string> want_entries = entries;
+  if (c.fault == Fault::kDelete) want_entries.erase("EOBDATA0.SAV");  // gone, and not made anew
+  EXPECT_EQ(Entries(dir_.Path()), want_entries);
+  if (c.fault != Fault::kDelete) {
+    Bytes want = before_;
+    if (c.fault == Fault::kTruncate) want.resize(kShrunk);
+    const Bytes now = fixture::ReadFileBytes(SavePath());
+    EXPECT_EQ(now.size(), want.size());
+    EXPECT_TRUE(now == want) << "the save's bytes changed";
+  }
+  EXPECT_TRUE(fixture::ReadFileBytes(fixture::SavePath(dir_.Path(), 1)) == other_before_);
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, FileFaultTest, testing::ValuesIn(kCases),
+                         [](const testing::TestParamInfo<FaultCase>& param) {
+                           return std::string(param.param.name);
+                         });
+
+// A directory by a save's name is no save: no report, and the picker goes without it.
+class DirectoryAsSaveTest : public testing::Test {
+ protected:
+  std::unique_ptr<PtyProgram> Start() {
+    ProgramSpec spec;
+    spec.path = MORVAKEN_BINARY;
+    spec.working_dir = dir_.Path();
+    spec.env = TerminalEnv();
+    PassSanitizerOptions(spec.env, false);
+    return std::make_unique<PtyProgram>(spec);
+  }
+  fixture::TempDir dir_;
+};
+
+TEST_F(DirectoryAsSaveTest, IsPassedOverBesideARealSave) {
+  ASSERT_TRUE(fs::create_directory(fixture::SavePath(dir_.Path(), 0)));
+  fixture::SaveFixture().SaveName("Real Save").Member(0, "Vaelis").WriteTo(dir_.Path(), 1);
+  auto p = Start();
+  ASSERT_TRUE(p->WaitForText("Real Save", kWaitMs)) << p->ScreenText();
+  ASSERT_TRUE(p->WaitSettled());
+  // Save 0's title box is blank, and the cursor rests on save 1's first member.
+  for (int col = 2; col <= 20; ++col)
+    EXPECT_TRUE(p->Cell(col, 2).chars == U" ") << "column " << col << ":\n" << p->ScreenText();
+  EXPECT_EQ(p->Cell(13, 14).bg, 4) << p->ScreenText();
+  p->SendKey(Key::kEsc);
+  const std::optional<ExitStatus> status = p->WaitExit(kWaitMs);
+  ASSERT_TRUE(status.has_value() && status->exited);
+  EXPECT_EQ(status->code, 0);
+  EXPECT_EQ(WordsAfterFullScreen(p->RawOutput()), "");
+  EXPECT_TRUE(fs::is_directory(fixture::SavePath(dir_.Path(), 0)));
+}
+
+TEST_F(DirectoryAsSaveTest, AloneMeansNoSavedGames) {
+  ASSERT_TRUE(fs::create_directory(fixture::SavePath(dir_.Path(), 0)));
+  auto p = Start();
+  const std::optional<ExitStatus> status = p->WaitExit(kWaitMs);
+  ASSERT_TRUE(status.has_value() && status->exited);
+  EXPECT_EQ(status->code, 0);
+  EXPECT_EQ(WordsAfterFullScreen(p->RawOutput()),
+            "No saved games found.\r\n"
+            "This program must be run from your VID2 directory\r\n"
+            "and saved games must be present.\r\n");
+  EXPECT_EQ(Entries(dir_.Path()), std::set<std::string>{"EOBDATA0.SAV"});
+}
+
+}  // namespace
+}  // namespace morvaken::e2e

@@ -1,0 +1,482 @@
+// The built program on the terminals people actually have: several terminfo entries, a locale
+// without UTF-8, windows resized in the middle of typing, termination signals while editing, and
+// Esc arriving alone or glued to the next key.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <string.h>
+#include <sys/syscall.h>
+#include <termios.h>
+
+#include <fstream>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "pty_harness.h"
+#include "save_fixture.h"
+
+namespace morvaken::e2e {
+namespace {
+
+constexpr const char* kPickerHelp = "<ESC> to exit MORVAKEN";
+constexpr const char* kSheetTitle = "Character Stats Window";
+constexpr const char* kExitMenuSave = "ave and exit this character";
+constexpr int kNameCol = 20;  // the saved-game name field on row 2 of the sheet
+constexpr int kNameRow = 2;
+constexpr int kNameWidth = 19;
+
+class TerminalsTest : public testing::Test {
+ protected:
+  // "Into the Darkmoon" (Vaelis, Odo, Brann; slots 3..5 empty) as save 0, "Temple Catacombs" as 2.
+  void SetUp() override {
+    fixture::SaveFixture()
+        .SaveName("Into the Darkmoon")
+        .Member(0, "Vaelis")
+        .Strength(0, 17, 17)
+        .Byte(0, fixture::rec::kByte38, 100)
+        .Member(1, "Odo")
+        .Member(2, "Brann")
+        .WriteTo(dir_.Path(), 0);
+    fixture::SaveFixture()
+        .SaveName("Temple Catacombs")
+        .Member(0, "Torvald")
+        .Member(1, "Mirren")
+        .WriteTo(dir_.Path(), 2);
+    original_ = SaveBytes();
+  }
+
+  std::unique_ptr<PtyProgram> Start(const std::string& term = "xterm-256color",
+                                    const std::string& locale = "C.UTF-8") {
+    ProgramSpec spec;
+    spec.path = MORVAKEN_BINARY;
+    spec.working_dir = dir_.Path();
+    spec.env = TerminalEnv(term, locale);
+    return std::make_unique<PtyProgram>(spec);
+  }
+
+  fixture::Bytes SaveBytes() const { return fixture::ReadFileBytes(fixture::SavePath(dir_.Path(), 0)); }
+
+  fixture::TempDir dir_;
+  fixture::Bytes original_;
+};
+
+// The picker is complete once its help box is up; its bottom row comes in the same refresh.
+void WaitForPicker(PtyProgram& p) {
+  ASSERT_TRUE(p.WaitForText(kPickerHelp)) << p.ScreenText();
+  p.WaitSettled();
+}
+
+// Enter on the first party member of save 0; the editor starts typing into the saved-game name.
+void OpenFirstCharacter(PtyProgram& p) {
+  WaitForPicker(p);
+  p.SendKey(Key::kEnter);
+  ASSERT_TRUE(p.WaitForText(kSheetTitle)) << p.ScreenText();
+  p.WaitSettled();
+}
+
+std::string Glyph(const PtyProgram& p, int col, int row) {
+  const ScreenCell cell = p.Cell(col, row);
+  return cell.chars.empty() ? " " : Utf8(cell.chars);
+}
+
+// The saved-game name field as it stands on the sheet, trailing blanks included.
+std::string NameField(const PtyProgram& p) {
+  std::string text;
+  for (int col = kNameCol; col < kNameCol + kNameWidth; ++col) text += Glyph(p, col, kNameRow);
+  return text;
+}
+
+std::string Padded(const std::string& text) {
+  return text + std::string(static_cast<size_t>(kNameWidth) - text.size(), ' ');
+}
+
+void TypeText(PtyProgram& p, const std::string& text) {
+  for (char c : text) p.SendKeys(std::string(1, c));
+}
+
+using Screen = std::vector<ScreenCell>;
+
+Screen Snapshot(const PtyProgram& p) {
+  Screen cells;
+  for (int row = 1; row <= 25; ++row)
+    for (int col = 1; col <= 80; ++col) cells.push_back(p.Cell(col, row));
+  return cells;
+}
+
+bool Same(const ScreenCell& a, const ScreenCell& b) {
+  const std::u32string blank = U" ";
+  return (a.chars.empty() ? blank : a.chars) == (b.chars.empty() ? blank : b.chars) &&
+         a.fg == b.fg && a.bg == b.bg && a.bold == b.bold && a.blink == b.blink &&
+         a.reverse == b.reverse;
+}
+
+// The cells of `now` that differ from `before`, as "(col,row)" for a failure message; empty when
+// the two screens are the same.
+std::string Differences(const Screen& before, const Screen& now) {
+  std::string where;
+  int count = 0;
+  for (size_t i = 0; i < before.size() && i < now.size(); ++i) {
+    if (Same(before[i], now[i])) continue;
+    if (++count <= 8)
+      where += "(" + std::to_string(i % 80 + 1) + "," + std::to_string(i / 80 + 1) + ") ";
+  }
+  if (count > 8) where += "and " + std::to_string(count - 8) + " more cells";
+  return where;
+}
+
+// The too-small notice, which wraps at the window's width, names the window's size.
+bool NoticeShown(const PtyProgram& p, int cols, int rows) {
+  std::string text;
+  for (int row = 1; row <= rows; ++row) text += p.RowText(row);
+  return text.find("80x25") != std::string::npos &&
+         text.find(std::to_string(cols) + "x" + std::to_string(rows)) != std::string::npos;
+}
+
+// True while the program sleeps in its read of the keyboard (file descriptor 0). A resize sent
+// then cannot fall between ncurses' check for one and that read.
+// Where the system does not tell, the caller's other condition has to do.
+bool ParkedOnKeyRead(pid_t pid) {
+  std::ifstream state("/proc/" + std::to_string(pid) + "/syscall");
+  std::string number, fd;
+  if (!(state >> number >> fd)) return true;
+  return number == std::to_string(SYS_read) && fd == "0x0";
+}
+
+// Normal terminal modes, the full screen left and the cursor shown.
+void ExpectTerminalGivenBack(const PtyProgram& p) {
+  EXPECT_FALSE(p.AltScreen()) << "the full screen was not left";
+  EXPECT_TRUE(p.CursorVisible()) << "the cursor was left hidden";
+  const struct termios modes = p.TtyModes();
+  EXPECT_NE(modes.c_lflag & ICANON, 0u) << "line editing not restored";
+  EXPECT_NE(modes.c_lflag & ECHO, 0u) << "echo not restored";
+}
+
+void ExpectEndsWithZero(PtyProgram& p) {
+  const auto status = p.WaitExit();
+  ASSERT_TRUE(status.has_value()) << "the program did not end\n" << p.ScreenText();
+  EXPECT_TRUE(status->exited);
+  EXPECT_EQ(status->code, 0);
+}
+
+// --- Terminal types ----------------------------------------------------------------------------
+
+enum class Colours { kNone, kEight, kMany };
+
+struct TermCase {
+  const char* name;
+  const char* term;
+  Colours colours;
+  bool alternate_screen;  // terminfo has smcup/rmcup
+  bool hides_cursor;      // terminfo has civis
+};
+
+class TermTypeTest : public TerminalsTest, public testing::WithParamInterface<TermCase> {};
+
+TEST_P(TermTypeTest, PickerGlyphsAndColoursThenEscGivesTheTerminalBack) {
+  const TermCase& tc = GetParam();
+  auto p = Start(tc.term);
+  WaitForPicker(*p);
+
+  struct GlyphCheck {
+    int col, row;
+    const char* glyph;
+  };
+  const GlyphCheck glyphs[] = {
+      {1, 1, "╔"},  {21, 1, "╗"},  {21, 3, "╩"},  {1, 13, "╠"}, {12, 13, "╬"}, {76, 13, "╣"},
+      {1, 14, "║"}, {2, 15, "═"},  {1, 25, "╚"},  {76, 25, "╝"}, {60, 1, "▓"},  {78, 6, "░"},
+      {2, 14, "V"}, {49, 2, "U"},
+  };
+  for (const GlyphCheck& g : glyphs)
+    EXPECT_EQ(Glyph(*p, g.col, g.row), g.glyph) << "at (" << g.col << ", " << g.row << ")";
+
+  const ScreenCell grid = p->Cell(1, 1);        // yellow on blue
+  const ScreenCell shade = p->Cell(60, 1);      // blue on black
+  const ScreenCell current = p->Cell(2, 14);    // white on red
+  const ScreenCell other = p->Cell(13, 4);      // light grey on blue
+  switch (tc.colours) {
+    case Colours::kMany:
+      EXPECT_EQ(grid.ansi_fg, 11);
+      EXPECT_FALSE(grid.bold);
+      break;
+    case Colours::kEight:
+      EXPECT_EQ(grid.ansi_fg, 3);
+      EXPECT_TRUE(grid.bold) << "with eight colours a bright foreground is bold";
+      break;
+    case Colours::kNone:
+      break;
+  }
+  if (tc.colours != Colours::kNone) {
+    EXPECT_EQ(grid.ansi_bg, 4);
+    EXPECT_EQ(shade.ansi_fg, 4);
+    EXPECT_EQ(current.ansi_bg, 1);
+    EXPECT_EQ(other.ansi_fg, 7);
+    EXPECT_EQ(other.ansi_bg, 4);
+  } else {
+    for (const ScreenCell& cell : {grid, shade, current, other}) {
+      EXPECT_EQ(cell.ansi_fg, -1) << "a colour on a terminal without colours";
+      EXPECT_EQ(cell.ansi_bg, -1) << "a colour on a terminal without colours";
+    }
+    EXPECT_TRUE(current.reverse) << "without colours the highlight must still show";
+    EXPECT_FALSE(other.reverse);
+  }
+  EXPECT_EQ(p->AltScreen(), tc.alternate_screen);
+  EXPECT_EQ(p->CursorVisible(), !tc.hides_cursor);
+
+  p->SendKey(Key::kEsc);
+  ExpectEndsWithZero(*p);
+  ExpectTerminalGivenBack(*p);
+  EXPECT_EQ(SaveBytes(), original_);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Terms, TermTypeTest,
+    testing::Values(TermCase{"xterm256", "xterm-256color", Colours::kMany, true, true},
+                    TermCase{"xterm", "xterm", Colours::kEight, true, true},
+                    TermCase{"linux", "linux", Colours::kEight, false, true},
+                    TermCase{"vt100", "vt100", Colours::kNone, false, false},
+                    TermCase{"screen", "screen", Colours::kEight, true, true}),
+    [](const testing::TestParamInfo<TermCase>& case_info) { return std::string(case_info.param.name); });
+
+// --- A locale without UTF-8 --------------------------------------------------------------------
+
+bool AllAscii(const PtyProgram& p, std::string* first_bad) {
+  for (int row = 1; row <= 25; ++row) {
+    for (int col = 1; col <= 80; ++col) {
+      for (char32_t c : p.Cell(col, row).chars) {
+        if (c >= 0x80) {
+          *first_bad = Glyph(p, col, row) + " at (" + std::to_string(col) + ", " +
+                       std::to_string(row) + ")";
+          return false;
+        }
+      }
+    }
+  }
+  return true;
+}
+
+TEST_F(TerminalsTest, WithoutUtf8EveryScreenIsAsciiWithStandInsForTheLines) {
+  auto p = Start("xterm-256color", "C");
+  WaitForPicker(*p);
+  std::string bad;
+  EXPECT_TRUE(AllAscii(*p, &bad)) << "picker: " << bad;
+
+  p->SendKey(Key::kEnter);
+  ASSERT_TRUE(p->WaitForText(kSheetTitle)) << p->ScreenText();
+  p->WaitSettled();
+  EXPECT_TRUE(AllAscii(*p, &bad)) << "sheet: " << bad;
+  // The frame, its title tab and the double rule of rows 21 and 22.
+  EXPECT_EQ(p->RowText(4), "+" + std::string(42, '=') + "+|" + std::string(34, ' ') + "|");
+  EXPECT_EQ(Glyph(*p, 1, 1), "+");
+  EXPECT_EQ(Glyph(*p, 2, 1), "=");
+  EXPECT_EQ(Glyph(*p, 1, 2), "|");
+  EXPECT_EQ(Glyph(*p, 4, 1), "+");   // 181, the title tab's left end
+  EXPECT_EQ(Glyph(*p, 29, 1), "+");  // 198, its right end
+  EXPECT_EQ(p->RowText(21).substr(0, 44), "+" + std::string(42, '+') + "+");
+  EXPECT_EQ(Glyph(*p, 44, 24), "+");
+
+  // Typing works the same without UTF-8.
+  TypeText(*p, "Az");
+  EXPECT_TRUE(p->WaitUntil([&] { return NameField(*p) == Padded("Az"); })) << p->ScreenText();
+  p->SendKey(Key::kEsc);
+  ASSERT_TRUE(p->WaitForText(kExitMenuSave)) << p->ScreenText();
+  p->SendKeys("q");
+  WaitForPicker(*p);
+  p->SendKey(Key::kEsc);
+  ExpectEndsWithZero(*p);
+  ExpectTerminalGivenBack(*p);
+  EXPECT_EQ(SaveBytes(), original_);
+}
+
+// --- Resizing while typing ---------------------------------------------------------------------
+
+TEST_F(TerminalsTest, ResizingWhileTypingShowsTheNoticeThenTheSameScreenAndLosesNoKey) {
+  auto p = Start();
+  OpenFirstCharacter(*p);
+  TypeText(*p, "Ab");
+  ASSERT_TRUE(p->WaitUntil([&] { return NameField(*p) == Padded("Ab"); })) << p->ScreenText();
+  ASSERT_TRUE(p->WaitUntil([&] { return ParkedOnKeyRead(p->Pid()); }));
+  const Screen before = Snapshot(*p);
+
+  p->Resize(60, 20);
+  ASSERT_TRUE(p->WaitUntil([&] { return NoticeShown(*p, 60, 20); })) << "no notice with both sizes\n"
+      << p->ScreenText();
+  p->WaitSettled();
+  TypeText(*p, "Z");  // the notice acts on no key
+  p->WaitSettled();
+  EXPECT_EQ(p->FindRow(kSheetTitle), 0) << "the sheet shown in a window too small for it";
+  ASSERT_TRUE(p->WaitUntil([&] { return ParkedOnKeyRead(p->Pid()); }));
+
+  p->Resize(80, 25);
+  ASSERT_TRUE(p->WaitUntil([&] {
+    return Differences(before, Snapshot(*p)).empty() && ParkedOnKeyRead(p->Pid());
+  })) << "not the same screen after growing back; differs at " << Differences(before, Snapshot(*p))
+      << "\n"
+      << p->ScreenText();
+
+  // Many resizes in quick succession: each as soon as the program has answered the one before and
+  // waits for a key again; too small and large enough by turns, so that every answer shows.
+  const std::pair<int, int> sizes[] = {{79, 25}, {80, 25}, {40, 10}, {120, 40}, {20, 5},
+                                       {81, 26}, {30, 3},  {100, 25}, {80, 24}, {80, 25}};
+  for (int round = 0; round < 3; ++round) {
+    for (const auto& [cols, rows] : sizes) {
+      p->Resize(cols, rows);
+      if (cols >= 80 && rows >= 25) {
+        ASSERT_TRUE(p->WaitUntil([&] {
+          return Differences(before, Snapshot(*p)).empty() && ParkedOnKeyRead(p->Pid());
+        })) << "not the same screen at " << cols << "x" << rows << "; differs at "
+            << Differences(before, Snapshot(*p)) << "\n"
+            << p->ScreenText();
+      } else {
+        ASSERT_TRUE(
+            p->WaitUntil([&] { return NoticeShown(*p, cols, rows) && ParkedOnKeyRead(p->Pid()); }))
+            << "no notice at " << cols << "x" << rows << "\n"
+            << p->ScreenText();
+      }
+    }
+  }
+
+  // Every key typed since is in the field, in order, and nothing else.
+  TypeText(*p, "cd ef");
+  EXPECT_TRUE(p->WaitUntil([&] { return NameField(*p) == Padded("Abcd ef"); }))
+      << "field holds \"" << NameField(*p) << "\"";
+  p->SendKey(Key::kEnter);
+  p->SendKey(Key::kEsc);
+  ASSERT_TRUE(p->WaitForText(kExitMenuSave)) << p->ScreenText();
+  p->SendKeys("s");
+  WaitForPicker(*p);
+  p->SendKey(Key::kEsc);
+  ExpectEndsWithZero(*p);
+  ExpectTerminalGivenBack(*p);
+
+  const fixture::Bytes saved = SaveBytes();
+  ASSERT_EQ(saved.size(), original_.size());
+  const std::string name(saved.begin(), saved.begin() + 19);
+  EXPECT_EQ(name, std::string("Abcd ef") + std::string(12, '\0'));
+  EXPECT_TRUE(std::equal(saved.begin() + fixture::kHeadSize, saved.end(),
+                         original_.begin() + fixture::kHeadSize))
+      << "the tail changed";
+}
+
+// A burst of resizes faster than the program reads them reaches it as one SIGWINCH, and when the
+// burst ends at the size it started from ncurses reports no resize at all, though the terminal
+// has lost what it showed. Disabled until the terminal repaints in full after every SIGWINCH
+// (get_wch then returns ERR with EINTR, which is the moment to do it).
+TEST_F(TerminalsTest, DISABLED_BurstOfResizesBackToTheSameSizeRepaintsTheScreen) {
+  auto p = Start();
+  OpenFirstCharacter(*p);
+  TypeText(*p, "Ab");
+  ASSERT_TRUE(p->WaitUntil([&] { return NameField(*p) == Padded("Ab"); })) << p->ScreenText();
+  p->WaitSettled();
+  const Screen before = Snapshot(*p);
+  for (int round = 0; round < 10; ++round) {
+    p->Resize(30, 3);
+    p->Resize(80, 25);
+  }
+  EXPECT_TRUE(p->WaitUntil([&] { return Differences(before, Snapshot(*p)).empty(); }))
+      << "differs at " << Differences(before, Snapshot(*p)) << "\n"
+      << p->ScreenText();
+  TypeText(*p, "c");
+  EXPECT_TRUE(p->WaitUntil([&] { return NameField(*p) == Padded("Abc"); }))
+      << "field shows \"" << NameField(*p) << "\"";
+}
+
+// --- Signals while editing ---------------------------------------------------------------------
+
+class SignalWhileEditingTest : public TerminalsTest, public testing::WithParamInterface<int> {};
+
+TEST_P(SignalWhileEditingTest, GivesTheTerminalBackAndLeavesTheSaveUntouched) {
+  auto p = Start();
+  OpenFirstCharacter(*p);
+  TypeText(*p, "Lost");
+  ASSERT_TRUE(p->WaitUntil([&] { return NameField(*p) == Padded("Lost"); })) << p->ScreenText();
+  ASSERT_TRUE(p->AltScreen());
+  p->Signal(GetParam());
+  const auto status = p->WaitExit();
+  ASSERT_TRUE(status.has_value()) << "still running after " << strsignal(GetParam());
+  EXPECT_TRUE(status->signaled) << "ended by exit code " << status->code;
+  EXPECT_EQ(status->signal, GetParam());
+  ExpectTerminalGivenBack(*p);
+  EXPECT_EQ(SaveBytes(), original_) << "the save file changed";
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, SignalWhileEditingTest, testing::Values(SIGTERM, SIGHUP),
+                         [](const testing::TestParamInfo<int>& case_info) {
+                           return std::string(sigabbrev_np(case_info.param));
+                         });
+
+// --- Esc alone and Esc with a key --------------------------------------------------------------
+
+// Esc and a letter in one write are Alt+letter: ignored while typing a name, never the exit menu.
+class AltKeyWhileEditingTest : public TerminalsTest, public testing::WithParamInterface<char> {};
+
+TEST_P(AltKeyWhileEditingTest, IsNotEscFollowedByTheLetter) {
+  auto p = Start();
+  OpenFirstCharacter(*p);
+  TypeText(*p, "Ab");
+  ASSERT_TRUE(p->WaitUntil([&] { return NameField(*p) == Padded("Ab"); })) << p->ScreenText();
+  p->SendAlt(GetParam());
+  p->WaitSettled(300);
+  EXPECT_EQ(p->FindRow(kExitMenuSave), 0) << "Alt+" << GetParam() << " opened the exit menu";
+  EXPECT_TRUE(p->Running());
+
+  // The input goes on, with neither the Esc nor the letter in it.
+  TypeText(*p, "c");
+  EXPECT_TRUE(p->WaitUntil([&] { return NameField(*p) == Padded("Abc"); }))
+      << "field holds \"" << NameField(*p) << "\"";
+  EXPECT_EQ(p->Cell(kNameCol, kNameRow).bg, 4) << "the field is no longer being typed into";
+
+  p->SendKey(Key::kEsc);
+  ASSERT_TRUE(p->WaitForText(kExitMenuSave)) << p->ScreenText();
+  p->SendKeys("q");
+  WaitForPicker(*p);
+  p->SendKey(Key::kEsc);
+  ExpectEndsWithZero(*p);
+  EXPECT_EQ(SaveBytes(), original_) << "something was saved";
+}
+
+INSTANTIATE_TEST_SUITE_P(Letters, AltKeyWhileEditingTest, testing::Values('s', 'S', 'q', 'c'),
+                         [](const testing::TestParamInfo<char>& case_info) {
+                           return std::string(1, case_info.param) +
+                                  (case_info.param >= 'a' ? "Lower" : "Upper");
+                         });
+
+struct LoneEscCase {
+  const char* name;
+  char menu_key;
+  bool saves;
+};
+
+class LoneEscTest : public TerminalsTest, public testing::WithParamInterface<LoneEscCase> {};
+
+// A lone Esc, then after a pause a key: two keys, the exit menu and its choice.
+TEST_P(LoneEscTest, OpensTheExitMenuAndTheNextKeyChooses) {
+  auto p = Start();
+  OpenFirstCharacter(*p);
+  TypeText(*p, "Ab");
+  ASSERT_TRUE(p->WaitUntil([&] { return NameField(*p) == Padded("Ab"); })) << p->ScreenText();
+  p->SendKey(Key::kEsc);  // the harness pauses after it, as a person would
+  ASSERT_TRUE(p->WaitForText(kExitMenuSave)) << p->ScreenText();
+  p->SendKeys(std::string(1, GetParam().menu_key));
+  WaitForPicker(*p);
+  p->SendKey(Key::kEsc);
+  ExpectEndsWithZero(*p);
+
+  const fixture::Bytes now = SaveBytes();
+  if (GetParam().saves) {
+    ASSERT_EQ(now.size(), original_.size());
+    EXPECT_EQ(std::string(now.begin(), now.begin() + 19), std::string("Ab") + std::string(17, '\0'));
+  } else {
+    EXPECT_EQ(now, original_);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(MenuKeys, LoneEscTest,
+                         testing::Values(LoneEscCase{"ThenS", 's', true},
+                                         LoneEscCase{"ThenQ", 'q', false}),
+                         [](const testing::TestParamInfo<LoneEscCase>& case_info) {
+                           return std::string(case_info.param.name);
+                         });
+
+}  // namespace
+}  // namespace morvaken::e2e

@@ -1,0 +1,122 @@
+// Whole editing cycles on save files in a scratch directory: pick, edit, store or discard.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "app/main_cycle.h"
+#include "key_script.h"
+#include "save_fixture.h"
+#include "screen/scripted_terminal.h"
+
+namespace morvaken {
+namespace {
+
+using fixture::Bytes;
+using fixture::SaveFixture;
+
+// Save 0: "Old Keep" with Aria (a Fighter with Strength 17) in party slot 0, slot 1 empty, the
+// other slots and every byte nobody interprets filled with a pattern.
+SaveFixture OldKeep() {
+  SaveFixture f;
+  for (int k = 0; k < 6; ++k) f.Scribble(k);
+  f.SaveName("Old Keep").Member(0, "Aria").InUse(1, 0);
+  f.Strength(0, 17, 17).ExtraStrength(0, 0, 0).Class(0, 0).Pair(0, fixture::rec::kWisdom, 11, 11);
+  return f;
+}
+
+struct CycleRig {
+  fixture::TempDir dir;
+  ScriptedTerminal term;
+  Session s{term};
+  SaveFixture original = OldKeep();
+  std::string path;
+  int exit_code = -1;
+
+  CycleRig() {
+    path = original.WriteTo(dir.Path(), 0);
+    s.SaveDir = dir.Path();
+  }
+  void Run(std::string_view script) {
+    FeedKeys(term, script);
+    exit_code = RunMainCycle(s);
+  }
+  Bytes File() const { return fixture::ReadFileBytes(path); }
+};
+
+TEST(MainCycle, EscInThePickerEndsWithoutWriting) {
+  CycleRig rig;
+  rig.Run("<Esc>");
+  EXPECT_EQ(rig.exit_code, 0);
+  EXPECT_EQ(rig.File(), rig.original.Data());
+  EXPECT_EQ(rig.s.Con.At(1, 1), (Cell{' ', 7, 0, false}));
+  EXPECT_EQ(rig.s.Con.At(80, 25), (Cell{' ', 7, 0, false}));
+}
+
+TEST(MainCycle, SavedEditsReachTheFileAndNothingElseChanges) {
+  CycleRig rig;
+  // Picker Enter; saved-game name; Down to Strength, 18 opens ExtraStrength; then Level 1.
+  rig.Run(
+      "<Enter>"
+      "New Keep<Enter><Down>18<Down>77<Down><PgDn><PgDn>9<Down>"
+      "<Esc>S"
+      "<Esc>");
+  EXPECT_EQ(rig.exit_code, 0);
+  EXPECT_EQ(rig.term.KeysLeft(), 0u);
+
+  SaveFixture expected = rig.original;
+  expected.SaveName("New Keep").Strength(0, 18, 18).ExtraStrength(0, 77, 77).Level(0, 1, 9);
+  expected.Byte(0, fixture::rec::kByte38, 100);  // always written as 100
+  const Bytes file = rig.File();
+  ASSERT_EQ(file.size(), expected.Data().size());
+  for (size_t i = 0; i < file.size(); ++i)
+    ASSERT_EQ(file[i], expected.Data()[i]) << "file offset " << i;
+  // The picker's rescan shows the saved name.
+  EXPECT_EQ(rig.s.SaveNames[0], "New Keep");
+}
+
+TEST(MainCycle, QuitAfterEditsLeavesTheFileUntouched) {
+  CycleRig rig;
+  rig.Run("<Enter>Other Keep<Down>Bo<Down>5<Down><Esc>Q<Esc>");
+  EXPECT_EQ(rig.exit_code, 0);
+  EXPECT_EQ(rig.File(), rig.original.Data());
+  EXPECT_EQ(rig.s.SaveNames[0], "Old Keep");
+  EXPECT_EQ(rig.s.CharNames[0][0], "Aria");
+}
+
+TEST(MainCycle, EachCycleStartsFromTheFile) {
+  CycleRig rig;
+  rig.Run(
+      "<Enter><PgDn>15<Down><Esc>S"                     // Strength 15, saved
+      "<Enter><PgDn><PgDn><Up><Up><Up><Up><Up>5<Esc>Q"  // Wisdom 5, discarded
+      "<Enter><Esc>S"                                   // saved again, no edits
+      "<Esc>");
+  EXPECT_EQ(rig.term.KeysLeft(), 0u);
+  SaveFixture expected = rig.original;
+  expected.Strength(0, 15, 15).Byte(0, fixture::rec::kByte38, 100);
+  EXPECT_EQ(rig.File(), expected.Data());
+  EXPECT_EQ(rig.s.WorkingCharacter.Wisdom, (AbilityPair{11, 11}));
+}
+
+TEST(MainCycle, AnEmptySlotGetsANewCharacter) {
+  CycleRig rig;
+  rig.Run("<Down><Enter><Esc>S<Esc>");  // party slot 1 shows "CREATE?"
+  EXPECT_EQ(rig.s.CurChar, 1);
+
+  Bytes record = {0, 1, 1, 'N', 'o', ' ', 'N', 'a', 'm', 'e', 0, 0, 0, 0, 22, 22, 0, 0};
+  for (int i = 0; i < 10; ++i) record.push_back(19);
+  for (int b : {82, 3, 82, 3, 0, 0, 0, 12, 0, 0, 100, 13, 13, 13})
+    record.push_back(static_cast<uint8_t>(b));
+  for (int column = 0; column < 3; ++column)
+    for (int b : {128, 132, 30, 0}) record.push_back(static_cast<uint8_t>(b));
+  record.resize(218, 0);
+  record.insert(record.end(), 4, 255);
+  record.resize(345, 0);
+
+  SaveFixture expected = rig.original;
+  for (int r = 0; r < 345; ++r) expected.Byte(1, r, record[static_cast<size_t>(r)]);
+  EXPECT_EQ(rig.File(), expected.Data());
+  EXPECT_EQ(rig.s.CharNames[0][1], "No Name");
+}
+
+}  // namespace
+}  // namespace morvaken

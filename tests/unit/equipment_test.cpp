@@ -1,0 +1,224 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/session.h"
+#include "editor/side_windows.h"
+#include "screen/kit.h"
+#include "screen/scripted_terminal.h"
+
+namespace morvaken {
+namespace {
+
+// Notes where the cursor stood, and its shape, each time the screen was shown for a key.
+class RecordingTerminal : public ScriptedTerminal {
+ public:
+  struct Shown {
+    int Column, Row;
+    uint16_t CursorShape;
+  };
+  void Show(const Console& con) override {
+    shown.push_back({con.CursorColumn(), con.CursorRow(), CursorType()});
+    ScriptedTerminal::Show(con);
+  }
+  std::vector<Shown> shown;
+};
+
+// One character per key: ^ _ < > Up Down Left Right, [ ] Home End, { } PgUp PgDn, ? F1,
+// \b Backspace, \r Enter, \t Tab; every other character is typed as it is.
+void Queue(ScriptedTerminal& term, std::string_view script) {
+  for (char ch : script) {
+    switch (ch) {
+      case '^':
+        term.Extended(keys::kUp);
+        break;
+      case '_':
+        term.Extended(keys::kDown);
+        break;
+      case '<':
+        term.Extended(keys::kLeft);
+        break;
+      case '>':
+        term.Extended(keys::kRight);
+        break;
+      case '[':
+        term.Extended(keys::kHome);
+        break;
+      case ']':
+        term.Extended(keys::kEnd);
+        break;
+      case '{':
+        term.Extended(keys::kPgUp);
+        break;
+      case '}':
+        term.Extended(keys::kPgDn);
+        break;
+      case '?':
+        term.Extended(keys::kF1);
+        break;
+      default:
+        term.Key(static_cast<uint8_t>(ch));
+        break;
+    }
+  }
+}
+
+int SlotColumn(int slot) {
+  return 57 + 7 * (slot % 2);
+}
+int SlotRow(int slot) {
+  return 16 + slot / 2;
+}
+
+struct Rig {
+  RecordingTerminal term;
+  Session s{term};
+  explicit Rig(uint16_t slot0 = 0) {
+    for (int k = 0; k < kBackpackSlots; ++k)
+      s.Backpack[static_cast<size_t>(k)] = static_cast<uint16_t>(0x0101 * k);
+    s.Backpack[0] = slot0;
+  }
+  // Runs the window over `script`, then Esc; gives the cursor as it stood for the Esc.
+  RecordingTerminal::Shown Run(std::string_view script) {
+    Queue(term, script);
+    term.Key(keys::kEsc);
+    EquipmentWindow(s);
+    EXPECT_EQ(term.KeysLeft(), 0u);
+    return term.shown.back();
+  }
+};
+
+struct TypingCase {
+  uint16_t Slot0;
+  std::string_view Script;
+  std::string_view Text;  // slot 0 afterwards
+  int Digit;              // 1..4, where the cursor stood at the end
+};
+
+const TypingCase kTyping[] = {
+    {0x0000, "1a2b", "1A2B", 4},
+    {0xABCD, "fffff", "FFFF", 4},  // the fourth digit takes every further digit
+    {0x00FF, "12", "12FF", 3},     // Esc keeps a half-edited slot
+    {0x00FF, "12\b", "12FF", 2},   // the digit under the cursor goes back, not the 2
+    {0x00FF, "12\b\b", "00FF", 1},
+    {0x0000, "1234\b", "1230", 3},
+    {0x0000, "1234\b\b", "1200", 2},
+    {0x0000, "1234\b\b\b", "0000", 1},
+    {0x0000, "5^6\b", "5000", 1},  // Up refreshes the backup without moving
+    {0x1234, "\b", "1234", 1},
+    {0x1234, "Gg\t?", "1234", 1},
+    {0x1234, "9\rx\r[", "9234", 1},  // leaving and coming back starts on the first digit
+};
+
+TEST(EquipmentWindow, TypingAndBackspace) {
+  for (const TypingCase& c : kTyping) {
+    SCOPED_TRACE(c.Script);
+    Rig rig(c.Slot0);
+    const BackpackWords before = rig.s.Backpack;
+    const auto cursor = rig.Run(c.Script);
+    EXPECT_EQ(rig.s.Con.Text(16, 57, 60), c.Text);
+    EXPECT_EQ(rig.s.Backpack[0], HexToWord(c.Text));
+    for (int k = 1; k < kBackpackSlots; ++k)
+      EXPECT_EQ(rig.s.Backpack[static_cast<size_t>(k)], before[static_cast<size_t>(k)]);
+    EXPECT_EQ(cursor.Column, 56 + c.Digit);
+    EXPECT_EQ(cursor.Row, 16);
+  }
+}
+
+struct MoveCase {
+  std::string_view Script;
+  int Slot;
+};
+
+const MoveCase kMoves[] = {
+    {"^", 0},    {">^", 1}, {"_", 2},   {"__^", 2},   {"]", 13},      {"]_", 13}, {"]<_", 12},
+    {"}", 13},   {"][", 0}, {"]{", 0},  {"<", 0},     {">", 1},       {">>", 1},  {"><", 0},
+    {"]<<", 12}, {"\r", 1}, {"]\r", 0}, {"]\r\r", 1}, {"______", 12}, {"?", 0},
+};
+
+TEST(EquipmentWindow, CursorMovesOverTheGridAndStopsAtItsEdges) {
+  for (const MoveCase& c : kMoves) {
+    SCOPED_TRACE(c.Script);
+    Rig rig;
+    const BackpackWords before = rig.s.Backpack;
+    const auto cursor = rig.Run(c.Script);
+    EXPECT_EQ(cursor.Column, SlotColumn(c.Slot));
+    EXPECT_EQ(cursor.Row, SlotRow(c.Slot));
+    EXPECT_EQ(rig.s.Backpack, before);
+    // The slot left behind keeps the highlight; every other one is plain.
+    for (int k = 0; k < kBackpackSlots; ++k) {
+      const Cell& cell = rig.s.Con.At(SlotColumn(k), SlotRow(k));
+      const bool current = k == c.Slot;
+      EXPECT_EQ(cell.fg, current ? kWhite : kYellow) << "slot " << k;
+      EXPECT_EQ(cell.bg, current ? kBlue : kLightGrey) << "slot " << k;
+    }
+  }
+}
+
+TEST(EquipmentWindow, EscAtOnceRewritesTheSameWordsAndRestoresTheLabel) {
+  Rig rig(0xFFFF);
+  rig.s.Backpack[13] = 0xBEEF;
+  const BackpackWords before = rig.s.Backpack;
+  rig.Run("");
+  EXPECT_EQ(rig.s.Backpack, before);
+  for (int k = 0; k < kBackpackSlots; ++k)
+    EXPECT_EQ(rig.s.Con.Text(SlotRow(k), SlotColumn(k), SlotColumn(k) + 3),
+              WordToHex(before[static_cast<size_t>(k)]));
+  EXPECT_EQ(rig.s.Key.LastKey, 0);
+  EXPECT_EQ(rig.s.Key.LastScan, 0);
+  EXPECT_EQ(rig.s.Con.Text(23, 16, 24), "EQUIPMENT");
+  EXPECT_EQ(rig.s.Con.At(16, 23), (Cell{'E', kLightGrey, kBlue, false}));
+  rig.s.Con.Write("!");
+  EXPECT_EQ(rig.s.Con.At(25, 23), (Cell{'!', kLightGrey, kBlue, false}));
+}
+
+TEST(EquipmentWindow, CursorIsShownOnlyWhileOpen) {
+  Rig rig;
+  rig.Run("1_2");
+  ASSERT_FALSE(rig.term.shown.empty());
+  for (const auto& shown : rig.term.shown) EXPECT_EQ(shown.CursorShape, 0x0607);
+  EXPECT_EQ(rig.term.CursorTypes(), (std::vector<uint16_t>{0x0607, 0x2000}));
+}
+
+TEST(EquipmentWindow, DrawsTheWindowAndTheBackpackBox) {
+  Rig rig(0x1A2B);
+  rig.Run("");
+  const Console& con = rig.s.Con;
+  auto line = [](int l, int fill, int n, int mid, int r) {
+    std::string out(1, static_cast<char>(l));
+    out += std::string(static_cast<size_t>(n), static_cast<char>(fill));
+    if (mid)
+      out += static_cast<char>(mid) + std::string(static_cast<size_t>(n), static_cast<char>(fill));
+    return out + static_cast<char>(r);
+  };
+  EXPECT_EQ(con.Text(6, 48, 67), TitleTab("Equipment Window"));
+  EXPECT_EQ(con.Text(7, 47, 77), "Use \x18\x19\x1a\x1b to move to the desired");
+  EXPECT_EQ(con.Text(12, 47, 78), "documentation before proceeding!");
+  EXPECT_EQ(con.Text(13, 55, 69), line(218, 196, 13, 0, 191));
+  EXPECT_EQ(con.Text(14, 55, 69), "\xb3  BACKPACK   \xb3");
+  EXPECT_EQ(con.Text(15, 55, 69), line(195, 196, 6, 194, 180));
+  EXPECT_EQ(con.Text(16, 55, 69), "\xb3 1A2B \xb3 0101 \xb3");
+  EXPECT_EQ(con.Text(22, 55, 69), "\xb3 0C0C \xb3 0D0D \xb3");
+  EXPECT_EQ(con.Text(23, 55, 69), line(192, 196, 6, 193, 217));
+  EXPECT_EQ(con.Text(18, 73, 77), "<ESC>");
+  EXPECT_EQ(con.Text(22, 73, 78), "window");
+  EXPECT_EQ(con.At(47, 7), (Cell{'U', kYellow, kLightGrey, false}));
+}
+
+TEST(HexWords, FourUpperCaseDigitsAndBack) {
+  const std::pair<uint16_t, std::string_view> cases[] = {
+      {0x0000, "0000"}, {0x000A, "000A"}, {0x1000, "1000"}, {0x1A2B, "1A2B"}, {0xFFFF, "FFFF"}};
+  for (auto [word, text] : cases) {
+    EXPECT_EQ(WordToHex(word), text);
+    EXPECT_EQ(HexToWord(text), word);
+  }
+  for (unsigned v = 0; v <= 0xFFFF; ++v) {
+    const auto word = static_cast<uint16_t>(v);
+    ASSERT_EQ(HexToWord(WordToHex(word)), word);
+  }
+}
+
+}  // namespace
+}  // namespace morvaken

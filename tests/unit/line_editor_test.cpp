@@ -1,0 +1,102 @@
+#include "screen/line_editor.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "key_script.h"
+#include "screen/scripted_terminal.h"
+
+namespace morvaken {
+namespace {
+
+// Keeps a copy of the screen at every key read, to see the field while the input runs.
+class SnapshotTerminal : public ScriptedTerminal {
+ public:
+  void Show(const Console& console) override {
+    ScriptedTerminal::Show(console);
+    shots.push_back(console);
+  }
+  std::vector<Console> shots;
+};
+
+constexpr int kX = 10, kY = 4;
+
+struct LineRun {
+  SnapshotTerminal term;
+  Screen screen{term};
+  std::string result;
+
+  LineRun(int width, std::string_view init, std::string_view script, LineEnds ends = {}) {
+    screen.Con.TextColor(2);  // colours the editor must not rely on
+    FeedKeys(term, script);
+    result = EditLine(screen, kX, kY, width, init, ends);
+  }
+  std::string Field(int width) const { return screen.Con.Text(kY, kX, kX + width - 1); }
+  std::string ShotField(size_t shot, int width) const {
+    return term.shots.at(shot).Text(kY, kX, kX + width - 1);
+  }
+};
+
+TEST(EditLine, TypingAndEnding) {
+  struct Case {
+    const char* what;
+    int width;
+    const char* init;
+    const char* script;
+    LineEnds ends;
+    const char* result;
+    const char* shown;  // the field once the input has ended
+    KeyPress key;
+  };
+  const Case cases[] = {
+      {"Enter at once", 5, "17", "<Enter>", {}, "", "17   ", {0, 80}},
+      {"typed text replaces init", 5, "17", "42<Enter>", {}, "42", "42   ", {0, 80}},
+      {"third character overwrites the second", 2, "17", "xyz<Enter>", {}, "xz", "xz", {0, 80}},
+      {"erased text gives init back", 5, "17", "4<BS><Enter>", {}, "", "17   ", {0, 80}},
+      {"Backspace with nothing typed", 5, "17", "<BS><BS>9<Enter>", {}, "9", "9    ", {0, 80}},
+      {"only blanks are empty", 5, "17", "   <Down>", {}, "", "17   ", {0, 80}},
+      {"leading blanks stay", 6, "", "  a  <Enter>", {}, "  a", "  a   ", {0, 80}},
+      {"Esc keeps the text", 5, "17", "12<Esc>", {}, "12", "12   ", {27, 0}},
+      {"init longer than width", 3, "abcdef", "<Up>", {}, "", "abc", {0, 72}},
+      {"Tab and control codes ignored", 4, "", "<Tab><1><31>a<Enter>", {}, "a", "a   ", {0, 80}},
+      {"127 is taken", 4, "", "<127><Enter>", {}, "\x7f", "\x7f   ", {0, 80}},
+      {"128 and above ignored", 4, "", "<128><255>b<Enter>", {}, "b", "b   ", {0, 80}},
+      {"other extended keys ignored", 4, "", "<Ins><Del><F1>c<PgDn>", {}, "c", "c   ", {0, 81}},
+      {"Left ignored by default", 4, "", "<Left><Right>d<Home>", {}, "d", "d   ", {0, 71}},
+      {"Left ends when allowed", 4, "", "e<Right><Left>", {true, false}, "e", "e   ", {0, 75}},
+      {"Right ends when allowed", 4, "", "f<Left><Right>", {false, true}, "f", "f   ", {0, 77}},
+      {"End ends", 4, "9", "<End>", {}, "", "9   ", {0, 79}},
+      {"PgUp ends", 4, "9", "<PgUp>", {}, "", "9   ", {0, 73}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    LineRun run(c.width, c.init, c.script, c.ends);
+    EXPECT_EQ(run.result, c.result);
+    EXPECT_EQ(run.Field(c.width), c.shown);
+    EXPECT_EQ(run.screen.Key.LastKey, c.key.LastKey);
+    EXPECT_EQ(run.screen.Key.LastScan, c.key.LastScan);
+    EXPECT_EQ(run.term.KeysLeft(), 0u);
+    // Ends in normal colours, which stay current.
+    EXPECT_EQ(run.screen.Con.At(kX, kY), (Cell{run.screen.Con.At(kX, kY).ch, 7, 1, false}));
+    EXPECT_EQ(run.screen.Con.At(kX + c.width, kY).fg, 7) << "wrote beyond the field";
+    EXPECT_EQ(run.screen.Con.At(kX + c.width, kY).bg, 0) << "wrote beyond the field";
+  }
+}
+
+TEST(EditLine, FieldWhileTyping) {
+  // Shot i is the screen just before key i is read.
+  LineRun run(4, "abcdef", "xy<BS><BS><Enter>");
+  EXPECT_EQ(run.ShotField(0, 4), "abcd");  // init, cut to the width
+  EXPECT_EQ(run.term.shots[0].At(kX, kY), (Cell{'a', 15, 4, false}));
+  EXPECT_EQ(run.ShotField(1, 4), "x   ");  // the first character clears the field
+  EXPECT_EQ(run.ShotField(2, 4), "xy  ");
+  EXPECT_EQ(run.ShotField(3, 4), "x   ");
+  EXPECT_EQ(run.ShotField(4, 4), "    ");  // all erased: blanks, not init
+  EXPECT_EQ(run.term.shots[4].At(kX, kY), (Cell{' ', 15, 4, false}));
+  EXPECT_EQ(run.Field(4), "abcd");
+}
+
+}  // namespace
+}  // namespace morvaken

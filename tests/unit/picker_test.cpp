@@ -1,0 +1,294 @@
+// The picker: catalogue scan, grid, cursor rules and the ways it ends.
+#include "saves/picker.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <vector>
+
+#include "app/program_end.h"
+#include "save_fixture.h"
+#include "screen/scripted_terminal.h"
+
+namespace morvaken {
+namespace {
+
+using fixture::SaveFixture;
+using fixture::TempDir;
+using namespace keys;
+
+// Keeps a copy of the console each time it is shown, i.e. before every key read.
+class SnapshotTerminal : public ScriptedTerminal {
+ public:
+  void Show(const Console& console) override {
+    ScriptedTerminal::Show(console);
+    Shown.push_back(console);
+  }
+  std::vector<Console> Shown;
+};
+
+// A save for a fixture directory: `party` has one letter per party slot, '.' for an empty one.
+struct SaveSpec {
+  int n;
+  std::string name;
+  std::string party = "xxxxxx";
+};
+
+void Populate(const std::string& dir, const std::vector<SaveSpec>& saves) {
+  for (const SaveSpec& save : saves) {
+    SaveFixture f;
+    f.SaveName(save.name);
+    for (int k = 0; k < kPartySlots; ++k)
+      if (save.party[static_cast<size_t>(k)] != '.')
+        f.Member(k, "M" + std::to_string(10 * save.n + k));
+    f.WriteTo(dir, save.n);
+  }
+}
+
+struct Picker {
+  explicit Picker(const std::vector<SaveSpec>& saves, int save = 0, int slot = 0) : s(term) {
+    Populate(dir.Path(), saves);
+    s.SaveDir = dir.Path();
+    s.CurSave = save;
+    s.CurChar = slot;
+  }
+  // Runs the picker on the queued keys; the outcome of a ProgramEnd, if any, in `end`.
+  void Pick() {
+    try {
+      PickCharacter(s);
+    } catch (const ProgramEnd& e) {
+      end = e;
+    }
+  }
+  TempDir dir;
+  SnapshotTerminal term;
+  Session s;
+  std::optional<ProgramEnd> end;
+};
+
+struct CursorCase {
+  const char* what;
+  std::vector<SaveSpec> saves;
+  int save, slot;         // cursor on entry
+  std::vector<int> keys;  // extended codes; a negative entry is the ordinary key -entry
+  int want_save, want_slot;
+};
+
+TEST(Picker, CursorRules) {
+  const std::vector<SaveSpec> s03 = {{0, "Zero"}, {3, "Three"}};
+  const std::vector<SaveSpec> s05 = {{0, "Zero"}, {5, "Five"}};
+  const std::vector<SaveSpec> s14 = {{1, "One"}, {4, "Four"}};
+  const std::vector<SaveSpec> short_party = {{1, "One", "xxxx.."}, {2, "Two", "x....."}};
+  const std::vector<SaveSpec> empty_party = {{0, "Zero", "......"}};
+  const std::vector<SaveSpec> nameless = {{0, "Zero"}, {1, ""}, {2, "Two"}};
+  const CursorCase cases[] = {
+      {"save 0 absent: the search from 0 wraps to the top", s14, 0, 2, {}, 4, 2},
+      {"right skips to the next present save", s03, 0, 0, {kRight}, 3, 0},
+      {"right wraps only inside a skip", s03, 3, 1, {kRight}, 0, 1},
+      {"left on save 0 does nothing", s03, 0, 0, {kLeft}, 0, 0},
+      {"right on save 5 does nothing", s05, 5, 2, {kRight}, 5, 2},
+      {"home goes to the first present save, slot 0", s05, 5, 3, {kHome}, 0, 0},
+      {"pgup acts as home", s14, 4, 3, {kPgUp}, 1, 0},
+      {"left wraps inside a skip", s14, 1, 0, {kLeft}, 4, 0},
+      {"end goes to the last present save, slot 5", s14, 1, 0, {kEnd}, 4, 5},
+      {"pgdn acts as end", s03, 0, 0, {kPgDn}, 3, 5},
+      {"end with slots 4 and 5 empty stops on slot 4", short_party, 1, 0, {kEnd}, 2, 4},
+      {"down cannot reach slot 5 when 4 and 5 are empty", short_party, 1, 3, {kDown, kDown}, 1, 4},
+      {"slot 5 named: down reaches it", {{0, "Zero", "x....x"}}, 0, 4, {kDown}, 0, 5},
+      {"slot 4 named: down reaches slot 5", {{0, "Zero", "....x."}}, 0, 4, {kDown}, 0, 5},
+      {"entering on slot 5 with 4 and 5 empty moves to 4", short_party, 2, 5, {}, 2, 4},
+      {"up stops at slot 0", s03, 0, 1, {kUp, kUp}, 0, 0},
+      {"down stops at slot 5", s03, 0, 4, {kDown, kDown}, 0, 5},
+      {"empty slots 0..4 are reachable", empty_party, 0, 0, {kDown, kDown, kDown}, 0, 3},
+      {"a save with an all-zero name is skipped", nameless, 0, 0, {kRight}, 2, 0},
+      {"... both ways", nameless, 2, 0, {kLeft}, 0, 0},
+      {"the cursor never starts on a nameless save", {{0, "Zero"}, {1, ""}}, 1, 0, {}, 0, 0},
+      {"other keys do nothing", s03, 3, 2, {-'a', -'5', -kTab, -' ', kF1, kInsert, kDelete}, 3, 2},
+  };
+  for (const CursorCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    Picker p(c.saves, c.save, c.slot);
+    for (int key : c.keys) key < 0 ? p.term.Key(-key) : p.term.Extended(key);
+    p.term.Key(kEnter);
+    p.Pick();
+    ASSERT_FALSE(p.end);
+    EXPECT_EQ(p.term.KeysLeft(), 0u);
+    EXPECT_EQ(p.s.Key.LastKey, kEnter);
+    EXPECT_EQ(p.s.Key.LastScan, 0);
+    EXPECT_EQ(p.s.CurSave, c.want_save);
+    EXPECT_EQ(p.s.CurChar, c.want_slot);
+  }
+}
+
+TEST(Picker, EscLeavesWithTheCursorWhereItIs) {
+  Picker p({{0, "Zero"}, {3, "Three"}});
+  p.term.Extended({kRight, kDown}).Key(kEsc);
+  p.Pick();
+  EXPECT_EQ(p.s.Key.LastKey, kEsc);
+  EXPECT_EQ(p.s.CurSave, 3);
+  EXPECT_EQ(p.s.CurChar, 1);
+}
+
+TEST(Picker, CatalogueNames) {
+  Picker p({{1, "Party"}});
+  SaveFixture f;
+  f.SaveNameBytes({65, 66, 0, 67, 68}).Member(0, "Brom");
+  f.CharNameBytes(1, {65, 114, 233, 105, 97}).InUse(1, 1);  // skipped byte
+  f.CharName(2, "Ghost");                                   // not in use
+  f.CharNameBytes(3, {1, 200, 127}).InUse(3, 7);            // in use, nothing printable
+  f.Member(5, "Tenletters!");                               // 11 bytes: only 10 are read
+  f.WriteTo(p.dir.Path(), 2);
+  p.s.GrantAllMageSpells = true;
+  p.term.Key(kEnter);
+  p.Pick();
+  EXPECT_FALSE(p.s.GrantAllMageSpells);
+  EXPECT_EQ(p.s.SaveNames[2], "ABCD");
+  const std::array<std::string, 6> want = {"Brom", "Aria", "", "", "", "Tenletters"};
+  EXPECT_EQ(p.s.CharNames[2], want);
+  EXPECT_EQ(p.s.SaveNames[0], "");
+  EXPECT_EQ(p.s.CurSave, 2) << "the highest present save when save 0 is absent";
+}
+
+TEST(Picker, VanishedSaveKeepsItsPartyButNotItsTitle) {
+  Picker p({{0, "Zero"}, {1, "One"}});
+  p.term.Key(kEnter);
+  p.Pick();
+  ASSERT_EQ(p.s.CharNames[1][0], "M10");
+  std::filesystem::remove(fixture::SavePath(p.dir.Path(), 1));
+  p.s.CurSave = 1;
+  p.term.Key(kEnter);
+  p.Pick();
+  EXPECT_EQ(p.s.SaveNames[1], "");
+  EXPECT_EQ(p.s.CharNames[1][0], "M10");
+  EXPECT_EQ(p.s.CurSave, 0);
+  EXPECT_EQ(p.s.Con.Text(4, 13, 31), std::string(19, ' '));
+  EXPECT_EQ(p.s.Con.Text(14, 13, 15), "M10");
+}
+
+TEST(Picker, HighlightColours) {
+  Picker p({{0, "Zero", "x....."}, {2, "Two"}}, 0, 1);
+  p.term.Extended(kUp).Key(kEnter);
+  p.Pick();
+  ASSERT_EQ(p.term.Shown.size(), 2u);
+  const Console& on_empty = p.term.Shown[0];
+  EXPECT_EQ(on_empty.Text(16, 2, 11), "CREATE?   ");
+  for (int col = 2; col <= 11; ++col) EXPECT_EQ(on_empty.At(col, 16).fg, 15);
+  EXPECT_EQ(on_empty.At(2, 16), (Cell{'C', 15, 4, true}));
+  EXPECT_EQ(on_empty.At(11, 16), (Cell{' ', 15, 4, true}));
+  EXPECT_EQ(on_empty.At(2, 2), (Cell{'Z', 15, 1, false})) << "the chosen save in white";
+  EXPECT_EQ(on_empty.At(2, 14), (Cell{'M', 15, 1, false}));
+  EXPECT_EQ(on_empty.At(24, 6), (Cell{'T', 7, 1, false})) << "other saves in light grey";
+
+  const Console& on_named = p.term.Shown[1];
+  EXPECT_EQ(on_named.At(2, 14), (Cell{'M', 15, 4, false}));
+  EXPECT_EQ(on_named.Text(16, 2, 11), std::string(10, ' ')) << "CREATE? is removed";
+  EXPECT_EQ(on_named.At(2, 16).bg, 1);
+
+  // On return the last highlight is gone.
+  EXPECT_EQ(p.s.Con.At(2, 14), (Cell{'M', 7, 1, false}));
+}
+
+TEST(Picker, ScreenAndGrid) {
+  Picker p({{0, "Zero"}, {5, "Five"}});
+  p.term.Key(kEnter);
+  p.Pick();
+  const Console& con = p.s.Con;
+  struct Expect {
+    int col, row;
+    Cell cell;
+  } cells[] = {
+      {1, 1, {201, 14, 1}},   {21, 1, {187, 14, 1}},  {21, 3, {202, 14, 1}},
+      {32, 5, {202, 14, 1}},  {65, 11, {202, 14, 1}}, {76, 11, {187, 14, 1}},
+      {1, 13, {204, 14, 1}},  {12, 13, {206, 14, 1}}, {56, 13, {206, 14, 1}},
+      {67, 13, {205, 14, 1}}, {76, 13, {185, 14, 1}}, {1, 14, {186, 14, 1}},
+      {67, 14, {' ', 14, 1}}, {76, 14, {186, 14, 1}}, {1, 15, {204, 14, 1}},
+      {34, 15, {206, 14, 1}}, {76, 23, {185, 14, 1}}, {1, 25, {200, 14, 1}},
+      {2, 25, {205, 14, 1}},  {12, 25, {202, 14, 1}}, {56, 25, {202, 14, 1}},
+      {76, 25, {188, 14, 1}}, {77, 25, {178, 1, 0}},  {79, 25, {178, 1, 0}},
+      {80, 25, {' ', 7, 0}},  {80, 1, {' ', 1, 0}},   {80, 24, {' ', 1, 0}},
+      {78, 12, {178, 1, 0}},  {23, 1, {'E', 2, 0}},   {44, 1, {'I', 2, 0}},
+      {78, 6, {176, 1, 0}},   {48, 3, {' ', 9, 7}},
+  };
+  for (const Expect& e : cells)
+    EXPECT_EQ(con.At(e.col, e.row), e.cell) << "at " << e.col << "," << e.row;
+  EXPECT_EQ(con.Text(1, 23, 44), "Eye of the Beholder II");
+  EXPECT_EQ(con.Text(2, 2, 20), "Zero" + std::string(15, ' '));
+  EXPECT_EQ(con.Text(12, 57, 75), "Five" + std::string(15, ' '));
+  EXPECT_EQ(con.Text(24, 57, 66), "M55       ");
+  EXPECT_EQ(con.Text(14, 2, 11), "M0        ");
+}
+
+TEST(Picker, NoSavedGameEndsTheProgram) {
+  const char* kWords =
+      "No saved games found.\n"
+      "This program must be run from your VID2 directory\n"
+      "and saved games must be present.\n";
+  struct Case {
+    const char* what;
+    std::vector<SaveSpec> saves;
+  } cases[] = {
+      {"no save file", {}},
+      {"only saves whose names read empty", {{2, ""}, {4, ""}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Picker p(c.saves);
+    p.term.Key(kEnter);
+    p.Pick();
+    ASSERT_TRUE(p.end);
+    EXPECT_EQ(p.end->ExitCode, 0);
+    EXPECT_EQ(p.end->Words, kWords);
+    EXPECT_EQ(p.term.KeysLeft(), 1u) << "no key is read";
+    EXPECT_EQ(p.s.Con.Text(2, 1, 21), "No saved games found.");
+    EXPECT_EQ(p.s.Con.At(1, 2), (Cell{'N', 15, 0, true}));
+    EXPECT_EQ(p.s.Con.Text(3, 1, 49), "This program must be run from your VID2 directory");
+    EXPECT_EQ(p.s.Con.At(1, 3), (Cell{'T', 7, 0, false}));
+    EXPECT_EQ(p.s.Con.Text(4, 1, 32), "and saved games must be present.");
+  }
+}
+
+TEST(Picker, FileTooShortForTheScan) {
+  for (size_t length : {fixture::kScanSize - 1, fixture::kScanSize}) {
+    Picker p({{0, "Zero"}});
+    SaveFixture(length).SaveName("Short").WriteTo(p.dir.Path(), 1);
+    p.term.Key(kEnter);
+    p.Pick();
+    if (length < fixture::kScanSize) {
+      ASSERT_TRUE(p.end);
+      EXPECT_EQ(p.end->ExitCode, 100);
+      EXPECT_EQ(p.end->Words, "Runtime error 100 at 0A11:06DC.\n");
+    } else {
+      EXPECT_FALSE(p.end);
+      EXPECT_EQ(p.s.SaveNames[1], "Short");
+    }
+  }
+}
+
+// A save the program could not write is not offered; alone, it is no saved game at all.
+TEST(Picker, ReadOnlySavesCountAsAbsent) {
+  for (bool other_save : {true, false}) {
+    Picker p({{0, "Locked"}});
+    if (other_save) Populate(p.dir.Path(), {{3, "Open"}});
+    fixture::HandToNobody(p.dir.Path());
+    for (int n : {0, 3}) {
+      const std::string path = fixture::SavePath(p.dir.Path(), n);
+      if (!std::filesystem::exists(path)) continue;
+      fixture::HandToNobody(path);
+      if (n == 0) {
+        ASSERT_EQ(chmod(path.c_str(), 0444), 0);
+      }
+    }
+    const int seen = fixture::RunAsNobody([&] {
+      p.term.Key(kEnter);
+      p.Pick();
+      if (p.end)
+        return p.end->ExitCode == 0 && p.end->Words.starts_with("No saved games") ? 50 : 51;
+      return p.s.SaveNames[0].empty() ? 10 * p.s.CurSave : 52;
+    });
+    EXPECT_EQ(seen, other_save ? 30 : 50);
+  }
+}
+
+}  // namespace
+}  // namespace morvaken

@@ -1,0 +1,174 @@
+// File access: which failures end the program with which report, and which files count as present.
+#include "saves/save_file.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <functional>
+
+#include "app/program_end.h"
+#include "app/session.h"
+#include "save_fixture.h"
+#include "saves/character_io.h"
+#include "screen/scripted_terminal.h"
+
+namespace morvaken {
+namespace {
+
+using fixture::Bytes;
+using fixture::SaveFixture;
+using fixture::TempDir;
+
+struct Outcome {
+  int code = -1;
+  std::string words;
+  bool operator==(const Outcome&) const = default;
+};
+
+void PrintTo(const Outcome& o, std::ostream* os) {
+  *os << o.code << " \"" << o.words << "\"";
+}
+
+// Runs the operation on save 0 of dir and catches how the program would end.
+Outcome EndOf(const std::string& dir, const std::function<void(Session&)>& operation) {
+  ScriptedTerminal term;
+  Session s(term);
+  s.SaveDir = dir;
+  try {
+    operation(s);
+  } catch (const ProgramEnd& end) {
+    return {end.ExitCode, end.Words};
+  }
+  return {0, ""};
+}
+
+void Load(Session& s) {
+  LoadSaveImage(s);
+}
+void Store(Session& s) {
+  WriteSaveImage(s);
+}
+void LoadThenStore(Session& s) {
+  LoadSaveImage(s);
+  WriteSaveImage(s);
+}
+
+TEST(SaveFile, FailuresEndWithTheRuntimeErrorReport) {
+  struct Case {
+    const char* what;
+    std::function<void(const std::string& dir)> make;
+    void (*operation)(Session&);
+    Outcome want;
+  } cases[] = {
+      {"missing file at load",
+       [](const std::string&) {},
+       Load,
+       {2, "Runtime error 002 at 0B10:0000.\n"}},
+      {"missing file at store",
+       [](const std::string&) {},
+       Store,
+       {2, "Runtime error 002 at 0C10:0000.\n"}},
+      {"a directory in its place",
+       [](const std::string& dir) { std::filesystem::create_directory(fixture::SavePath(dir, 0)); },
+       Load,
+       {5, "Runtime error 005 at 0B10:0000.\n"}},
+      {"a file one byte short of the head",
+       [](const std::string& dir) { SaveFixture(kHeadSize - 1).WriteTo(dir, 0); },
+       Load,
+       {100, "Runtime error 100 at 0B11:0828.\n"}},
+      {"an empty file",
+       [](const std::string& dir) { SaveFixture(0).WriteTo(dir, 0); },
+       Load,
+       {100, "Runtime error 100 at 0B11:0000.\n"}},
+      {"a file exactly the head's length",
+       [](const std::string& dir) { SaveFixture(kHeadSize).WriteTo(dir, 0); },
+       LoadThenStore,
+       {0, ""}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    c.make(dir.Path());
+    EXPECT_EQ(EndOf(dir.Path(), c.operation), c.want);
+  }
+}
+
+// Writing the whole head over a file that has shrunk would make it longer again.
+TEST(SaveFile, FileShrunkSinceReadingIsNotWritten) {
+  TempDir dir;
+  SaveFixture f;
+  f.SaveName("Shrinking").Member(0, "Kai");
+  const std::string path = f.WriteTo(dir.Path(), 0);
+  const Outcome outcome = EndOf(dir.Path(), [&](Session& s) {
+    LoadSaveImage(s);
+    s.SaveImage[0] = 'X';
+    ASSERT_EQ(truncate(path.c_str(), 2000), 0);
+    WriteSaveImage(s);
+  });
+  EXPECT_EQ(outcome, (Outcome{100, "Runtime error 100 at 0C11:07D0.\n"}));
+  const Bytes want(f.Data().begin(), f.Data().begin() + 2000);
+  EXPECT_EQ(fixture::ReadFileBytes(path), want);
+}
+
+TEST(SaveFile, ReadOnlyFileIsAccessDenied) {
+  TempDir dir;
+  fixture::HandToNobody(dir.Path());
+  const std::string path = SaveFixture().SaveName("Locked").WriteTo(dir.Path(), 0);
+  fixture::HandToNobody(path);
+  ASSERT_EQ(chmod(path.c_str(), 0444), 0);
+  for (void (*operation)(Session&) : {Load, Store}) {
+    const int code = fixture::RunAsNobody([&] {
+      const Outcome o = EndOf(dir.Path(), operation);
+      const bool report = o.words == "Runtime error 005 at 0B10:0000.\n" ||
+                          o.words == "Runtime error 005 at 0C10:0000.\n";
+      return report ? o.code : 200;
+    });
+    EXPECT_EQ(code, 5);
+  }
+  EXPECT_EQ(fixture::ReadFileBytes(path), SaveFixture().SaveName("Locked").Data());
+}
+
+TEST(SaveFile, FileExistsOnlyForRegularFilesOpenForWriting) {
+  TempDir dir;
+  fixture::HandToNobody(dir.Path());
+  const std::string d = dir.Path();
+  const std::string writable = SaveFixture().WriteTo(d, 0);
+  const std::string read_only = SaveFixture().WriteTo(d, 1);
+  const std::string fifo = d + "/fifo";
+  const std::string subdir = d + "/sub";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0666), 0);
+  std::filesystem::create_directory(subdir);
+  for (const std::string& p : {writable, read_only, fifo, subdir}) fixture::HandToNobody(p);
+  ASSERT_EQ(chmod(read_only.c_str(), 0444), 0);
+
+  struct Case {
+    std::string path;
+    bool exists;
+  } cases[] = {
+      {writable, true}, {read_only, false}, {d + "/missing", false},
+      {subdir, false},  {fifo, false},      {"", false},
+  };
+  for (const Case& c : cases) {
+    const int seen = fixture::RunAsNobody([&] {
+      errno = 0;
+      const bool exists = FileExists(c.path);
+      return errno == 0 ? static_cast<int>(exists) : 100;  // no error state is left behind
+    });
+    EXPECT_EQ(seen, static_cast<int>(c.exists)) << "path '" << c.path << "'";
+  }
+}
+
+TEST(SaveFile, ErrorNumbersFromTheSystemsErrors) {
+  struct Case {
+    int err, number;
+  } cases[] = {{ENOENT, 2},   {EACCES, 5},   {EPERM, 5},   {EISDIR, 5},
+               {ENOSPC, 101}, {EDQUOT, 101}, {EFBIG, 101}, {EROFS, 150},
+               {ENXIO, 152},  {ENODEV, 152}, {EIO, 162},   {EINVAL, 162}};
+  for (const Case& c : cases) EXPECT_EQ(ErrorNumber(c.err), c.number) << c.err;
+}
+
+}  // namespace
+}  // namespace morvaken

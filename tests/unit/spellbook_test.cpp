@@ -1,0 +1,111 @@
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/session.h"
+#include "editor/side_windows.h"
+#include "screen/kit.h"
+#include "screen/scripted_terminal.h"
+
+namespace morvaken {
+namespace {
+
+using Message = std::map<int, std::string_view>;  // row -> text from column 47
+
+const Message kCannotLearn = {
+    {10, "         This character"}, {12, "          cannot learn"}, {14, "          Mage spells"}};
+const Message kAlreadyFull = {{10, "         Your spellbook"},
+                              {12, "        already contains"},
+                              {14, "        all mage spells."}};
+const Message kQuestion = {
+    {8, "  Do you wish to have all mage"},  {9, "   spells in your spellbook?"},
+    {11, " If you hit Y, all mage spells"}, {12, "will be PERMANENTLY written into"},
+    {13, "   this character's spellbook."}, {16, "Y=YES           Any other key=NO"}};
+const Message kAnswered = {{10, "         All spells will be     "},
+                           {12, "         written into your"},
+                           {14, "         spellbook when you"},
+                           {16, "        save this character."}};
+
+struct Key {
+  int Ch;  // 0: an extended key with code Scan
+  int Scan;
+};
+
+struct Case {
+  std::string_view What;
+  int Class;
+  bool Full, Granted;
+  std::vector<Key> Script;  // the window must take every key, the last one closing it
+  const Message* Shown;
+  bool GrantedAfter;
+};
+
+const Case kCases[] = {
+    {"fighter, Y", 0, false, false, {{'Y', 0}}, &kCannotLearn, false},
+    {"fighter, X then n", 0, false, false, {{'X', 0}, {'n', 0}}, &kCannotLearn, false},
+    {"fighter, Up", 0, false, false, {{0, keys::kUp}}, &kCannotLearn, false},
+    {"cleric/mage, X then y", 14, false, false, {{'X', 0}, {'y', 0}}, &kQuestion, true},
+    {"cleric/mage, Y", 14, false, false, {{'Y', 0}}, &kQuestion, true},
+    {"mage, blank and digit then N",
+     3,
+     false,
+     false,
+     {{' ', 0}, {'1', 0}, {'N', 0}},
+     &kQuestion,
+     false},
+    {"mage, Enter", 3, false, false, {{13, 0}}, &kQuestion, false},
+    {"mage, Esc", 3, false, false, {{27, 0}}, &kQuestion, false},
+    {"mage, Up", 3, false, false, {{0, keys::kUp}}, &kQuestion, false},
+    {"mage, F1", 3, false, false, {{0, keys::kF1}}, &kQuestion, false},
+    {"after a yes, N", 12, false, true, {{'N', 0}}, &kAnswered, true},
+    {"after a yes, Up", 12, false, true, {{0, keys::kUp}}, &kAnswered, true},
+    {"full, X", 3, true, false, {{'X', 0}}, &kAlreadyFull, false},
+    {"full, y", 8, true, false, {{'y', 0}}, &kAlreadyFull, true},
+    {"full, Up", 8, true, false, {{0, keys::kUp}}, &kAlreadyFull, false},
+    {"full fighter, X", 0, true, false, {{'X', 0}}, &kCannotLearn, false},
+};
+
+TEST(SpellbookWindow, ShowsItsMessageAndClosesOnTheRightKey) {
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.What);
+    ScriptedTerminal term;
+    Session s(term);
+    s.WorkingCharacter.Class = static_cast<uint8_t>(c.Class);
+    s.SpellbookFull = c.Full;
+    s.GrantAllMageSpells = c.Granted;
+    for (const Key& k : c.Script) {
+      if (k.Ch == 0)
+        term.Extended(k.Scan);
+      else
+        term.Key(k.Ch);
+    }
+    // The editing loop highlights the label, and with it the colours the frame takes.
+    s.Con.TextColor(kYellow);
+    s.Con.TextBackground(kLightGrey);
+
+    ASSERT_NO_THROW(SpellbookWindow(s));
+    EXPECT_EQ(term.KeysLeft(), 0u);
+    EXPECT_EQ(s.Key.LastKey, c.Script.back().Ch);
+    EXPECT_EQ(s.Key.LastScan, c.Script.back().Scan);
+    EXPECT_EQ(s.GrantAllMageSpells, c.GrantedAfter);
+
+    const Console& con = s.Con;
+    EXPECT_EQ(con.Text(6, 47, 66), TitleTab("Spellbook Window"));
+    EXPECT_EQ(con.At(45, 6), (Cell{201, kYellow, kLightGrey, false}));
+    EXPECT_EQ(con.At(50, 6).fg, kYellow);
+    for (int row = 7; row <= 23; ++row) {
+      const auto it = c.Shown->find(row);
+      const std::string_view text = it == c.Shown->end() ? "" : it->second;
+      EXPECT_EQ(con.Text(row, 46, 79), " " + PadCut(text, 33)) << "row " << row;
+      if (!text.empty()) {
+        EXPECT_EQ(con.At(47 + 2, row).fg, kBlack) << "row " << row;
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace morvaken

@@ -1,0 +1,93 @@
+#include "editor/tables.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+
+namespace morvaken {
+namespace {
+
+TEST(Tables, ClassColumnsNameEachPartOfTheClass) {
+  struct Case {
+    int cls;
+    const char* col1;
+    const char* col2;
+    const char* col3;
+  };
+  const Case cases[] = {
+      {0, "Fighter", "-------", "-------"},
+      {1, "Ranger", "-------", "-------"},
+      {2, "Paladin", "-------", "-------"},
+      {3, "Mage", "-------", "-------"},
+      {4, "Cleric", "-------", "-------"},
+      {5, "Thief", "-------", "-------"},
+      {6, "Fighter", "Cleric", "-------"},
+      {7, "Fighter", "Thief", "-------"},
+      {8, "Fighter", "Mage", "-------"},
+      {9, "Fighter", "Mage", "Thief"},
+      {10, "Thief", "Mage", "-------"},
+      {11, "Cleric", "Thief", "-------"},
+      {12, "Fighter", "Cleric", "Mage"},
+      {13, "Ranger", "Cleric", "-------"},
+      {14, "Cleric", "Mage", "-------"},
+      // Beyond the table: no lookup, every column unused.
+      {15, "-------", "-------", "-------"},
+      {255, "-------", "-------", "-------"},
+      {-1, "-------", "-------", "-------"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.cls);
+    EXPECT_EQ(ClassColumnName(c.cls, 1), c.col1);
+    EXPECT_EQ(ClassColumnName(c.cls, 2), c.col2);
+    EXPECT_EQ(ClassColumnName(c.cls, 3), c.col3);
+  }
+}
+
+TEST(Tables, ClassSetsByMembership) {
+  const std::string fighters = "111000111100110";  // classes 0..14
+  const std::string mages = "000100001110101";
+  for (int cls = 0; cls < 256; ++cls) {
+    SCOPED_TRACE(cls);
+    const bool fighter = cls < kClassCount && fighters[static_cast<size_t>(cls)] == '1';
+    const bool mage = cls < kClassCount && mages[static_cast<size_t>(cls)] == '1';
+    EXPECT_EQ(InFighterClasses(cls), fighter);
+    EXPECT_EQ(InMageClasses(cls), mage);
+  }
+}
+
+TEST(Tables, NamesAndStandInsBeyondTheTables) {
+  struct Case {
+    std::string (*name)(int);
+    int value;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {RaceSexName, 0, "Human Male"},         {RaceSexName, 5, "Half-Elf Female"},
+      {RaceSexName, 11, "Halfling Female"},   {RaceSexName, 12, "Unknown (12)"},
+      {ClassName, 12, "Fighter/Cleric/Mage"}, {ClassName, 14, "Cleric/Mage"},
+      {ClassName, 15, "Unknown (15)"},        {ClassName, 200, "Unknown (200)"},
+      {AlignmentName, 4, "True Neutral"},     {AlignmentName, 8, "Chaotic Evil"},
+      {AlignmentName, 9, "Unknown (9)"},      {AlignmentName, 255, "Unknown (255)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.expected);
+    EXPECT_EQ(c.name(c.value), c.expected);
+  }
+}
+
+TEST(Tables, LongestNamesFitTheSheetFields) {
+  auto longest = [](const auto& table) {
+    size_t n = 0;
+    for (std::string_view name : table) n = std::max(n, name.size());
+    return n;
+  };
+  EXPECT_EQ(longest(RaceSexNames), 15u);
+  EXPECT_EQ(longest(ClassNames), 19u);
+  EXPECT_EQ(longest(AlignmentNames), 15u);
+  // The widest stand-in still fits the narrowest field.
+  EXPECT_LE(RaceSexName(255).size(), 15u);
+}
+
+}  // namespace
+}  // namespace morvaken
