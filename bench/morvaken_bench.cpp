@@ -36,8 +36,9 @@ constexpr const char* kTerm = "xterm-256color";
 constexpr uint64_t kRealSaveBytes = 46897;
 constexpr uint64_t kHeadBytes = 2089;
 constexpr uint64_t kSparseBytes = uint64_t{1} << 30;
-const Millis kQuiet(60);     // no output for this long: the screen has settled
-const Millis kKeyLimit(5000);  // the longest a key may take to settle before the run is called broken
+const Millis kQuiet(60);  // no output for this long: the screen has settled
+const Millis kKeyLimit(
+    5000);  // the longest a key may take to settle before the run is called broken
 
 struct Options {
   int Reps = 10;
@@ -49,7 +50,9 @@ std::vector<std::string> Environment() {
   return {std::string("TERM=") + kTerm, "LANG=C.UTF-8", "LC_ALL=C.UTF-8"};
 }
 
-double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+double Ms(Clock::duration d) {
+  return std::chrono::duration<double, std::milli>(d).count();
+}
 
 double Median(std::vector<double> values) {
   if (values.empty()) return 0;
@@ -80,7 +83,8 @@ std::string Grouped(uint64_t value) {
 
 // The picker is complete once its last rows and its help box are on the screen.
 bool PickerShown(const PtyRun& run) {
-  return run.Row(25).starts_with("╚") && run.Row(5).find("<ESC> to exit MORVAKEN") != std::string::npos &&
+  return run.Row(25).starts_with("╚") &&
+         run.Row(5).find("<ESC> to exit MORVAKEN") != std::string::npos &&
          run.Row(1).find("Eye of the Beholder II") != std::string::npos;
 }
 
@@ -129,7 +133,8 @@ Fixtures MakeFixtures() {
   f.Demo = f.Root / "demo";
   f.Small = f.Root / "small";
   f.Large = f.Root / "large";
-  const std::string command = std::string(MAKE_DEMO_SAVES) + " '" + f.Demo.string() + "' >/dev/null";
+  const std::string command =
+      std::string(MAKE_DEMO_SAVES) + " '" + f.Demo.string() + "' >/dev/null";
   if (std::system(command.c_str()) != 0) throw std::runtime_error("make_demo_saves failed");
   std::optional<fs::path> first;
   for (int n = 0; n < 6 && !first; ++n) {
@@ -218,7 +223,8 @@ CpuSample ReadCpu(pid_t pid) {
   std::ifstream status("/proc/" + std::to_string(pid) + "/status");
   std::string line;
   while (std::getline(status, line)) {
-    if (line.starts_with("voluntary_ctxt_switches:") || line.starts_with("nonvoluntary_ctxt_switches:"))
+    if (line.starts_with("voluntary_ctxt_switches:") ||
+        line.starts_with("nonvoluntary_ctxt_switches:"))
       sample.Wakeups += std::stol(line.substr(line.find(':') + 1));
   }
   return sample;
@@ -278,7 +284,8 @@ Session RunSession(const Fixtures& f, const KeyBytes& keys, int wait_seconds) {
   Expect(SheetShown(run), "Enter did not open the character sheet");
   press("sheet: next field, its help", keys.Down);  // character name
   press("sheet: next field, its help", keys.Down);  // Strength
-  for (int i = 0; i < 20; ++i) press("sheet: type a digit", std::string(1, static_cast<char>('1' + i % 9)));
+  for (int i = 0; i < 20; ++i)
+    press("sheet: type a digit", std::string(1, static_cast<char>('1' + i % 9)));
   press("sheet: Backspace", keys.Backspace);
   press("sheet: Backspace", keys.Backspace);
   press("sheet: type a digit", "1");
@@ -347,7 +354,8 @@ LoadStore TimeLoadStore(const fs::path& dir, const std::string& save, int reps) 
   run.Send(KeyBytes::Esc);
   Expect(run.WaitExit(kKeyLimit).Ended, "Esc in the picker did not end the program");
   t.LengthAfter = fs::file_size(file);
-  t.TailKept = t.LengthAfter == length_before && (!small || ReadAll(file).substr(kHeadBytes) == tail_before);
+  t.TailKept =
+      t.LengthAfter == length_before && (!small || ReadAll(file).substr(kHeadBytes) == tail_before);
   return t;
 }
 
@@ -371,8 +379,8 @@ int FilesIn(const std::vector<FileVisit>& visits) {
 
 Traced TraceLoadStore(const fs::path& dir, const fs::path& log) {
   RunOptions options = ProgramIn(dir);
-  options.Argv = {"strace", "-f", "-y", "-ttt", "-T", "-e", "trace=%file,%desc", "-o", log.string(),
-                  "--", MORVAKEN_PROGRAM};
+  options.Argv = {"strace", "-f",         "-y", "-ttt",          "-T", "-e", "trace=%file,%desc",
+                  "-o",     log.string(), "--", MORVAKEN_PROGRAM};
   PtyRun run(options);
   const Millis slow(20000);  // tracing makes every call slower
   Expect(run.WaitUntil([&] { return PickerShown(run); }, slow), "no picker under strace");
@@ -401,7 +409,8 @@ Traced TraceLoadStore(const fs::path& dir, const fs::path& log) {
   t.Load = Count(load);
   t.LoadOrder = Sequence(load);
   std::vector<FileVisit> after = VisitsBetween(calls, save_at, picker_at);
-  const auto store = std::find_if(after.begin(), after.end(), [](const FileVisit& v) { return v.Writes(); });
+  const auto store =
+      std::find_if(after.begin(), after.end(), [](const FileVisit& v) { return v.Writes(); });
   // The store is every visit up to the one that writes; the picker's rescan follows it.
   const auto rescan_from = store == after.end() ? after.begin() : store + 1;
   const std::vector<FileVisit> stored(after.begin(), rescan_from);
@@ -418,7 +427,9 @@ void Line(const std::string& measure, const std::string& value, const std::strin
               goal.c_str());
 }
 
-void Heading(const std::string& title) { std::printf("\n%s\n", title.c_str()); }
+void Heading(const std::string& title) {
+  std::printf("\n%s\n", title.c_str());
+}
 
 std::string Calls(const Tally& t, const std::string& order) {
   return std::to_string(t.Total) + ": " + order;
@@ -463,20 +474,20 @@ int main(int argc, char** argv) {
       traced_large = TraceLoadStore(f.Large, f.Root / "large.strace");
     }
 
-    std::printf("MORVAKEN benchmark: TERM=%s, 80x25; medians of %d runs where a step repeats\n", kTerm,
-                options.Reps);
+    std::printf("MORVAKEN benchmark: TERM=%s, 80x25; medians of %d runs where a step repeats\n",
+                kTerm, options.Reps);
     Line("Measure", "MORVAKEN", "Against", "Goal");
     Line(std::string(36, '-'), std::string(48, '-'), std::string(28, '-'), std::string(20, '-'));
 
     Heading("System calls on the save file (strace -f, calls naming the file or its descriptor)");
     if (traced_small) {
-      Line("load a head", Calls(traced_small->Load, traced_small->LoadOrder),
-           "2,091 byte by byte", "open read close");
+      Line("load a head", Calls(traced_small->Load, traced_small->LoadOrder), "2,091 byte by byte",
+           "open read close");
       Line("store a head", Calls(traced_small->Store, traced_small->StoreOrder),
            "2,091 byte by byte", "open write flush close");
       Line("scan, " + std::to_string(traced_small->ScanFiles) + " save present of 6",
            std::to_string(traced_small->Scan.Total) + ": " + traced_small->Scan.Text(),
-           "97 byte by byte, per save", "open read close");
+           "95 byte by byte, per save", "open read close");
       Line("load a head, 1 GiB sparse save", Calls(traced_large->Load, traced_large->LoadOrder),
            "the 46,897-byte save", "the same");
       Line("store a head, 1 GiB sparse save", Calls(traced_large->Store, traced_large->StoreOrder),
@@ -505,10 +516,12 @@ int main(int argc, char** argv) {
       const double per_key = static_cast<double>(kc.Bytes) / kc.Keys;
       const double cells = static_cast<double>(kc.Cells) / kc.Keys;
       const std::string per_cell =
-          kc.Cells > 0 ? Fixed(static_cast<double>(kc.Bytes) / static_cast<double>(kc.Cells), 1) : "-";
+          kc.Cells > 0 ? Fixed(static_cast<double>(kc.Bytes) / static_cast<double>(kc.Cells), 1)
+                       : "-";
       Line(kc.Label + " x" + std::to_string(kc.Keys),
            Fixed(per_key, 0) + " B, " + Fixed(cells, 0) + " cells, " + per_cell + " B/cell",
-           Fixed(100.0 * per_key / static_cast<double>(session.FullPaintBytes), 1) + "% of a repaint",
+           Fixed(100.0 * per_key / static_cast<double>(session.FullPaintBytes), 1) +
+               "% of a repaint",
            kc.WholeScreen ? "up to a repaint" : "a small fraction");
     }
 

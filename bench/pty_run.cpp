@@ -37,8 +37,8 @@ void AppendUtf8(std::string& out, uint32_t c) {
 
 uint32_t PackColour(const VTermScreen* screen, VTermColor colour) {
   vterm_screen_convert_color_to_rgb(screen, &colour);
-  return static_cast<uint32_t>(colour.rgb.red) << 16 | static_cast<uint32_t>(colour.rgb.green) << 8 |
-         colour.rgb.blue;
+  return static_cast<uint32_t>(colour.rgb.red) << 16 |
+         static_cast<uint32_t>(colour.rgb.green) << 8 | colour.rgb.blue;
 }
 
 }  // namespace

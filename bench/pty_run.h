@@ -67,7 +67,8 @@ class PtyRun {
   Burst Settle(Millis quiet, Millis limit);
   // Reads output until `done` holds (checked after every chunk), for at most `limit`; returns the
   // arrival of the chunk that made it hold, or nothing when it never did.
-  bool WaitUntil(const std::function<bool()>& done, Millis limit, Clock::time_point* when = nullptr);
+  bool WaitUntil(const std::function<bool()>& done, Millis limit,
+                 Clock::time_point* when = nullptr);
   // Reads output while the child runs; collects its end and resource usage, for at most `limit`.
   Exit WaitExit(Millis limit);
 

@@ -20,7 +20,8 @@ bool IsWrite(const std::string& name) {
 
 std::vector<TracedCall> ReadSaveCalls(const std::string& log_path) {
   // "PID SECONDS.MICROS name(args) = result <duration>"
-  static const std::regex kLine(R"(^\s*\d+\s+(\d+\.\d+)\s+([a-z_0-9]+)\((.*)\)\s+=\s+(-?\d+|\?)(.*)$)");
+  static const std::regex kLine(
+      R"(^\s*\d+\s+(\d+\.\d+)\s+([a-z_0-9]+)\((.*)\)\s+=\s+(-?\d+|\?)(.*)$)");
   static const std::regex kSave(R"(EOBDATA[0-9]\.SAV)");
   static const std::regex kDuration(R"(<(\d+\.\d+)>\s*$)");
   std::vector<TracedCall> calls;

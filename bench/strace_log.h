@@ -19,7 +19,8 @@ struct TracedCall {
 // The calls of a log that touched a save file, in order.
 std::vector<TracedCall> ReadSaveCalls(const std::string& log_path);
 
-// One stretch of calls on one save file: from an open to its close, or a lone call by name (a stat).
+// One stretch of calls on one save file: from an open to its close, or a lone call by name (a
+// stat).
 struct FileVisit {
   std::string File;
   std::vector<TracedCall> Calls;

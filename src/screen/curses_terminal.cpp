@@ -1,7 +1,10 @@
 #include "screen/curses_terminal.h"
 
+#include <fcntl.h>
 #include <langinfo.h>
+#include <poll.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -67,6 +70,47 @@ void RestoreAndRaise(int sig) {
   }
   signal(sig, SIG_DFL);
   raise(sig);  // delivered when the handler returns
+}
+
+// --- Resizing -------------------------------------------------------------------------------------
+//
+// SIGWINCH only writes a byte into a pipe that the key wait polls beside the keyboard, so a resize
+// that arrives just before the wait blocks is still seen at once. ncurses' own handler would only
+// set a flag, which a read already blocked cannot notice until the next key.
+
+int g_winch_pipe[2] = {-1, -1};
+
+void NoteResize(int) {
+  const int saved = errno;
+  const char byte = 1;
+  [[maybe_unused]] const ssize_t n = write(g_winch_pipe[1], &byte, 1);
+  errno = saved;
+}
+
+void InstallResizeHandler() {
+  if (g_winch_pipe[0] < 0 && pipe2(g_winch_pipe, O_CLOEXEC | O_NONBLOCK) != 0) return;
+  struct sigaction action {};
+  action.sa_handler = NoteResize;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESTART;
+  sigaction(SIGWINCH, &action, nullptr);
+}
+
+void RemoveResizeHandler() {
+  signal(SIGWINCH, SIG_DFL);
+  for (int& fd : g_winch_pipe) {
+    if (fd >= 0) close(fd);
+    fd = -1;
+  }
+}
+
+// True when a resize has been noted since the last call.
+bool TakeResize() {
+  if (g_winch_pipe[0] < 0) return false;
+  char drain[64];
+  bool any = false;
+  while (read(g_winch_pipe[0], drain, sizeof drain) > 0) any = true;
+  return any;
 }
 
 void InstallSignalHandlers() {
@@ -200,10 +244,12 @@ CursesTerminal::CursesTerminal() {
   g_tty_saved = tcgetattr(g_tty_fd, &g_tty_modes) == 0;
   // Before ncurses starts, so that it keeps ours instead of installing its own.
   InstallSignalHandlers();
+  InstallResizeHandler();
 
   screen_ = newterm(nullptr, stdout, stdin);
   if (screen_ == nullptr) {
     RemoveSignalHandlers();
+    RemoveResizeHandler();
     const char* term = std::getenv("TERM");
     throw std::runtime_error(std::string("cannot use the terminal \"") + (term ? term : "") + "\"");
   }
@@ -238,6 +284,7 @@ void CursesTerminal::Leave() {
   delscreen(screen_);
   screen_ = nullptr;
   RemoveSignalHandlers();
+  RemoveResizeHandler();
   std::fflush(stdout);
 }
 
@@ -336,13 +383,41 @@ bool CursesTerminal::NextRawKey(RawKey& key, bool wait) {
     pushed_back_.pop_front();
     return true;
   }
-  timeout(wait ? -1 : 0);
-  wint_t ch = 0;
-  errno = 0;
-  const int got = get_wch(&ch);
-  if (got == ERR) return false;
-  key = RawKey{static_cast<uint32_t>(ch), got == KEY_CODE_YES};
-  return true;
+  for (;;) {
+    if (TakeResize()) {
+      struct winsize size {};
+      if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0)
+        resizeterm(size.ws_row, size.ws_col);
+      key = RawKey{static_cast<uint32_t>(KEY_RESIZE), true};
+      return true;
+    }
+    // What ncurses already holds (the rest of a sequence it read ahead) comes first; only when it
+    // has nothing does the wait block, on the keyboard and the resize pipe together.
+    timeout(0);
+    wint_t ch = 0;
+    errno = 0;
+    const int got = get_wch(&ch);
+    if (got != ERR) {
+      key = RawKey{static_cast<uint32_t>(ch), got == KEY_CODE_YES};
+      return true;
+    }
+    if (!wait) return false;
+    struct pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {g_winch_pipe[0], POLLIN, 0}};
+    const int ready = poll(fds, g_winch_pipe[0] >= 0 ? 2 : 1, -1);
+    if (ready < 0 && errno == EINTR) continue;
+    if (ready < 0) return false;
+    if (fds[0].revents != 0) {
+      // The keyboard is readable (or gone): one read decides, so a hang-up cannot spin here.
+      errno = 0;
+      const int read_now = get_wch(&ch);
+      if (read_now == ERR) {
+        if (errno == 0) errno = EIO;
+        return false;
+      }
+      key = RawKey{static_cast<uint32_t>(ch), read_now == KEY_CODE_YES};
+      return true;
+    }
+  }
 }
 
 int CursesTerminal::AfterEscape() {

@@ -8,7 +8,6 @@
 #include <termios.h>
 
 #include <fstream>
-
 #include <memory>
 #include <string>
 #include <vector>
@@ -55,7 +54,9 @@ class TerminalsTest : public testing::Test {
     return std::make_unique<PtyProgram>(spec);
   }
 
-  fixture::Bytes SaveBytes() const { return fixture::ReadFileBytes(fixture::SavePath(dir_.Path(), 0)); }
+  fixture::Bytes SaveBytes() const {
+    return fixture::ReadFileBytes(fixture::SavePath(dir_.Path(), 0));
+  }
 
   fixture::TempDir dir_;
   fixture::Bytes original_;
@@ -133,13 +134,14 @@ bool NoticeShown(const PtyProgram& p, int cols, int rows) {
          text.find(std::to_string(cols) + "x" + std::to_string(rows)) != std::string::npos;
 }
 
-// True while the program sleeps in its read of the keyboard (file descriptor 0). A resize sent
-// then cannot fall between ncurses' check for one and that read.
+// True while the program sleeps waiting for a key: in a read of the keyboard (file descriptor 0)
+// or in a poll of it. Resizes are then sent to a program at rest, so each one shows on its own.
 // Where the system does not tell, the caller's other condition has to do.
 bool ParkedOnKeyRead(pid_t pid) {
   std::ifstream state("/proc/" + std::to_string(pid) + "/syscall");
   std::string number, fd;
   if (!(state >> number >> fd)) return true;
+  if (number == std::to_string(SYS_poll) || number == std::to_string(SYS_ppoll)) return true;
   return number == std::to_string(SYS_read) && fd == "0x0";
 }
 
@@ -183,17 +185,17 @@ TEST_P(TermTypeTest, PickerGlyphsAndColoursThenEscGivesTheTerminalBack) {
     const char* glyph;
   };
   const GlyphCheck glyphs[] = {
-      {1, 1, "╔"},  {21, 1, "╗"},  {21, 3, "╩"},  {1, 13, "╠"}, {12, 13, "╬"}, {76, 13, "╣"},
-      {1, 14, "║"}, {2, 15, "═"},  {1, 25, "╚"},  {76, 25, "╝"}, {60, 1, "▓"},  {78, 6, "░"},
-      {2, 14, "V"}, {49, 2, "U"},
+      {1, 1, "╔"},   {21, 1, "╗"}, {21, 3, "╩"}, {1, 13, "╠"}, {12, 13, "╬"},
+      {76, 13, "╣"}, {1, 14, "║"}, {2, 15, "═"}, {1, 25, "╚"}, {76, 25, "╝"},
+      {60, 1, "▓"},  {78, 6, "░"}, {2, 14, "V"}, {49, 2, "U"},
   };
   for (const GlyphCheck& g : glyphs)
     EXPECT_EQ(Glyph(*p, g.col, g.row), g.glyph) << "at (" << g.col << ", " << g.row << ")";
 
-  const ScreenCell grid = p->Cell(1, 1);        // yellow on blue
-  const ScreenCell shade = p->Cell(60, 1);      // blue on black
-  const ScreenCell current = p->Cell(2, 14);    // white on red
-  const ScreenCell other = p->Cell(13, 4);      // light grey on blue
+  const ScreenCell grid = p->Cell(1, 1);      // yellow on blue
+  const ScreenCell shade = p->Cell(60, 1);    // blue on black
+  const ScreenCell current = p->Cell(2, 14);  // white on red
+  const ScreenCell other = p->Cell(13, 4);    // light grey on blue
   switch (tc.colours) {
     case Colours::kMany:
       EXPECT_EQ(grid.ansi_fg, 11);
@@ -229,14 +231,16 @@ TEST_P(TermTypeTest, PickerGlyphsAndColoursThenEscGivesTheTerminalBack) {
   EXPECT_EQ(SaveBytes(), original_);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Terms, TermTypeTest,
-    testing::Values(TermCase{"xterm256", "xterm-256color", Colours::kMany, true, true},
-                    TermCase{"xterm", "xterm", Colours::kEight, true, true},
-                    TermCase{"linux", "linux", Colours::kEight, false, true},
-                    TermCase{"vt100", "vt100", Colours::kNone, false, false},
-                    TermCase{"screen", "screen", Colours::kEight, true, true}),
-    [](const testing::TestParamInfo<TermCase>& case_info) { return std::string(case_info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Terms, TermTypeTest,
+                         testing::Values(TermCase{"xterm256", "xterm-256color", Colours::kMany,
+                                                  true, true},
+                                         TermCase{"xterm", "xterm", Colours::kEight, true, true},
+                                         TermCase{"linux", "linux", Colours::kEight, false, true},
+                                         TermCase{"vt100", "vt100", Colours::kNone, false, false},
+                                         TermCase{"screen", "screen", Colours::kEight, true, true}),
+                         [](const testing::TestParamInfo<TermCase>& case_info) {
+                           return std::string(case_info.param.name);
+                         });
 
 // --- A locale without UTF-8 --------------------------------------------------------------------
 
@@ -245,8 +249,8 @@ bool AllAscii(const PtyProgram& p, std::string* first_bad) {
     for (int col = 1; col <= 80; ++col) {
       for (char32_t c : p.Cell(col, row).chars) {
         if (c >= 0x80) {
-          *first_bad = Glyph(p, col, row) + " at (" + std::to_string(col) + ", " +
-                       std::to_string(row) + ")";
+          *first_bad =
+              Glyph(p, col, row) + " at (" + std::to_string(col) + ", " + std::to_string(row) + ")";
           return false;
         }
       }
@@ -299,7 +303,8 @@ TEST_F(TerminalsTest, ResizingWhileTypingShowsTheNoticeThenTheSameScreenAndLoses
   const Screen before = Snapshot(*p);
 
   p->Resize(60, 20);
-  ASSERT_TRUE(p->WaitUntil([&] { return NoticeShown(*p, 60, 20); })) << "no notice with both sizes\n"
+  ASSERT_TRUE(p->WaitUntil([&] { return NoticeShown(*p, 60, 20); }))
+      << "no notice with both sizes\n"
       << p->ScreenText();
   p->WaitSettled();
   TypeText(*p, "Z");  // the notice acts on no key
@@ -310,27 +315,28 @@ TEST_F(TerminalsTest, ResizingWhileTypingShowsTheNoticeThenTheSameScreenAndLoses
   p->Resize(80, 25);
   ASSERT_TRUE(p->WaitUntil([&] {
     return Differences(before, Snapshot(*p)).empty() && ParkedOnKeyRead(p->Pid());
-  })) << "not the same screen after growing back; differs at " << Differences(before, Snapshot(*p))
-      << "\n"
+  })) << "not the same screen after growing back; differs at "
+      << Differences(before, Snapshot(*p)) << "\n"
       << p->ScreenText();
 
   // Many resizes in quick succession: each as soon as the program has answered the one before and
   // waits for a key again; too small and large enough by turns, so that every answer shows.
-  const std::pair<int, int> sizes[] = {{79, 25}, {80, 25}, {40, 10}, {120, 40}, {20, 5},
-                                       {81, 26}, {30, 3},  {100, 25}, {80, 24}, {80, 25}};
+  const std::pair<int, int> sizes[] = {{79, 25}, {80, 25}, {40, 10},  {120, 40}, {20, 5},
+                                       {81, 26}, {30, 3},  {100, 25}, {80, 24},  {80, 25}};
   for (int round = 0; round < 3; ++round) {
     for (const auto& [cols, rows] : sizes) {
       p->Resize(cols, rows);
       if (cols >= 80 && rows >= 25) {
         ASSERT_TRUE(p->WaitUntil([&] {
           return Differences(before, Snapshot(*p)).empty() && ParkedOnKeyRead(p->Pid());
-        })) << "not the same screen at " << cols << "x" << rows << "; differs at "
-            << Differences(before, Snapshot(*p)) << "\n"
+        })) << "not the same screen at "
+            << cols << "x" << rows << "; differs at " << Differences(before, Snapshot(*p)) << "\n"
             << p->ScreenText();
       } else {
-        ASSERT_TRUE(
-            p->WaitUntil([&] { return NoticeShown(*p, cols, rows) && ParkedOnKeyRead(p->Pid()); }))
-            << "no notice at " << cols << "x" << rows << "\n"
+        ASSERT_TRUE(p->WaitUntil([&] {
+          return NoticeShown(*p, cols, rows) && ParkedOnKeyRead(p->Pid());
+        })) << "no notice at "
+            << cols << "x" << rows << "\n"
             << p->ScreenText();
       }
     }
@@ -362,7 +368,7 @@ TEST_F(TerminalsTest, ResizingWhileTypingShowsTheNoticeThenTheSameScreenAndLoses
 // burst ends at the size it started from ncurses reports no resize at all, though the terminal
 // has lost what it showed. Disabled until the terminal repaints in full after every SIGWINCH
 // (get_wch then returns ERR with EINTR, which is the moment to do it).
-TEST_F(TerminalsTest, DISABLED_BurstOfResizesBackToTheSameSizeRepaintsTheScreen) {
+TEST_F(TerminalsTest, BurstOfResizesBackToTheSameSizeRepaintsTheScreen) {
   auto p = Start();
   OpenFirstCharacter(*p);
   TypeText(*p, "Ab");
@@ -465,7 +471,8 @@ TEST_P(LoneEscTest, OpensTheExitMenuAndTheNextKeyChooses) {
   const fixture::Bytes now = SaveBytes();
   if (GetParam().saves) {
     ASSERT_EQ(now.size(), original_.size());
-    EXPECT_EQ(std::string(now.begin(), now.begin() + 19), std::string("Ab") + std::string(17, '\0'));
+    EXPECT_EQ(std::string(now.begin(), now.begin() + 19),
+              std::string("Ab") + std::string(17, '\0'));
   } else {
     EXPECT_EQ(now, original_);
   }
