@@ -19,6 +19,7 @@ struct Session : Screen {
   CharNameTable CharNames;
 
   HeadImage SaveImage{};
+  HeadImage SaveImageAsRead{};  // the head as loaded, to put back if a store fails partway
   Character WorkingCharacter;
   BackpackWords Backpack{};
 

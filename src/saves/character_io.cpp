@@ -23,6 +23,7 @@ void LoadSaveImage(Session& s) {
   s.Con.WriteLn("Reading savefile...");
   file.ReadHead(s.SaveImage);
   file.Close();
+  s.SaveImageAsRead = s.SaveImage;
   s.Con.ClrScr();
 }
 
@@ -60,7 +61,7 @@ void WriteSaveImage(Session& s) {
   s.Con.GotoXY(31, 6);
   s.Con.Write("Saving character stats");
   SaveFile file(SavePath(s), FileUse::kStore);
-  file.WriteHead(s.SaveImage);
+  file.WriteHead(s.SaveImage, s.SaveImageAsRead);
   file.Close();
 }
 

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 
@@ -129,21 +130,42 @@ void SaveFile::ReadHead(std::span<uint8_t> out) {
   reached_ = static_cast<uint32_t>(got);
 }
 
-void SaveFile::WriteHead(std::span<const uint8_t> data) {
+void SaveFile::WriteHead(std::span<const uint8_t> data, std::span<const uint8_t> previous) {
   struct stat st {};
   if (::fstat(fd_, &st) != 0) Fail(ErrorNumber(errno), FileSite::kStoreCheck, 0);
   if (st.st_size < static_cast<off_t>(data.size()))
     Fail(kShortRead, FileSite::kStoreCheck, static_cast<uint32_t>(st.st_size));
 
-  ssize_t n;
-  do n = ::pwrite(fd_, data.data(), data.size(), 0);
-  while (n < 0 && errno == EINTR);
-  if (n < 0) Fail(ErrorNumber(errno), FileSite::kStoreWrite, 0);
-  if (static_cast<size_t>(n) < data.size())
-    Fail(kShortWrite, FileSite::kStoreWrite, static_cast<uint32_t>(n));
+  size_t done = 0;
+  while (done < data.size()) {
+    const ssize_t n =
+        ::pwrite(fd_, data.data() + done, data.size() - done, static_cast<off_t>(done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      const int number = n < 0 ? ErrorNumber(errno) : kShortWrite;
+      PutBack(previous.first(std::min(done, previous.size())));
+      Fail(number, FileSite::kStoreWrite, static_cast<uint32_t>(done));
+    }
+    done += static_cast<size_t>(n);
+  }
 
-  reached_ = static_cast<uint32_t>(n);
+  reached_ = static_cast<uint32_t>(done);
   if (::fsync(fd_) != 0) Fail(ErrorNumber(errno), FileSite::kStoreFlush, reached_);
+}
+
+void SaveFile::PutBack(std::span<const uint8_t> old_bytes) {
+  // A write that stopped partway would leave a head that is half old, half new, which the game
+  // cannot make sense of. Those blocks are already allocated, so writing the old bytes back over
+  // them works even on a full disk; if it fails too there is nothing better left to do.
+  size_t done = 0;
+  while (done < old_bytes.size()) {
+    const ssize_t n =
+        ::pwrite(fd_, old_bytes.data() + done, old_bytes.size() - done, static_cast<off_t>(done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return;
+    done += static_cast<size_t>(n);
+  }
+  if (done > 0) ::fsync(fd_);
 }
 
 void SaveFile::Close() {

@@ -51,12 +51,15 @@ class SaveFile {
   // Reads file offsets 0 .. out.size()-1; a file shorter than that is error 100.
   void ReadHead(std::span<uint8_t> out);
   // Writes data over file offsets 0 .. data.size()-1 and flushes it to disk. A file that has
-  // become shorter than data is left as it is (error 100): writing would extend it.
-  void WriteHead(std::span<const uint8_t> data);
+  // become shorter than data is left as it is (error 100): writing would extend it. When the write
+  // stops partway, what it got through is put back from `previous` (the head as it was read)
+  // before the error is reported.
+  void WriteHead(std::span<const uint8_t> data, std::span<const uint8_t> previous);
   void Close();
 
  private:
   [[noreturn]] void Fail(int number, FileSite site, uint32_t offset);
+  void PutBack(std::span<const uint8_t> old_bytes);
 
   int fd_ = -1;
   FileUse use_;

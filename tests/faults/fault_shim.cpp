@@ -3,7 +3,10 @@
 //   MORVAKEN_FAULT_FILE   the file name (last path component) whose writes fail
 //   MORVAKEN_FAULT_ERRNO  the error they fail with, as a number (28 ENOSPC, 30 EROFS, 5 EIO)
 //   MORVAKEN_FAULT_ON     "write" (default): every write to that file fails, nothing written;
-//                         "open": opening it for writing fails as well
+//                         "open": opening it for writing fails as well;
+//                         "partial": the first write gets half its bytes through and the next
+//                         fails, as a disk filling up in the middle of the head; later writes
+//                         go through
 //   MORVAKEN_FAULT_ARMED_BY  when set, nothing fails until a file of this name exists, so a test
 //                         can let the scan and the load through and strike later
 //
@@ -65,11 +68,46 @@ Fn Next(const char* name) {
   return reinterpret_cast<Fn>(dlsym(RTLD_NEXT, name));
 }
 
-// Returns true (errno set) when this write must fail.
-bool Refuse(int fd) {
-  if (!FdIsFaultFile(fd)) return false;
+bool PartialWrites() {
+  const char* on = Setting("MORVAKEN_FAULT_ON");
+  return on != nullptr && std::strcmp(on, "partial") == 0;
+}
+
+enum class Verdict { kPass, kFail, kHalf };
+
+// What happens to this write; errno is set for a failing one.
+Verdict Judge(int fd) {
+  if (!FdIsFaultFile(fd)) return Verdict::kPass;
+  if (PartialWrites()) {
+    static int writes = 0;
+    switch (writes++) {
+      case 0:
+        return Verdict::kHalf;
+      case 1:
+        break;
+      default:
+        return Verdict::kPass;
+    }
+  }
   errno = FaultErrno();
-  return true;
+  return Verdict::kFail;
+}
+
+bool Refuse(int fd) {
+  return Judge(fd) == Verdict::kFail;
+}
+
+template <typename Fn>
+ssize_t WriteAt(Fn real, int fd, const void* buf, size_t count, off_t offset) {
+  switch (Judge(fd)) {
+    case Verdict::kFail:
+      return -1;
+    case Verdict::kHalf:
+      return real(fd, buf, count / 2, offset);
+    case Verdict::kPass:
+      break;
+  }
+  return real(fd, buf, count, offset);
 }
 
 int OpenChecked(const char* next, const char* path, int flags, mode_t mode) {
@@ -94,12 +132,12 @@ ssize_t write(int fd, const void* buf, size_t count) {
 
 ssize_t pwrite(int fd, const void* buf, size_t count, off_t offset) {
   static auto real = Next<ssize_t (*)(int, const void*, size_t, off_t)>("pwrite");
-  return Refuse(fd) ? -1 : real(fd, buf, count, offset);
+  return WriteAt(real, fd, buf, count, offset);
 }
 
 ssize_t pwrite64(int fd, const void* buf, size_t count, off_t offset) {
   static auto real = Next<ssize_t (*)(int, const void*, size_t, off_t)>("pwrite64");
-  return Refuse(fd) ? -1 : real(fd, buf, count, offset);
+  return WriteAt(real, fd, buf, count, offset);
 }
 
 ssize_t writev(int fd, const struct iovec* iov, int count) {

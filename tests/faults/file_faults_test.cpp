@@ -103,6 +103,7 @@ enum class Fault {
   kReadOnlyFs,    // the file system is remounted read-only
   kTruncate,      // the file shrinks to 2,000 bytes
   kNoSpace,       // writes fail with ENOSPC (preloaded shim)
+  kSpaceRunsOut,  // half the head is written, then ENOSPC (preloaded shim)
   kIoError,       // writes fail with EIO (preloaded shim)
 };
 
@@ -134,6 +135,8 @@ const FaultCase kCases[] = {
     {"OneByteShortOfAHead", fixture::kHeadSize - 1, When::kBeforeLoad, Fault::kNone, 100,
      FileSite::kLoadRead, fixture::kHeadSize - 1},
     {"NoSpaceLeft", kReal, When::kBeforeStore, Fault::kNoSpace, 101, FileSite::kStoreWrite, 0},
+    {"SpaceRunsOutHalfway", kReal, When::kBeforeStore, Fault::kSpaceRunsOut, 101,
+     FileSite::kStoreWrite, fixture::kHeadSize / 2},
     {"ReadOnlyFileSystem", kReal, When::kBeforeStore, Fault::kReadOnlyFs, 150, FileSite::kStoreOpen,
      0},
     {"DiskFailure", kReal, When::kBeforeStore, Fault::kIoError, 162, FileSite::kStoreWrite, 0},
@@ -178,18 +181,19 @@ class FileFaultTest : public testing::TestWithParam<FaultCase> {
     spec.env = TerminalEnv();
     spec.path = MORVAKEN_BINARY;
     bool preloading = false;
-    if (c.fault == Fault::kNoSpace || c.fault == Fault::kIoError ||
-        (c.fault == Fault::kReadOnlyFs && !mounted_)) {
+    if (c.fault == Fault::kNoSpace || c.fault == Fault::kSpaceRunsOut ||
+        c.fault == Fault::kIoError || (c.fault == Fault::kReadOnlyFs && !mounted_)) {
       preloading = true;
       spec.env.push_back(std::string("LD_PRELOAD=") + FAULT_SHIM);
       spec.env.push_back("MORVAKEN_FAULT_FILE=" + fs::path(SavePath()).filename().string());
-      const int err = c.fault == Fault::kNoSpace   ? ENOSPC
-                      : c.fault == Fault::kIoError ? EIO
-                                                   : EROFS;
+      const int err = c.fault == Fault::kNoSpace || c.fault == Fault::kSpaceRunsOut ? ENOSPC
+                      : c.fault == Fault::kIoError                                  ? EIO
+                                                                                    : EROFS;
       spec.env.push_back("MORVAKEN_FAULT_ERRNO=" + std::to_string(err));
       // Armed only once the scan and the load are over, as a disk filling up while editing.
       spec.env.push_back("MORVAKEN_FAULT_ARMED_BY=" + ArmFile());
       if (c.fault == Fault::kReadOnlyFs) spec.env.push_back("MORVAKEN_FAULT_ON=open");
+      if (c.fault == Fault::kSpaceRunsOut) spec.env.push_back("MORVAKEN_FAULT_ON=partial");
     }
     PassSanitizerOptions(spec.env, preloading);
     if (c.fault == Fault::kReadOnlyFile && geteuid() == 0) {
@@ -232,6 +236,7 @@ class FileFaultTest : public testing::TestWithParam<FaultCase> {
         }
         [[fallthrough]];
       case Fault::kNoSpace:
+      case Fault::kSpaceRunsOut:
       case Fault::kIoError:
         fixture::WriteFileBytes(ArmFile(), {});
         break;
