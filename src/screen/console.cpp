@@ -4,9 +4,13 @@
 
 namespace morvaken {
 
-Console::Console() { cells_.fill(Blank()); }
+Console::Console() {
+  cells_.fill(Blank());
+}
 
-Cell Console::Blank() const { return Cell{' ', fg_, bg_, blink_}; }
+Cell Console::Blank() const {
+  return Cell{' ', fg_, bg_, blink_};
+}
 
 void Console::ClrScr() {
   for (int row = win_y1_; row <= win_y2_; ++row)
@@ -109,7 +113,8 @@ std::string Console::Text(int row, int from, int to) const {
   from = std::max(from, 1);
   to = std::min(to, kCols);
   if (row < 1 || row > kRows) return out;
-  for (int col = from; col <= to; ++col) out.push_back(static_cast<char>(cells_[Index(col, row)].ch));
+  for (int col = from; col <= to; ++col)
+    out.push_back(static_cast<char>(cells_[Index(col, row)].ch));
   return out;
 }
 

@@ -72,7 +72,8 @@ void RestoreAndRaise(int sig) {
   raise(sig);  // delivered when the handler returns
 }
 
-// --- Resizing -------------------------------------------------------------------------------------
+// --- Resizing
+// -------------------------------------------------------------------------------------
 //
 // SIGWINCH only writes a byte into a pipe that the key wait polls beside the keyboard, so a resize
 // that arrives just before the wait blocks is still seen at once. ncurses' own handler would only

@@ -23,7 +23,9 @@ ScriptedTerminal& ScriptedTerminal::Extended(std::initializer_list<int> codes) {
   return *this;
 }
 
-void ScriptedTerminal::Show(const Console&) { ++shows_; }
+void ScriptedTerminal::Show(const Console&) {
+  ++shows_;
+}
 
 int ScriptedTerminal::ReadKey() {
   if (pending_.empty()) throw ScriptExhausted();

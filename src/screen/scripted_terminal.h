@@ -29,8 +29,8 @@ class ScriptedTerminal : public Terminal {
 
   // Queue typed characters, one key per byte.
   ScriptedTerminal& Type(std::string_view text);
-  ScriptedTerminal& Key(int ch);           // one ordinary key
-  ScriptedTerminal& Extended(int code);    // 0, then the code
+  ScriptedTerminal& Key(int ch);         // one ordinary key
+  ScriptedTerminal& Extended(int code);  // 0, then the code
   ScriptedTerminal& Extended(std::initializer_list<int> codes);
   size_t KeysLeft() const { return pending_.size(); }
 

@@ -126,22 +126,24 @@ std::string Utf8(std::u32string_view text) {
   return out;
 }
 
-PtyProgram::PtyProgram(const ProgramSpec& spec)
-    : cols_(spec.cols), rows_(spec.rows), emu_(std::make_unique<Emulator>(spec.rows, spec.cols)) {
+PtyProgram::PtyProgram(const Launch& launch)
+    : cols_(launch.cols),
+      rows_(launch.rows),
+      emu_(std::make_unique<Emulator>(launch.rows, launch.cols)) {
   // Everything the child needs is built before fork: after it, only async-signal-safe calls.
-  std::vector<std::string> argv_text = {spec.path};
-  argv_text.insert(argv_text.end(), spec.args.begin(), spec.args.end());
+  std::vector<std::string> argv_text = {launch.path};
+  argv_text.insert(argv_text.end(), launch.args.begin(), launch.args.end());
   std::vector<char*> argv, envp;
   for (auto& a : argv_text) argv.push_back(a.data());
   argv.push_back(nullptr);
-  std::vector<std::string> env_text = spec.env;
+  std::vector<std::string> env_text = launch.env;
   for (auto& e : env_text) envp.push_back(e.data());
   envp.push_back(nullptr);
-  const std::string dir = spec.working_dir;
+  const std::string dir = launch.working_dir;
 
   struct winsize size {};
-  size.ws_col = static_cast<unsigned short>(spec.cols);
-  size.ws_row = static_cast<unsigned short>(spec.rows);
+  size.ws_col = static_cast<unsigned short>(launch.cols);
+  size.ws_row = static_cast<unsigned short>(launch.rows);
   pid_ = forkpty(&master_, nullptr, nullptr, &size);
   if (pid_ < 0) throw std::runtime_error(std::string("forkpty: ") + std::strerror(errno));
   if (pid_ == 0) {

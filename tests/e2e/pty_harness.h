@@ -20,7 +20,7 @@
 
 namespace morvaken::e2e {
 
-struct ProgramSpec {
+struct Launch {
   std::string path;
   std::vector<std::string> args;  // after argv[0]
   std::string working_dir = ".";
@@ -89,7 +89,7 @@ enum class Key {
 class PtyProgram {
  public:
   // Starts the program; throws std::runtime_error when the pseudo-terminal cannot be made.
-  explicit PtyProgram(const ProgramSpec& spec);
+  explicit PtyProgram(const Launch& launch);
   ~PtyProgram();  // kills the program if it still runs
   PtyProgram(const PtyProgram&) = delete;
   PtyProgram& operator=(const PtyProgram&) = delete;

@@ -24,13 +24,13 @@ class TerminalTest : public testing::Test {
   std::unique_ptr<PtyProgram> Start(int cols = 80, int rows = 25,
                                     const std::string& term = "xterm-256color",
                                     const std::string& locale = "C.UTF-8") {
-    ProgramSpec spec;
-    spec.path = MORVAKEN_BINARY;
-    spec.working_dir = dir_.Path();
-    spec.env = TerminalEnv(term, locale);
-    spec.cols = cols;
-    spec.rows = rows;
-    return std::make_unique<PtyProgram>(spec);
+    Launch launch;
+    launch.path = MORVAKEN_BINARY;
+    launch.working_dir = dir_.Path();
+    launch.env = TerminalEnv(term, locale);
+    launch.cols = cols;
+    launch.rows = rows;
+    return std::make_unique<PtyProgram>(launch);
   }
 
   // Two saves: "Into the Darkmoon" (Vaelis, Odo; slots 2..5 empty) and "Temple Catacombs".

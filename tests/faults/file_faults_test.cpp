@@ -176,26 +176,26 @@ class FileFaultTest : public testing::TestWithParam<FaultCase> {
   }
 
   std::unique_ptr<PtyProgram> Start(const FaultCase& c) {
-    ProgramSpec spec;
-    spec.working_dir = dir_.Path();
-    spec.env = TerminalEnv();
-    spec.path = MORVAKEN_BINARY;
+    Launch launch;
+    launch.working_dir = dir_.Path();
+    launch.env = TerminalEnv();
+    launch.path = MORVAKEN_BINARY;
     bool preloading = false;
     if (c.fault == Fault::kNoSpace || c.fault == Fault::kSpaceRunsOut ||
         c.fault == Fault::kIoError || (c.fault == Fault::kReadOnlyFs && !mounted_)) {
       preloading = true;
-      spec.env.push_back(std::string("LD_PRELOAD=") + FAULT_SHIM);
-      spec.env.push_back("MORVAKEN_FAULT_FILE=" + fs::path(SavePath()).filename().string());
+      launch.env.push_back(std::string("LD_PRELOAD=") + FAULT_SHIM);
+      launch.env.push_back("MORVAKEN_FAULT_FILE=" + fs::path(SavePath()).filename().string());
       const int err = c.fault == Fault::kNoSpace || c.fault == Fault::kSpaceRunsOut ? ENOSPC
                       : c.fault == Fault::kIoError                                  ? EIO
                                                                                     : EROFS;
-      spec.env.push_back("MORVAKEN_FAULT_ERRNO=" + std::to_string(err));
+      launch.env.push_back("MORVAKEN_FAULT_ERRNO=" + std::to_string(err));
       // Armed only once the scan and the load are over, as a disk filling up while editing.
-      spec.env.push_back("MORVAKEN_FAULT_ARMED_BY=" + ArmFile());
-      if (c.fault == Fault::kReadOnlyFs) spec.env.push_back("MORVAKEN_FAULT_ON=open");
-      if (c.fault == Fault::kSpaceRunsOut) spec.env.push_back("MORVAKEN_FAULT_ON=partial");
+      launch.env.push_back("MORVAKEN_FAULT_ARMED_BY=" + ArmFile());
+      if (c.fault == Fault::kReadOnlyFs) launch.env.push_back("MORVAKEN_FAULT_ON=open");
+      if (c.fault == Fault::kSpaceRunsOut) launch.env.push_back("MORVAKEN_FAULT_ON=partial");
     }
-    PassSanitizerOptions(spec.env, preloading);
+    PassSanitizerOptions(launch.env, preloading);
     if (c.fault == Fault::kReadOnlyFile && geteuid() == 0) {
       // As user 65534, from a copy of the program that user may run.
       const std::string copy = bin_.Path() + "/morvaken";
@@ -206,10 +206,10 @@ class FileFaultTest : public testing::TestWithParam<FaultCase> {
       fixture::HandToNobody(dir_.Path());
       fixture::HandToNobody(SavePath());
       fixture::HandToNobody(fixture::SavePath(dir_.Path(), 1));
-      spec.path = "/usr/bin/setpriv";
-      spec.args = {"--reuid=65534", "--regid=65534", "--clear-groups", "--", copy};
+      launch.path = "/usr/bin/setpriv";
+      launch.args = {"--reuid=65534", "--regid=65534", "--clear-groups", "--", copy};
     }
-    return std::make_unique<PtyProgram>(spec);
+    return std::make_unique<PtyProgram>(launch);
   }
 
   // The shim fails nothing until this file exists.
@@ -313,12 +313,12 @@ INSTANTIATE_TEST_SUITE_P(Faults, FileFaultTest, testing::ValuesIn(kCases),
 class DirectoryAsSaveTest : public testing::Test {
  protected:
   std::unique_ptr<PtyProgram> Start() {
-    ProgramSpec spec;
-    spec.path = MORVAKEN_BINARY;
-    spec.working_dir = dir_.Path();
-    spec.env = TerminalEnv();
-    PassSanitizerOptions(spec.env, false);
-    return std::make_unique<PtyProgram>(spec);
+    Launch launch;
+    launch.path = MORVAKEN_BINARY;
+    launch.working_dir = dir_.Path();
+    launch.env = TerminalEnv();
+    PassSanitizerOptions(launch.env, false);
+    return std::make_unique<PtyProgram>(launch);
   }
   fixture::TempDir dir_;
 };

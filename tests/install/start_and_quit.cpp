@@ -9,7 +9,7 @@
 namespace {
 
 using morvaken::e2e::Key;
-using morvaken::e2e::ProgramSpec;
+using morvaken::e2e::Launch;
 using morvaken::e2e::PtyProgram;
 
 int Fail(const char* what, const PtyProgram& program) {
@@ -25,7 +25,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: start_and_quit PROGRAM DIR\n");
     return 2;
   }
-  ProgramSpec launch;
+  Launch launch;
   // The program starts in DIR, so a relative path would miss it.
   launch.path = std::filesystem::absolute(argv[1]).string();
   launch.working_dir = argv[2];

@@ -47,11 +47,11 @@ class TerminalsTest : public testing::Test {
 
   std::unique_ptr<PtyProgram> Start(const std::string& term = "xterm-256color",
                                     const std::string& locale = "C.UTF-8") {
-    ProgramSpec spec;
-    spec.path = MORVAKEN_BINARY;
-    spec.working_dir = dir_.Path();
-    spec.env = TerminalEnv(term, locale);
-    return std::make_unique<PtyProgram>(spec);
+    Launch launch;
+    launch.path = MORVAKEN_BINARY;
+    launch.working_dir = dir_.Path();
+    launch.env = TerminalEnv(term, locale);
+    return std::make_unique<PtyProgram>(launch);
   }
 
   fixture::Bytes SaveBytes() const {

@@ -100,7 +100,7 @@ screenshots::TextCell ToTextCell(const morvaken::e2e::ScreenCell& cell) {
 
 void Run(const Options& o) {
   const screenshots::PsfFont font(o.font);
-  morvaken::e2e::ProgramSpec launch;
+  morvaken::e2e::Launch launch;
   launch.path = std::filesystem::absolute(o.program).string();  // it starts in --dir
   launch.working_dir = o.dir;
   launch.env = morvaken::e2e::TerminalEnv();
