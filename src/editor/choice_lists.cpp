@@ -60,8 +60,7 @@ void Unmark(Console& con, const ListFamily& f, int i) {
 void RedrawClassOnSheet(Session& s) {
   Console& con = s.Con;
   const Character& c = s.WorkingCharacter;
-  con.TextColor(kLightGrey);
-  con.TextBackground(kBlue);
+  NormalColours(con);
   ShowClassRows(s);
   if (c.Strength.Second != 18) return;
   con.GotoXY(20, 5);
@@ -76,18 +75,7 @@ void RedrawClassOnSheet(Session& s) {
 
 bool IsListEnd(const KeyPress& key) {
   if (key.LastKey == 13 || key.LastKey == 27) return true;
-  if (key.LastKey != 0) return false;
-  switch (key.LastScan) {
-    case 71:
-    case 72:
-    case 73:
-    case 79:
-    case 80:
-    case 81:
-      return true;
-    default:
-      return false;
-  }
+  return key.LastKey == 0 && IsFieldMoveKey(key.LastScan);
 }
 
 // The entry a letter picks, or -1.
@@ -129,8 +117,7 @@ void RunList(Session& s, const ListFamily& f) {
       s.WorkingCharacter.*f.Field = static_cast<uint8_t>(cur);
       RedrawClassOnSheet(s);
     }
-    con.TextColor(kWhite);
-    con.TextBackground(kRed);
+    EditingColours(con);
     WritePadded(con, kSheetColumn, f.SheetRow, f.Width, f.Names[static_cast<size_t>(cur)]);
     Mark(con, f, cur);
   }

@@ -25,16 +25,6 @@ constexpr int kSpellbookField = 20;
 constexpr int kEquipmentField = 21;
 constexpr int kPortraitField = 22;
 
-void NormalColours(Console& con) {
-  con.TextColor(kLightGrey);
-  con.TextBackground(kBlue);
-}
-
-void EditingColours(Console& con) {
-  con.TextColor(kWhite);
-  con.TextBackground(kRed);
-}
-
 void LabelColours(Console& con) {
   con.TextColor(kYellow);
   con.TextBackground(kLightGrey);

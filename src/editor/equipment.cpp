@@ -199,8 +199,7 @@ void EquipmentWindow(Session& s) {
   s.Key = KeyPress{};
   for (int k = 0; k < kSlots; ++k)
     s.Backpack[static_cast<size_t>(k)] = HexToWord(texts[static_cast<size_t>(k)]);
-  con.TextColor(kLightGrey);
-  con.TextBackground(kBlue);
+  NormalColours(con);
   con.GotoXY(16, 23);
   con.Write("EQUIPMENT");
   SetCursorShape(s, kCursorHidden);

@@ -193,8 +193,7 @@ void ShowHelp(Session& s, int id) {
   }
 
   con.Window(1, 1, 80, 25);
-  con.TextColor(kLightGrey);
-  con.TextBackground(kBlue);
+  NormalColours(con);
 }
 
 }  // namespace morvaken

@@ -96,6 +96,30 @@ void DrawPickerHelp(Console& con) {
   con.TextColor(kLightGrey);
 }
 
+void NormalColours(Console& con) {
+  con.TextColor(kLightGrey);
+  con.TextBackground(kBlue);
+}
+
+void EditingColours(Console& con) {
+  con.TextColor(kWhite);
+  con.TextBackground(kRed);
+}
+
+bool IsFieldMoveKey(uint8_t scan) {
+  switch (scan) {
+    case 71:
+    case 72:
+    case 73:
+    case 79:
+    case 80:
+    case 81:
+      return true;
+    default:
+      return false;
+  }
+}
+
 std::string PadCut(std::string_view text, int width) {
   std::string out(text.substr(0, static_cast<size_t>(std::max(width, 0))));
   out.resize(static_cast<size_t>(std::max(width, 0)), ' ');

@@ -33,6 +33,14 @@ void WritePadded(Console& con, int x, int y, int width, std::string_view text);
 void DrawBanner(Console& con);
 void DrawPickerHelp(Console& con);
 
+// The editor's colour pairs: a field at rest (light grey on blue) and the field being typed into or
+// chosen (white on red).
+void NormalColours(Console& con);
+void EditingColours(Console& con);
+
+// Home, Up, PgUp, End, Down and PgDn: the extended keys that end every line input and choice list.
+bool IsFieldMoveKey(uint8_t scan);
+
 // `text` followed by blanks, cut to exactly `width` characters.
 std::string PadCut(std::string_view text, int width);
 // A window title tab: 181, " title ", 198.

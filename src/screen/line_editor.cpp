@@ -10,25 +10,9 @@ namespace {
 
 constexpr int kTypedCapacity = 20;
 
-void EditingColours(Console& con) {
-  con.TextColor(kWhite);
-  con.TextBackground(kRed);
-}
-
-void NormalColours(Console& con) {
-  con.TextColor(kLightGrey);
-  con.TextBackground(kBlue);
-}
-
 bool EndsInput(const KeyPress& key, LineEnds ends) {
+  if (IsFieldMoveKey(key.LastScan)) return true;
   switch (key.LastScan) {
-    case 71:
-    case 72:
-    case 73:
-    case 79:
-    case 80:
-    case 81:
-      return true;
     case 75:
       return ends.Left;
     case 77:
