@@ -1,0 +1,205 @@
+// Whole editing sessions in a real (emulated) terminal: what the user sees on the way, and the
+// bytes that reach the save file at the end.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "pty_harness.h"
+#include "save_fixture.h"
+
+namespace morvaken::e2e {
+namespace {
+
+using fixture::At;
+using fixture::Bytes;
+namespace rec = fixture::rec;
+
+constexpr int kLightGrey = 7, kBlue = 1, kRed = 4, kWhite = 15, kYellow = 14;
+
+class EditingTest : public testing::Test {
+ protected:
+  // One save, "Into the Darkmoon", with a fighter in slot 0.
+  fixture::SaveFixture Save() const {
+    fixture::SaveFixture save;
+    save.SaveName("Into the Darkmoon")
+        .Member(0, "Vaelis")
+        .Strength(0, 17, 17)
+        .Pair(0, rec::kIntelligence, 12, 12)
+        .HitPoints(0, 40, 52)
+        .Class(0, 0)
+        .Level(0, 1, 7)
+        .Experience(0, 1, 64000)
+        .BackpackWord(0, 1, 0x0123)
+        .Byte(0, rec::kByte38, 7)
+        .Member(1, "Odo");
+    return save;
+  }
+
+  std::unique_ptr<PtyProgram> Start() {
+    Save().WriteTo(dir_.Path(), 0);
+    Launch launch;
+    launch.path = MORVAKEN_BINARY;
+    launch.working_dir = dir_.Path();
+    launch.env = TerminalEnv();
+    auto p = std::make_unique<PtyProgram>(launch);
+    EXPECT_TRUE(p->WaitForText("Vaelis")) << p->ScreenText();
+    p->WaitSettled();
+    return p;
+  }
+
+  static void Press(PtyProgram& p, Key key) {
+    p.SendKey(key);
+    p.WaitSettled();
+  }
+
+  static void Type(PtyProgram& p, std::string_view text) {
+    p.SendKeys(text);
+    p.WaitSettled();
+  }
+
+  // Esc, "S" in the exit menu, then Esc in the picker; the program must end with 0.
+  static void SaveAndLeave(PtyProgram& p) {
+    p.SendKey(Key::kEsc);
+    ASSERT_TRUE(p.WaitForText("ave and exit this character")) << p.ScreenText();
+    p.SendKeys("S");
+    ASSERT_TRUE(p.WaitForText("Eye of the Beholder II")) << p.ScreenText();
+    p.WaitSettled();
+    p.SendKey(Key::kEsc);
+    const auto status = p.WaitExit();
+    ASSERT_TRUE(status.has_value()) << p.ScreenText();
+    EXPECT_TRUE(status->exited);
+    EXPECT_EQ(status->code, 0);
+  }
+
+  // The characters of `len` cells from (col, row), as UTF-8.
+  static std::string Cells(const PtyProgram& p, int col, int row, int len) {
+    std::u32string text;
+    for (int c = col; c < col + len; ++c) text += p.Cell(c, row).chars;
+    return Utf8(text);
+  }
+
+  static void ExpectColours(const PtyProgram& p, int col, int row, int fg, int bg) {
+    const ScreenCell cell = p.Cell(col, row);
+    EXPECT_EQ(cell.fg, fg) << "foreground at (" << col << ", " << row << ")";
+    EXPECT_EQ(cell.bg, bg) << "background at (" << col << ", " << row << ")";
+  }
+
+  // Where the two byte strings differ, for a readable failure.
+  static std::string Differences(const Bytes& want, const Bytes& got) {
+    if (want.size() != got.size())
+      return "length " + std::to_string(got.size()) + " instead of " + std::to_string(want.size());
+    std::string out;
+    for (size_t i = 0; i < want.size(); ++i)
+      if (want[i] != got[i])
+        out += " @" + std::to_string(i) + ": " + std::to_string(got[i]) + " not " +
+               std::to_string(want[i]);
+    return out;
+  }
+
+  void ExpectSaveIs(const Bytes& want) const {
+    const Bytes got = fixture::ReadFileBytes(fixture::SavePath(dir_.Path(), 0));
+    EXPECT_TRUE(got == want) << Differences(want, got);
+  }
+
+  fixture::TempDir dir_;
+};
+
+TEST_F(EditingTest, NewStrengthTypedAndSavedReachesTheFile) {
+  auto p = Start();
+  Press(*p, Key::kEnter);
+  ASSERT_TRUE(p->WaitForText("Character Stats Window")) << p->ScreenText();
+  Press(*p, Key::kDown);
+  Press(*p, Key::kDown);  // Strength
+
+  // The Strength field is being typed into, with its help beside it in a red frame.
+  ExpectColours(*p, 18, 5, kWhite, kRed);
+  EXPECT_EQ(Utf8(p->Cell(50, 6).chars), "\u2561");
+  ExpectColours(*p, 50, 6, kRed, kLightGrey);
+  EXPECT_NE(p->FindRow("STRENGTH,"), 0) << p->ScreenText();
+
+  Type(*p, "16");
+  Press(*p, Key::kEnter);
+  EXPECT_EQ(Cells(*p, 3, 5, 21), "    Strength : 16    ") << p->RowText(5);
+  ExpectColours(*p, 18, 5, kLightGrey, kBlue);
+
+  ASSERT_NO_FATAL_FAILURE(SaveAndLeave(*p));
+  fixture::SaveFixture want = Save();
+  want.Strength(0, 16, 16).Byte(0, rec::kByte38, 100);
+  ExpectSaveIs(want.Data());
+}
+
+TEST_F(EditingTest, ClassSpellsAndBackpackChosenInTheSideWindowsReachTheFile) {
+  auto p = Start();
+  Press(*p, Key::kEnter);
+  ASSERT_TRUE(p->WaitForText("Character Stats Window")) << p->ScreenText();
+
+  // Names -> abilities -> race/sex -> class.
+  Press(*p, Key::kPgDn);
+  Press(*p, Key::kPgDn);
+  Press(*p, Key::kDown);
+  ASSERT_NE(p->FindRow("CLASS"), 0) << p->ScreenText();
+  EXPECT_EQ(Cells(*p, 47, 9, 20), "Current-=> A Fighter") << p->RowText(9);
+  ExpectColours(*p, 47, 9, kWhite, kLightGrey);
+
+  Type(*p, "d");  // Mage
+  EXPECT_EQ(Cells(*p, 47, 12, 17), "Current-=> D Mage") << p->RowText(12);
+  EXPECT_EQ(Cells(*p, 47, 9, 11), "           ") << "the old marker is gone";
+  ExpectColours(*p, 60, 9, kRed, kLightGrey);
+  EXPECT_EQ(Cells(*p, 3, 18, 7), "Mage   ") << "class rows follow the choice";
+  EXPECT_EQ(Cells(*p, 15, 14, 19), "Mage               ");
+  ExpectColours(*p, 15, 14, kWhite, kRed);
+
+  // Alignment, then the levels and SPELLBOOK.
+  Press(*p, Key::kEnter);
+  Press(*p, Key::kPgDn);
+  Press(*p, Key::kPgDn);
+  ASSERT_TRUE(p->WaitForText("Do you wish to have all mage")) << p->ScreenText();
+  ExpectColours(*p, 3, 23, kYellow, kLightGrey);
+  Type(*p, "y");
+  ASSERT_TRUE(p->WaitForText("All spells will be")) << p->ScreenText();
+
+  // EQUIPMENT, its help in a yellow frame, then the backpack.
+  Press(*p, Key::kDown);
+  ASSERT_TRUE(p->WaitForText("Equipment Window")) << p->ScreenText();
+  ExpectColours(*p, 50, 6, kYellow, kLightGrey);
+  Press(*p, Key::kEnter);
+  ASSERT_TRUE(p->WaitForText("BACKPACK")) << p->ScreenText();
+  EXPECT_TRUE(p->CursorVisible()) << "the cursor shows while hexadecimal digits are typed";
+  Type(*p, "1a2b");
+  EXPECT_EQ(Cells(*p, 57, 16, 11), "1A2B \u2502 0123") << p->RowText(16);
+  ExpectColours(*p, 57, 16, kWhite, kBlue);
+  ExpectColours(*p, 64, 16, kYellow, kLightGrey);
+  Press(*p, Key::kEsc);
+  EXPECT_FALSE(p->CursorVisible()) << "the cursor hides again when the backpack closes";
+  ASSERT_TRUE(p->WaitForText("Hit the <ENTER> key to")) << "Esc went back to EQUIPMENT";
+
+  ASSERT_NO_FATAL_FAILURE(SaveAndLeave(*p));
+  fixture::SaveFixture want = Save();
+  want.Class(0, 3)
+      .SpellMask(0, 255, 255, 255, 255)
+      .BackpackWord(0, 0, 0x1A2B)
+      .Byte(0, rec::kByte38, 100);
+  ExpectSaveIs(want.Data());
+}
+
+TEST_F(EditingTest, QuitWithoutSavingLeavesTheFileAsItWas) {
+  auto p = Start();
+  Press(*p, Key::kEnter);
+  ASSERT_TRUE(p->WaitForText("Character Stats Window")) << p->ScreenText();
+  Type(*p, "Renamed");
+  Press(*p, Key::kEnter);
+  p->SendKey(Key::kEsc);
+  ASSERT_TRUE(p->WaitForText("uit without saving changes")) << p->ScreenText();
+  p->SendKeys("q");
+  ASSERT_TRUE(p->WaitForText("Into the Darkmoon")) << "the picker reads the file again";
+  p->WaitSettled();
+  p->SendKey(Key::kEsc);
+  const auto status = p->WaitExit();
+  ASSERT_TRUE(status.has_value());
+  EXPECT_EQ(status->code, 0);
+  ExpectSaveIs(Save().Data());
+}
+
+}  // namespace
+}  // namespace morvaken::e2e
