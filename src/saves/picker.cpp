@@ -38,9 +38,11 @@ void PrepareScreen(Session& s) {
 bool ScanSave(Session& s, int n) {
   s.SaveNames[n].clear();
   const std::string path = s.SaveDir + "/" + SaveFileName(n);
-  if (!FileExists(path)) return false;
+  // One open serves as the existence test and the scan: a file that cannot be opened for reading
+  // and writing is absent.
+  SaveFile file(path, FileUse::kScan, SaveFile::IfPresent{});
+  if (!file.Present()) return false;
   std::array<uint8_t, kScanSize> head{};
-  SaveFile file(path, FileUse::kScan);
   file.ReadHead(head);
   file.Close();
   const std::span<const uint8_t> bytes(head);

@@ -37,9 +37,10 @@ Sites SitesFor(FileUse use) {
   return {FileSite::kStoreOpen, FileSite::kStoreWrite, FileSite::kStoreClose};
 }
 
-// Opens an existing regular file for reading and writing, or returns -1 with errno set.
-// O_NONBLOCK keeps a FIFO or device from stalling the open; regular files ignore it.
-int OpenExisting(const std::string& path) {
+// Opens an existing regular file for reading and writing, or returns -1 with errno set; `size`
+// receives its length. O_NONBLOCK keeps a FIFO or device from stalling the open; regular files
+// ignore it.
+int OpenExisting(const std::string& path, off_t& size) {
   if (path.empty()) {
     errno = ENOENT;
     return -1;
@@ -55,6 +56,7 @@ int OpenExisting(const std::string& path) {
     errno = err;
     return -1;
   }
+  size = st.st_size;
   return fd;
 }
 
@@ -96,15 +98,22 @@ void EndWithRuntimeError(int number, FileSite site, uint32_t offset) {
 
 bool FileExists(const std::string& path) {
   const int saved = errno;
-  const int fd = OpenExisting(path);
+  off_t size = 0;
+  const int fd = OpenExisting(path, size);
   if (fd >= 0) ::close(fd);
   errno = saved;
   return fd >= 0;
 }
 
 SaveFile::SaveFile(const std::string& path, FileUse use) : use_(use) {
-  fd_ = OpenExisting(path);
+  fd_ = OpenExisting(path, size_);
   if (fd_ < 0) Fail(ErrorNumber(errno), SitesFor(use_).Open, 0);
+}
+
+SaveFile::SaveFile(const std::string& path, FileUse use, IfPresent) : use_(use) {
+  const int saved = errno;
+  fd_ = OpenExisting(path, size_);
+  errno = saved;
 }
 
 SaveFile::~SaveFile() {
@@ -131,10 +140,9 @@ void SaveFile::ReadHead(std::span<uint8_t> out) {
 }
 
 void SaveFile::WriteHead(std::span<const uint8_t> data, std::span<const uint8_t> previous) {
-  struct stat st {};
-  if (::fstat(fd_, &st) != 0) Fail(ErrorNumber(errno), FileSite::kStoreCheck, 0);
-  if (st.st_size < static_cast<off_t>(data.size()))
-    Fail(kShortRead, FileSite::kStoreCheck, static_cast<uint32_t>(st.st_size));
+  // The length was taken when the file was opened, just now, inside this same store.
+  if (size_ < static_cast<off_t>(data.size()))
+    Fail(kShortRead, FileSite::kStoreCheck, static_cast<uint32_t>(size_));
 
   size_t done = 0;
   while (done < data.size()) {

@@ -5,6 +5,8 @@
 // (thrown as ProgramEnd), so callers handle no errors.
 #pragma once
 
+#include <sys/types.h>
+
 #include <cstdint>
 #include <span>
 #include <string>
@@ -44,6 +46,9 @@ bool FileExists(const std::string& path);
 class SaveFile {
  public:
   SaveFile(const std::string& path, FileUse use);
+  // Opens the file only when FileExists would say so, reporting nothing: Present() tells.
+  struct IfPresent {};
+  SaveFile(const std::string& path, FileUse use, IfPresent);
   ~SaveFile();
   SaveFile(const SaveFile&) = delete;
   SaveFile& operator=(const SaveFile&) = delete;
@@ -56,12 +61,14 @@ class SaveFile {
   // before the error is reported.
   void WriteHead(std::span<const uint8_t> data, std::span<const uint8_t> previous);
   void Close();
+  bool Present() const { return fd_ >= 0; }
 
  private:
   [[noreturn]] void Fail(int number, FileSite site, uint32_t offset);
   void PutBack(std::span<const uint8_t> old_bytes);
 
   int fd_ = -1;
+  off_t size_ = 0;  // the file's length when it was opened
   FileUse use_;
   uint32_t reached_ = 0;  // the file offset the last read or write got to
 };
