@@ -96,14 +96,6 @@ void EndWithRuntimeError(int number, FileSite site, uint32_t offset) {
   throw ProgramEnd{number, RuntimeErrorReport(number, site, offset)};
 }
 
-bool FileExists(const std::string& path) {
-  const int saved = errno;
-  off_t size = 0;
-  const int fd = OpenExisting(path, size);
-  if (fd >= 0) ::close(fd);
-  errno = saved;
-  return fd >= 0;
-}
 
 SaveFile::SaveFile(const std::string& path, FileUse use) : use_(use) {
   fd_ = OpenExisting(path, size_);
@@ -114,6 +106,10 @@ SaveFile::SaveFile(const std::string& path, FileUse use, IfPresent) : use_(use) 
   const int saved = errno;
   fd_ = OpenExisting(path, size_);
   errno = saved;
+}
+
+bool FileExists(const std::string& path) {
+  return SaveFile(path, FileUse::kScan, SaveFile::IfPresent{}).Present();
 }
 
 SaveFile::~SaveFile() {
