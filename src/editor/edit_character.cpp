@@ -14,9 +14,8 @@ namespace morvaken {
 
 namespace {
 
-// Extended key codes the loop moves by.
-constexpr uint8_t kHome = 71, kUp = 72, kPgUp = 73, kLeft = 75, kRight = 77, kEnd = 79, kDown = 80,
-                  kPgDn = 81;
+using keys::kDown, keys::kEnd, keys::kHome, keys::kLeft, keys::kPgDn, keys::kPgUp, keys::kRight,
+    keys::kUp;
 
 constexpr int kFieldCount = 22;
 constexpr int kExtraStrengthField = 4;

@@ -93,19 +93,19 @@ void WriteSlot(Console& con, int slot, const std::string& text) {
 
 int MovedSlot(int slot, uint8_t scan) {
   switch (scan) {
-    case 71:
-    case 73:
+    case keys::kHome:
+    case keys::kPgUp:
       return 0;
-    case 79:
-    case 81:
+    case keys::kEnd:
+    case keys::kPgDn:
       return kSlots - 1;
-    case 72:
+    case keys::kUp:
       return slot > 1 ? slot - 2 : slot;
-    case 80:
+    case keys::kDown:
       return slot < kSlots - 2 ? slot + 2 : slot;
-    case 75:
+    case keys::kLeft:
       return slot % 2 == 1 ? slot - 1 : slot;
-    case 77:
+    case keys::kRight:
       return slot % 2 == 0 ? slot + 1 : slot;
     default:
       return -1;

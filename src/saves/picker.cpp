@@ -149,35 +149,35 @@ void RemoveHighlight(Session& s) {
 
 void MoveCursor(Session& s) {
   switch (s.Key.LastScan) {
-    case 71:  // Home
-    case 73:  // PgUp
+    case keys::kHome:
+    case keys::kPgUp:
       s.CurSave = 0;
       SkipEmptySaves(s, +1);
       s.CurChar = 0;
       break;
-    case 72:  // Up
+    case keys::kUp:
       if (s.CurChar > 0) --s.CurChar;
       break;
-    case 75:  // Left
+    case keys::kLeft:
       if (s.CurSave > 0) {
         --s.CurSave;
         SkipEmptySaves(s, -1);
       }
       break;
-    case 77:  // Right
+    case keys::kRight:
       if (s.CurSave < kTopSave) {
         ++s.CurSave;
         SkipEmptySaves(s, +1);
       }
       break;
-    case 80:  // Down
+    case keys::kDown:
       if (s.CurChar < kTopChar) {
         ++s.CurChar;
         if (s.CurChar == kTopChar && LastTwoEmpty(s)) s.CurChar = kTopChar - 1;
       }
       break;
-    case 79:  // End
-    case 81:  // PgDn
+    case keys::kEnd:
+    case keys::kPgDn:
       s.CurSave = kTopSave;
       SkipEmptySaves(s, -1);
       s.CurChar = LastTwoEmpty(s) ? kTopChar - 1 : kTopChar;

@@ -19,6 +19,7 @@
 #include <string>
 
 #include "screen/cp437.h"
+#include "screen/screen.h"
 
 // Last, as its macros (erase, move, timeout...) would clash with the standard headers.
 #ifndef NCURSES_WIDECHAR
@@ -173,30 +174,30 @@ int FunctionKeyCode(int key) {
   switch (key) {
     case KEY_HOME:
     case KEY_A1:
-      return 71;
+      return keys::kHome;
     case KEY_UP:
-      return 72;
+      return keys::kUp;
     case KEY_PPAGE:
     case KEY_A3:
-      return 73;
+      return keys::kPgUp;
     case KEY_LEFT:
-      return 75;
+      return keys::kLeft;
     case KEY_B2:
       return 76;
     case KEY_RIGHT:
-      return 77;
+      return keys::kRight;
     case KEY_END:
     case KEY_C1:
-      return 79;
+      return keys::kEnd;
     case KEY_DOWN:
-      return 80;
+      return keys::kDown;
     case KEY_NPAGE:
     case KEY_C3:
-      return 81;
+      return keys::kPgDn;
     case KEY_IC:
-      return 82;
+      return keys::kInsert;
     case KEY_DC:
-      return 83;
+      return keys::kDelete;
     case KEY_BTAB:
       return 15;
     case KEY_F(11):
@@ -206,7 +207,7 @@ int FunctionKeyCode(int key) {
     default:
       break;
   }
-  if (key >= KEY_F(1) && key <= KEY_F(10)) return 59 + (key - KEY_F(1));
+  if (key >= KEY_F(1) && key <= KEY_F(10)) return keys::kF1 + (key - KEY_F(1));
   return -1;
 }
 

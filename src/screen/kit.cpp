@@ -108,12 +108,12 @@ void EditingColours(Console& con) {
 
 bool IsFieldMoveKey(uint8_t scan) {
   switch (scan) {
-    case 71:
-    case 72:
-    case 73:
-    case 79:
-    case 80:
-    case 81:
+    case keys::kHome:
+    case keys::kUp:
+    case keys::kPgUp:
+    case keys::kEnd:
+    case keys::kDown:
+    case keys::kPgDn:
       return true;
     default:
       return false;

@@ -13,9 +13,9 @@ constexpr int kTypedCapacity = 20;
 bool EndsInput(const KeyPress& key, LineEnds ends) {
   if (IsFieldMoveKey(key.LastScan)) return true;
   switch (key.LastScan) {
-    case 75:
+    case keys::kLeft:
       return ends.Left;
-    case 77:
+    case keys::kRight:
       return ends.Right;
     default:
       return false;

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "screen/screen.h"
 #include "screen/terminal.h"
 
 namespace morvaken {
@@ -15,13 +16,6 @@ namespace morvaken {
 struct ScriptExhausted : std::runtime_error {
   ScriptExhausted() : std::runtime_error("scripted terminal: no keys left") {}
 };
-
-// Key codes as the program reads them; an extended key is 0 followed by its code.
-namespace keys {
-inline constexpr int kEnter = 13, kEsc = 27, kBackspace = 8, kTab = 9;
-inline constexpr int kHome = 71, kUp = 72, kPgUp = 73, kLeft = 75, kRight = 77, kEnd = 79,
-                     kDown = 80, kPgDn = 81, kInsert = 82, kDelete = 83, kF1 = 59, kF10 = 68;
-}  // namespace keys
 
 class ScriptedTerminal : public Terminal {
  public:
