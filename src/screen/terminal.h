@@ -13,7 +13,8 @@ class Terminal {
   // Make the terminal show the console's cells and, when visible, its cursor.
   virtual void Show(const Console& console) = 0;
   // Block until a key arrives. A key without a character gives 0, and its extended code on the
-  // next call.
+  // next call. While a real terminal is too small it shows a notice instead of the screen; Esc or q
+  // there throws ProgramEnd with exit code 0.
   virtual int ReadKey() = 0;
   // Cursor type word: high byte the start scan line, low byte the end; start bit 0x20 hides it.
   virtual void SetCursorType(uint16_t shape) = 0;

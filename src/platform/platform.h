@@ -1,0 +1,27 @@
+// What each platform folder provides. The build compiles exactly one of them (posix or windows);
+// nothing above this line knows which.
+#pragma once
+
+#include <memory>
+
+#include "saves/file_access.h"
+#include "screen/terminal.h"
+
+namespace morvaken {
+
+// The real terminal: the Terminal seam, and giving the terminal back.
+class PlatformTerminal : public Terminal {
+ public:
+  // Gives the terminal back in its normal state; safe to call more than once. The destructor
+  // does it too, so an exception that unwinds past the terminal leaves the screen as it found it.
+  virtual void Leave() = 0;
+};
+
+// Enters the full screen. Throws std::runtime_error, whose message is printed after
+// "morvaken: " on standard error with exit code 1, when this terminal cannot be used.
+std::unique_ptr<PlatformTerminal> OpenPlatformTerminal();
+
+// The platform's file system.
+FileAccess& PlatformFiles();
+
+}  // namespace morvaken

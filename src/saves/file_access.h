@@ -1,0 +1,60 @@
+// The seam between the save files and an operating system's file system. Each platform folder
+// implements it; tests may implement it too. Only save files go through it.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace morvaken {
+
+// The report's error numbers, which a platform maps its own errors onto.
+namespace file_errors {
+inline constexpr int kNoSuchFile = 2;     // no such file or directory
+inline constexpr int kAccessDenied = 5;   // permission denied, not permitted, a directory, read-only
+inline constexpr int kShortRead = 100;    // a read got fewer bytes than asked
+inline constexpr int kShortWrite = 101;   // a write got fewer bytes than asked, no space
+inline constexpr int kWriteProtected = 150;
+inline constexpr int kNotReady = 152;     // no such device
+inline constexpr int kGeneralFailure = 162;  // I/O error, anything else
+}  // namespace file_errors
+
+// What went wrong: the error number and the system's own words for it ("No space left on device").
+struct FileError {
+  int Number = 0;
+  std::string Reason;
+};
+
+// One open save file: an existing regular file, open for reading and writing.
+class OpenFile {
+ public:
+  virtual ~OpenFile() = default;  // closes it quietly if Close() was not called
+  // The file's length when it was opened.
+  virtual int64_t Size() const = 0;
+  // Up to out.size() bytes from `offset`: the number read (0 at the end of the file), or -1 with
+  // `error` set. Interrupted calls are retried inside.
+  virtual int64_t ReadAt(int64_t offset, std::span<uint8_t> out, FileError& error) = 0;
+  // Up to data.size() bytes at `offset`: the number written, or -1 with `error` set.
+  virtual int64_t WriteAt(int64_t offset, std::span<const uint8_t> data, FileError& error) = 0;
+  // Makes what was written reach the disk.
+  virtual bool Flush(FileError& error) = 0;
+  // Closes it; false with `error` set when the system reports a failure (it is closed anyway).
+  virtual bool Close(FileError& error) = 0;
+};
+
+// A platform's file system, as far as save files need it.
+class FileAccess {
+ public:
+  virtual ~FileAccess() = default;
+  // Opens an existing regular file for reading and writing; never creates, truncates or extends
+  // it, and never blocks on a FIFO or a device. A file that nobody may write (no write permission
+  // bit, the read-only attribute) is refused as access denied, whoever runs the program.
+  virtual std::unique_ptr<OpenFile> OpenExisting(const std::string& path, FileError& error) = 0;
+  // The names in a directory, without "." and ".."; empty when it cannot be read.
+  virtual std::vector<std::string> ListDirectory(const std::string& dir) = 0;
+  virtual bool IsDirectory(const std::string& path) = 0;
+};
+
+}  // namespace morvaken
