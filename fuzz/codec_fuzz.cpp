@@ -10,9 +10,10 @@
 #include <cstdlib>
 #include <string>
 
-#include "app/session.h"
-#include "saves/character_io.h"
+#include "picker/character_io.h"
+#include "platform/platform.h"
 #include "screen/scripted_terminal.h"
+#include "session/session.h"
 
 namespace {
 
@@ -78,7 +79,7 @@ void CheckSame(const HeadImage& got, const HeadImage& want, const char* what) {
 
 struct Codec {
   morvaken::ScriptedTerminal term;
-  morvaken::Session s{term};
+  morvaken::Session s{term, morvaken::PlatformFiles()};
 
   // Sets the session up as the main cycle has it after the scan and the load.
   Codec(const HeadImage& head, int save, int k, bool grant) {

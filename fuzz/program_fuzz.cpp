@@ -28,10 +28,11 @@
 #include <vector>
 
 #include "app/main_cycle.h"
-#include "app/program_end.h"
-#include "app/session.h"
+#include "base/program_end.h"
+#include "platform/platform.h"
 #include "saves/layout.h"
 #include "screen/scripted_terminal.h"
+#include "session/session.h"
 
 namespace {
 
@@ -360,7 +361,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       term.Key(keys[i]);
     }
   }
-  morvaken::Session s(term);
+  morvaken::Session s(term, morvaken::PlatformFiles());
   s.SaveDir = ScratchDir();
   term.Attach(&s);
   TheWatcher().Reset(&saves);

@@ -2,8 +2,8 @@
 
 #include "editor/edit_character.h"
 #include "editor/sheet.h"
-#include "saves/character_io.h"
-#include "saves/picker.h"
+#include "picker/character_io.h"
+#include "picker/picker.h"
 #include "screen/kit.h"
 
 namespace morvaken {
@@ -16,10 +16,10 @@ int RunMainCycle(Session& s) {
   s.CurSave = 0;
   s.CurChar = 0;
 
-  while (s.Key.LastKey != 27) {
+  while (s.Key.LastKey != keys::kEsc) {
     SetCursorShape(s, kCursorHidden);
     PickCharacter(s);
-    if (s.Key.LastKey == 27) break;
+    if (s.Key.LastKey == keys::kEsc) break;
     LoadSaveImage(s);
     if (!s.CharNames[s.CurSave][s.CurChar].empty())
       DecodeCharacter(s);

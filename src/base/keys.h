@@ -11,7 +11,8 @@ inline constexpr int kHome = 71, kUp = 72, kPgUp = 73, kLeft = 75, kCentre = 76,
                      kEnd = 79, kDown = 80, kPgDn = 81, kInsert = 82, kDelete = 83;
 inline constexpr int kF1 = 59, kF10 = 68, kF11 = 133, kF12 = 134, kShiftTab = 15;
 // Alt with a letter or digit gives 0 and the PC keyboard's scan code of that key.
-inline constexpr int kAltQ = 16, kAltA = 30, kAltZ = 44, kAlt1 = 120, kAlt0 = 129;
+inline constexpr int kAltQ = 16, kAltA = 30, kAltZ = 44, kAlt1 = 120, kAlt0 = 129, kAltMinus = 130,
+                     kAltEquals = 131;
 }  // namespace keys
 
 struct KeyPress {

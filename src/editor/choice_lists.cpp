@@ -1,9 +1,12 @@
+#include "editor/choice_lists.h"
+
 #include <span>
 #include <string>
 #include <string_view>
 
+#include "editor/fields.h"
 #include "editor/sheet.h"
-#include "editor/side_windows.h"
+#include "editor/side_window.h"
 #include "editor/tables.h"
 #include "screen/kit.h"
 
@@ -13,47 +16,48 @@ namespace {
 
 // What tells the three lists apart; everything else they share.
 struct ListFamily {
-  uint8_t Character::*Field;
+  uint8_t Character::*Member;
   std::span<const std::string_view> Names;
   std::string_view Heading;
-  int Width;     // of a name, in the list and on the sheet
-  int SheetRow;  // the sheet value stands at column 15 of this row
-  bool IsClass;  // stores at every letter and redraws the class rows and the strength mark
+  Field OnSheet;  // where the value stands on the sheet, and its width there and in the list
+  bool IsClass;   // stores at every letter and redraws the class rows and the strength mark
 };
 
-constexpr int kFirstRow = 9;  // entry i stands on row 9 + i
-constexpr int kMarkColumn = 47;
-constexpr int kLetterColumn = 58;
-constexpr int kNameColumn = 60;
-constexpr int kSheetColumn = 15;
+// Positions in the side window.
+constexpr int kFirstRow = 3;  // entry i stands on row 3 + i
+constexpr int kMarkColumn = 2;
+constexpr int kLetterColumn = 13;
+constexpr int kNameColumn = 15;
 
 std::string LetterAndBlank(int i) {
   return {static_cast<char>('A' + i), ' '};
 }
 
-void WriteEntry(Console& con, const ListFamily& f, int i) {
-  con.TextColor(kLightBlue);
-  con.GotoXY(kLetterColumn, kFirstRow + i);
-  con.Write(LetterAndBlank(i));
-  con.TextColor(kRed);
-  WritePadded(con, kNameColumn, kFirstRow + i, f.Width, f.Names[static_cast<size_t>(i)]);
+void WriteName(Console& con, SideWindow& window, const ListFamily& f, int i) {
+  window.GotoXY(kNameColumn, kFirstRow + i);
+  con.Write(PadCut(f.Names[static_cast<size_t>(i)], Info(f.OnSheet).Width));
 }
 
-void Mark(Console& con, const ListFamily& f, int i) {
+void WriteEntry(Console& con, SideWindow& window, const ListFamily& f, int i) {
+  con.TextColor(kLightBlue);
+  window.WriteAt(kLetterColumn, kFirstRow + i, LetterAndBlank(i));
+  con.TextColor(kRed);
+  WriteName(con, window, f, i);
+}
+
+void Mark(Console& con, SideWindow& window, const ListFamily& f, int i) {
   con.TextColor(kWhite);
   con.TextBackground(kLightGrey);
-  con.GotoXY(kMarkColumn, kFirstRow + i);
-  con.Write("Current-=> ");
+  window.WriteAt(kMarkColumn, kFirstRow + i, "Current-=> ");
   con.Write(LetterAndBlank(i));
-  WritePadded(con, kNameColumn, kFirstRow + i, f.Width, f.Names[static_cast<size_t>(i)]);
+  WriteName(con, window, f, i);
 }
 
-void Unmark(Console& con, const ListFamily& f, int i) {
+void Unmark(Console& con, SideWindow& window, const ListFamily& f, int i) {
   con.TextColor(kRed);
   con.TextBackground(kLightGrey);
-  con.GotoXY(kMarkColumn, kFirstRow + i);
-  con.Write(std::string(11, ' '));
-  WriteEntry(con, f, i);
+  window.WriteAt(kMarkColumn, kFirstRow + i, std::string(11, ' '));
+  WriteEntry(con, window, f, i);
 }
 
 // A new class changes the class columns and whether exceptional strength applies.
@@ -61,9 +65,9 @@ void RedrawClassOnSheet(Session& s) {
   Console& con = s.Con;
   const Character& c = s.WorkingCharacter;
   NormalColours(con);
-  ShowClassRows(s);
+  ShowClassRows(con, c);
   if (c.Strength.Second != 18) return;
-  con.GotoXY(20, 5);
+  con.GotoXY(kStrengthMarkX, kStrengthMarkY);
   if (InFighterClasses(c.Class)) {
     con.Write("/");
     con.WriteInt(c.ExtraStrength.Second);
@@ -74,7 +78,7 @@ void RedrawClassOnSheet(Session& s) {
 }
 
 bool IsListEnd(const KeyPress& key) {
-  if (key.LastKey == 13 || key.LastKey == 27) return true;
+  if (key.LastKey == keys::kEnter || key.LastKey == keys::kEsc) return true;
   return key.LastKey == 0 && IsFieldMoveKey(key.LastScan);
 }
 
@@ -91,18 +95,14 @@ void RunList(Session& s, const ListFamily& f) {
 
   con.TextColor(kLightBlue);
   con.TextBackground(kLightGrey);
-  DrawFrame(con, 45, 6, 80, 24);
-  con.GotoXY(50, 6);
-  con.Write(TitleTab("Help Window"));
-  con.GotoXY(47, 7);
-  con.Write("Choose a letter to pick a new");
-  con.GotoXY(60, 8);
-  con.Write(f.Heading);
-  for (int i = 0; i < count; ++i) WriteEntry(con, f, i);
+  SideWindow window(con, "Help Window", 5);
+  window.WriteAt(2, 1, "Choose a letter to pick a new");
+  window.WriteAt(kNameColumn, 2, f.Heading);
+  for (int i = 0; i < count; ++i) WriteEntry(con, window, f, i);
 
-  // A byte beyond the table has no row: its row would lie on or below the frame.
-  int cur = s.WorkingCharacter.*f.Field;
-  if (cur < count) Mark(con, f, cur);
+  // A byte beyond the table names no entry, so nothing is marked until a letter picks one.
+  int cur = s.WorkingCharacter.*f.Member;
+  if (cur < count) Mark(con, window, f, cur);
 
   s.Key = KeyPress{};
   for (;;) {
@@ -110,32 +110,34 @@ void RunList(Session& s, const ListFamily& f) {
     if (IsListEnd(s.Key)) break;
     const int picked = LetterIndex(s.Key.LastKey, count);
     if (picked < 0) continue;
-    if (cur < count) Unmark(con, f, cur);
+    if (cur < count) Unmark(con, window, f, cur);
     if (s.Key.LastKey >= 'a') s.Key.LastKey = static_cast<uint8_t>(s.Key.LastKey - 32);
     cur = picked;
     if (f.IsClass) {
-      s.WorkingCharacter.*f.Field = static_cast<uint8_t>(cur);
+      s.WorkingCharacter.*f.Member = static_cast<uint8_t>(cur);
       RedrawClassOnSheet(s);
     }
     EditingColours(con);
-    WritePadded(con, kSheetColumn, f.SheetRow, f.Width, f.Names[static_cast<size_t>(cur)]);
-    Mark(con, f, cur);
+    const FieldInfo& field = Info(f.OnSheet);
+    con.GotoXY(field.X, field.Y);
+    con.Write(PadCut(f.Names[static_cast<size_t>(cur)], field.Width));
+    Mark(con, window, f, cur);
   }
-  s.WorkingCharacter.*f.Field = static_cast<uint8_t>(cur);
+  s.WorkingCharacter.*f.Member = static_cast<uint8_t>(cur);
 }
 
 }  // namespace
 
 void ChooseRaceSex(Session& s) {
-  RunList(s, {&Character::RaceSex, RaceSexNames, "RACE & SEX", 15, 13, false});
+  RunList(s, {&Character::RaceSex, RaceSexNames, "RACE & SEX", Field::kRaceSex, false});
 }
 
 void ChooseClass(Session& s) {
-  RunList(s, {&Character::Class, ClassNames, "CLASS", 19, 14, true});
+  RunList(s, {&Character::Class, ClassNames, "CLASS", Field::kClass, true});
 }
 
 void ChooseAlignment(Session& s) {
-  RunList(s, {&Character::Alignment, AlignmentNames, "ALIGNMENT", 15, 15, false});
+  RunList(s, {&Character::Alignment, AlignmentNames, "ALIGNMENT", Field::kAlignment, false});
 }
 
 }  // namespace morvaken

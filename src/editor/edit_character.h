@@ -1,18 +1,12 @@
-// The editing loop over the sheet's 22 fields, and its exit menu.
+// The editing loop over the sheet's 22 fields.
 #pragma once
 
-#include <cstdint>
-#include <optional>
-#include <string_view>
-
-#include "app/session.h"
+#include "session/session.h"
 
 namespace morvaken {
 
+// Runs field after field from the first until the exit menu ends the editing (s.SaveOnExit tells
+// how).
 void EditCharacter(Session& s);
-
-// Leading blanks, an optional sign, decimal digits or "$" and hexadecimal digits, signed 32-bit.
-// Empty on failure.
-std::optional<int32_t> ParseNumber(std::string_view text);
 
 }  // namespace morvaken

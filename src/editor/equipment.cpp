@@ -1,30 +1,28 @@
+#include "editor/equipment.h"
+
 #include <array>
 #include <string>
 #include <string_view>
 
-#include "editor/side_windows.h"
+#include "editor/fields.h"
+#include "editor/numbers.h"
+#include "editor/side_window.h"
 #include "screen/kit.h"
 
 namespace morvaken {
 
 namespace {
 
-constexpr int kHexBase = 16;
-constexpr std::string_view kHexDigits = "0123456789ABCDEF";
 constexpr int kSlots = kBackpackSlots;
+constexpr int kDigits = 4;
 
+// Positions in the side window.
+constexpr int kBoxColumn = 10, kBoxRow = 7;
 int SlotColumn(int slot) {
-  return 57 + 7 * (slot % 2);
+  return 12 + 7 * (slot % 2);
 }
 int SlotRow(int slot) {
-  return 16 + slot / 2;
-}
-
-// The value of a hexadecimal digit of either case; 0 for anything else.
-int DigitValue(char c) {
-  if (c >= 'a' && c <= 'f') c = static_cast<char>(c - 32);
-  const size_t pos = kHexDigits.find(c);
-  return pos == std::string_view::npos ? 0 : static_cast<int>(pos);
+  return 10 + slot / 2;
 }
 
 bool IsHexDigit(uint8_t key) {
@@ -42,53 +40,31 @@ std::string Run(uint8_t ch, int n) {
   return std::string(static_cast<size_t>(n), static_cast<char>(ch));
 }
 
-void DrawWindow(Console& con) {
-  DrawFrame(con, 45, 6, 80, 24);
-  con.GotoXY(48, 6);
-  con.Write(TitleTab("Equipment Window"));
-
-  con.GotoXY(47, 7);
-  con.Write("Use ");
+void DrawWindow(Console& con, SideWindow& window) {
+  window.WriteAt(2, 1, "Use ");
   for (int arrow = 24; arrow <= 27; ++arrow) con.WriteChar(static_cast<uint8_t>(arrow));
   con.Write(" to move to the desired");
   constexpr std::string_view kInstructions[] = {
       "slot in your backpack, then enter", "a hexadecimal number to change",
       "the item in that slot.", "WARNING! VERY DANGEROUS! See the",
       "documentation before proceeding!"};
-  int row = 8;
-  for (std::string_view text : kInstructions) {
-    con.GotoXY(47, row++);
-    con.Write(text);
-  }
+  int row = 2;
+  for (std::string_view text : kInstructions) window.WriteAt(2, row++, text);
 
-  row = 17;
-  for (std::string_view word : {"Hit", "<ESC>", "to", "exit", "this", "window"}) {
-    con.GotoXY(73, row++);
-    con.Write(word);
-  }
+  row = 11;
+  for (std::string_view word : {"Hit", "<ESC>", "to", "exit", "this", "window"})
+    window.WriteAt(28, row++, word);
 
   const std::string split = Run(196, 6) + static_cast<char>(194) + Run(196, 6);
   const std::string closing = Run(196, 6) + static_cast<char>(193) + Run(196, 6);
   const std::string cells = std::string(6, ' ') + static_cast<char>(179) + std::string(6, ' ');
-  con.GotoXY(55, 13);
-  con.Write(Line(218, Run(196, 13), 191));
-  con.GotoXY(55, 14);
-  con.Write(Line(179, std::string(13, ' '), 179));
-  con.GotoXY(55, 15);
-  con.Write(Line(195, split, 180));
-  con.GotoXY(58, 14);
-  con.Write("BACKPACK");
-  for (row = 16; row <= 22; ++row) {
-    con.GotoXY(55, row);
-    con.Write(Line(179, cells, 179));
-  }
-  con.GotoXY(55, 23);
-  con.Write(Line(192, closing, 217));
-}
-
-void WriteSlot(Console& con, int slot, const std::string& text) {
-  con.GotoXY(SlotColumn(slot), SlotRow(slot));
-  con.Write(text);
+  window.WriteAt(kBoxColumn, kBoxRow, Line(218, Run(196, 13), 191));
+  window.WriteAt(kBoxColumn, kBoxRow + 1, Line(179, std::string(13, ' '), 179));
+  window.WriteAt(kBoxColumn, kBoxRow + 2, Line(195, split, 180));
+  window.WriteAt(kBoxColumn + 3, kBoxRow + 1, "BACKPACK");
+  for (row = SlotRow(0); row <= SlotRow(kSlots - 1); ++row)
+    window.WriteAt(kBoxColumn, row, Line(179, cells, 179));
+  window.WriteAt(kBoxColumn, SlotRow(kSlots - 1) + 1, Line(192, closing, 217));
 }
 
 int MovedSlot(int slot, uint8_t scan) {
@@ -112,96 +88,123 @@ int MovedSlot(int slot, uint8_t scan) {
   }
 }
 
-}  // namespace
-
-std::string WordToHex(uint16_t value) {
-  std::string out(4, '0');
-  for (int i = 3; i >= 0; --i) {
-    out[static_cast<size_t>(i)] = kHexDigits[value % kHexBase];
-    value = static_cast<uint16_t>(value / kHexBase);
+// The fourteen slots as the user edits them: their texts, the slot and digit under the cursor,
+// and the text the current slot had when the cursor came to its first digit.
+class BackpackGrid {
+ public:
+  BackpackGrid(Console& con, SideWindow& window, const BackpackWords& words)
+      : con_(con), window_(window) {
+    for (int k = 0; k < kSlots; ++k) {
+      texts_[static_cast<size_t>(k)] = WordToHex(words[static_cast<size_t>(k)]);
+      Write(k);
+    }
   }
-  return out;
+
+  // Shows the current slot highlighted and puts the cursor on its digit.
+  void Present() {
+    con_.TextColor(kWhite);
+    con_.TextBackground(kBlue);
+    if (pos_ == 1) {
+      backup_ = Current();
+      Write(slot_);
+    }
+    window_.GotoXY(SlotColumn(slot_) + pos_ - 1, SlotRow(slot_));
+  }
+
+  void MoveTo(int slot) {
+    Leave();
+    slot_ = slot;
+    pos_ = 1;
+  }
+  void MoveBy(uint8_t scan) {
+    const int moved = MovedSlot(slot_, scan);
+    if (moved >= 0) MoveTo(moved);
+  }
+  void Next() { MoveTo((slot_ + 1) % kSlots); }
+
+  // Backspace: the first digit typed takes back the whole slot; later ones one digit each.
+  void TakeBack() {
+    if (pos_ == 2) {
+      pos_ = 1;
+      Current() = backup_;
+      Write(slot_);
+    } else if (pos_ > 2) {
+      // The digit under the cursor goes back, then the cursor steps left.
+      Current()[static_cast<size_t>(pos_ - 1)] = backup_[static_cast<size_t>(pos_ - 1)];
+      Write(slot_);
+      --pos_;
+    }
+  }
+
+  void Type(char digit) {
+    Current()[static_cast<size_t>(pos_ - 1)] = digit;
+    Write(slot_);
+    if (pos_ < kDigits) ++pos_;
+  }
+
+  void StoreInto(BackpackWords& words) const {
+    for (int k = 0; k < kSlots; ++k)
+      words[static_cast<size_t>(k)] = HexToWord(texts_[static_cast<size_t>(k)]);
+  }
+
+ private:
+  std::string& Current() { return texts_[static_cast<size_t>(slot_)]; }
+  void Write(int slot) {
+    window_.WriteAt(SlotColumn(slot), SlotRow(slot), texts_[static_cast<size_t>(slot)]);
+  }
+  // The slot the cursor leaves is shown at rest again.
+  void Leave() {
+    con_.TextColor(kYellow);
+    con_.TextBackground(kLightGrey);
+    Write(slot_);
+  }
+
+  Console& con_;
+  SideWindow& window_;
+  std::array<std::string, kSlots> texts_;
+  int slot_ = 0;
+  int pos_ = 1;  // 1..4, the digit under the cursor
+  std::string backup_;
+};
+
+void WriteEquipmentLabel(Console& con) {
+  const FieldInfo& label = Info(Field::kEquipment);
+  con.GotoXY(label.X, label.Y);
+  con.Write(label.Label);
 }
 
-uint16_t HexToWord(std::string_view text) {
-  unsigned value = 0;
-  for (size_t i = 0; i < 4; ++i)
-    value = value * kHexBase + static_cast<unsigned>(i < text.size() ? DigitValue(text[i]) : 0);
-  return static_cast<uint16_t>(value);
-}
+}  // namespace
 
 void EquipmentWindow(Session& s) {
   Console& con = s.Con;
   SetCursorShape(s, kCursorNormal);
   con.TextColor(kYellow);
   con.TextBackground(kLightGrey);
-  con.GotoXY(16, 23);
-  con.Write("EQUIPMENT");
-  DrawWindow(con);
-
-  std::array<std::string, kSlots> texts;
-  for (int k = 0; k < kSlots; ++k) {
-    texts[static_cast<size_t>(k)] = WordToHex(s.Backpack[static_cast<size_t>(k)]);
-    WriteSlot(con, k, texts[static_cast<size_t>(k)]);
-  }
-
-  int slot = 0;
-  int pos = 1;  // 1..4, the digit under the cursor
-  std::string backup;
-  auto current = [&]() -> std::string& { return texts[static_cast<size_t>(slot)]; };
-  auto place_cursor = [&] { con.GotoXY(SlotColumn(slot) + pos - 1, SlotRow(slot)); };
-  auto leave_slot = [&] {
-    con.TextColor(kYellow);
-    con.TextBackground(kLightGrey);
-    WriteSlot(con, slot, current());
-  };
+  WriteEquipmentLabel(con);
+  SideWindow window(con, "Equipment Window", 3);
+  DrawWindow(con, window);
+  BackpackGrid grid(con, window, s.Backpack);
 
   do {
-    con.TextColor(kWhite);
-    con.TextBackground(kBlue);
-    if (pos == 1) {
-      backup = current();
-      WriteSlot(con, slot, current());
-    }
-    place_cursor();
+    grid.Present();
     ReadKeyPress(s);
     const uint8_t key = s.Key.LastKey;
-
     if (key == 0) {
-      const int moved = MovedSlot(slot, s.Key.LastScan);
-      if (moved < 0) continue;
-      pos = 1;
-      leave_slot();
-      slot = moved;
-    } else if (key == 8) {
-      if (pos == 2) {
-        pos = 1;
-        current() = backup;
-        WriteSlot(con, slot, current());
-      } else if (pos > 2) {
-        // The digit under the cursor goes back, then the cursor steps left.
-        current()[static_cast<size_t>(pos - 1)] = backup[static_cast<size_t>(pos - 1)];
-        WriteSlot(con, slot, current());
-        --pos;
-      }
-    } else if (key == 13) {
-      leave_slot();
-      slot = (slot + 1) % kSlots;
-      pos = 1;
+      grid.MoveBy(s.Key.LastScan);
+    } else if (key == keys::kBackspace) {
+      grid.TakeBack();
+    } else if (key == keys::kEnter) {
+      grid.Next();
     } else if (IsHexDigit(key)) {
       if (key >= 'a') s.Key.LastKey = static_cast<uint8_t>(key - 32);
-      current()[static_cast<size_t>(pos - 1)] = static_cast<char>(s.Key.LastKey);
-      WriteSlot(con, slot, current());
-      if (pos < 4) ++pos;
+      grid.Type(static_cast<char>(s.Key.LastKey));
     }
-  } while (s.Key.LastKey != 27);
+  } while (s.Key.LastKey != keys::kEsc);
 
   s.Key = KeyPress{};
-  for (int k = 0; k < kSlots; ++k)
-    s.Backpack[static_cast<size_t>(k)] = HexToWord(texts[static_cast<size_t>(k)]);
+  grid.StoreInto(s.Backpack);
   NormalColours(con);
-  con.GotoXY(16, 23);
-  con.Write("EQUIPMENT");
+  WriteEquipmentLabel(con);
   SetCursorShape(s, kCursorHidden);
 }
 

@@ -1,8 +1,10 @@
+#include "editor/help_window.h"
+
 #include <array>
 #include <span>
 #include <string_view>
 
-#include "editor/side_windows.h"
+#include "editor/side_window.h"
 #include "screen/kit.h"
 
 namespace morvaken {
@@ -10,6 +12,8 @@ namespace morvaken {
 namespace {
 
 using Lines = std::span<const std::string_view>;
+
+constexpr size_t kTextAreaRows = SideWindow::kBottom - SideWindow::kTop - 1;
 
 constexpr std::string_view kSavedGameName[] = {
     "", "   To change the name of this", "", "          SAVED GAME,",
@@ -130,69 +134,66 @@ constexpr std::string_view kPortrait[] = {"",
                                           "   these portraits may confuse",
                                           "   the game program."};
 
-Lines HelpText(int id) {
+Lines HelpText(HelpId id) {
   switch (id) {
-    case 1:
+    case HelpId::kSaveName:
       return kSavedGameName;
-    case 2:
+    case HelpId::kCharName:
       return kCharacterName;
-    case 3:
+    case HelpId::kStrength:
       return kStrengthText;
-    case 4:
+    case HelpId::kExtraStrength:
       return kExtraStrength;
-    case 5:
+    case HelpId::kIntelligence:
       return kIntelligenceText;
-    case 6:
+    case HelpId::kWisdom:
       return kWisdomText;
-    case 7:
+    case HelpId::kDexterity:
       return kDexterityText;
-    case 8:
+    case HelpId::kConstitution:
       return kConstitutionText;
-    case 9:
+    case HelpId::kCharisma:
       return kCharismaText;
-    case 10:
+    case HelpId::kMaxHitPoints:
       return kMaxHitPoints;
-    case 14:
-    case 16:
-    case 18:
+    case HelpId::kLevel:
       return kLevel;
-    case 15:
+    case HelpId::kExperience1:
       return kExperience1;
-    case 17:
+    case HelpId::kExperience2:
       return kExperience2;
-    case 19:
+    case HelpId::kExperience3:
       return kExperience3;
-    case 21:
+    case HelpId::kEquipment:
       return kEquipment;
-    case 22:
+    case HelpId::kPortrait:
       return kPortrait;
-    default:
-      return {};  // a field without help gets the empty window
+    case HelpId::kNone:
+      break;
   }
+  return {};  // a field without help gets the empty window
 }
 
 }  // namespace
 
-void ShowHelp(Session& s, int id) {
-  Console& con = s.Con;
-  con.TextColor(id == 21 ? kYellow : kRed);
+void ShowHelp(Console& con, Field field) {
+  const HelpId id = Info(field).Help;
+  con.TextColor(id == HelpId::kEquipment ? kYellow : kRed);
   con.TextBackground(kLightGrey);
-  DrawFrame(con, 45, 6, 80, 24);
-  con.GotoXY(50, 6);
-  con.Write(TitleTab("Help Window"));
+  SideWindow window(con, "Help Window", 5);
 
   con.TextColor(kBlack);
-  con.Window(47, 7, 78, 23);
+  window.EnterTextArea();
   const Lines lines = HelpText(id);
   for (size_t i = 0; i < lines.size(); ++i) {
-    // A line break after the 17th row would scroll the text area.
-    if (i + 1 == lines.size() && lines.size() == 17)
+    // A line break after the text area's last row would scroll it.
+    if (i + 1 == lines.size() && lines.size() == kTextAreaRows)
       con.Write(lines[i]);
     else
       con.WriteLn(lines[i]);
   }
 
-  con.Window(1, 1, 80, 25);
+  window.LeaveTextArea();
   NormalColours(con);
 }
 

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "editor/fields.h"
 #include "editor/tables.h"
 #include "screen/kit.h"
 
@@ -10,6 +11,7 @@ namespace morvaken {
 namespace {
 
 constexpr int kSheetRight = 44;
+constexpr int kSheetBottom = 24;
 
 // A full-width row of the frame: a junction, 42 fill characters, a junction.
 void WriteRule(Console& con, int row, uint8_t fill) {
@@ -20,10 +22,15 @@ void WriteRule(Console& con, int row, uint8_t fill) {
   con.Write(rule);
 }
 
-void WriteAbility(Console& con, int row, std::string_view label, uint8_t value) {
-  con.GotoXY(3, row);
-  con.Write(label);
-  con.WriteInt(value, 2);
+void WriteLabel(Console& con, Field field) {
+  const FieldInfo& f = Info(field);
+  con.GotoXY(f.LabelX, f.Y);
+  con.Write(f.Label);
+}
+
+void WriteAbility(Console& con, Field field, uint8_t value) {
+  WriteLabel(con, field);
+  con.WriteInt(value, Info(field).Width);
 }
 
 }  // namespace
@@ -31,14 +38,15 @@ void WriteAbility(Console& con, int row, std::string_view label, uint8_t value) 
 void ShowCharacterSheet(Session& s) {
   Console& con = s.Con;
   const Character& c = s.WorkingCharacter;
-
+  const std::string_view save_name = s.SaveNames[s.CurSave];
+  const std::string_view char_name = s.CharNames[s.CurSave][s.CurChar];
   con.Window(1, 1, Console::kCols, Console::kRows);
   con.TextBackground(kBlack);
   con.ClrScr();
   con.TextBackground(kBlue);
   con.TextColor(kLightGrey);
 
-  DrawFrame(con, 1, 1, kSheetRight, 24);
+  DrawFrame(con, 1, 1, kSheetRight, kSheetBottom);
   con.GotoXY(4, 1);
   con.Write(TitleTab("Character Stats Window"));
 
@@ -47,68 +55,61 @@ void ShowCharacterSheet(Session& s) {
   WriteRule(con, 22, 202);
 
   // Cut to the names' capacities so a bad catalogue entry cannot break the frame.
-  con.GotoXY(3, 2);
-  con.Write("Saved Game Name: ");
-  con.Write(std::string_view(s.SaveNames[s.CurSave]).substr(0, kSaveNameSize));
-  con.GotoXY(3, 3);
-  con.Write(" Character Name: ");
-  con.Write(std::string_view(s.CharNames[s.CurSave][s.CurChar]).substr(0, kCharNameSize));
+  WriteLabel(con, Field::kSaveName);
+  con.Write(save_name.substr(0, static_cast<size_t>(Info(Field::kSaveName).Width)));
+  WriteLabel(con, Field::kCharName);
+  con.Write(char_name.substr(0, static_cast<size_t>(Info(Field::kCharName).Width)));
 
-  WriteAbility(con, 5, "    Strength : ", c.Strength.Second);
-  con.GotoXY(20, 5);
+  WriteAbility(con, Field::kStrength, c.Strength.Second);
+  con.GotoXY(kStrengthMarkX, kStrengthMarkY);
   if (c.Strength.Second == 18) {
     con.Write("/");
     con.WriteInt(c.ExtraStrength.Second);
   } else {
     con.Write("    ");
   }
-  WriteAbility(con, 6, "Intelligence : ", c.Intelligence.Second);
-  WriteAbility(con, 7, "      Wisdom : ", c.Wisdom.Second);
-  WriteAbility(con, 8, "   Dexterity : ", c.Dexterity.Second);
-  WriteAbility(con, 9, "Constitution : ", c.Constitution.Second);
-  WriteAbility(con, 10, "    Charisma : ", c.Charisma.Second);
-  con.GotoXY(3, 11);
-  con.Write("  Hit Points : ");
+  WriteAbility(con, Field::kIntelligence, c.Intelligence.Second);
+  WriteAbility(con, Field::kWisdom, c.Wisdom.Second);
+  WriteAbility(con, Field::kDexterity, c.Dexterity.Second);
+  WriteAbility(con, Field::kConstitution, c.Constitution.Second);
+  WriteAbility(con, Field::kCharisma, c.Charisma.Second);
+  WriteLabel(con, Field::kMaxHitPoints);
   con.WriteInt(c.HitPoints, 5);
   con.Write(" of ");
   con.WriteInt(c.MaxHitPoints);
 
   // Names of values beyond a table are stand-ins; cutting them keeps them inside their field.
-  con.GotoXY(3, 13);
-  con.Write(" Race/Sex : ");
-  con.Write(PadCut(RaceSexName(c.RaceSex), 15));
-  con.GotoXY(3, 14);
-  con.Write("    Class : ");
-  con.Write(ClassName(c.Class).substr(0, 19));
-  con.GotoXY(3, 15);
-  con.Write("Alignment : ");
-  con.Write(AlignmentName(c.Alignment).substr(0, 15));
+  WriteLabel(con, Field::kRaceSex);
+  con.Write(PadCut(RaceSexName(c.RaceSex), Info(Field::kRaceSex).Width));
+  WriteLabel(con, Field::kClass);
+  con.Write(ClassName(c.Class).substr(0, static_cast<size_t>(Info(Field::kClass).Width)));
+  WriteLabel(con, Field::kAlignment);
+  con.Write(
+      AlignmentName(c.Alignment).substr(0, static_cast<size_t>(Info(Field::kAlignment).Width)));
 
-  con.GotoXY(3, 17);
+  con.GotoXY(kClassNameX, kFirstClassRow - 1);
   con.Write("Class     Level  Experience");
-  ShowClassRows(s);
+  ShowClassRows(con, c);
 
-  con.GotoXY(3, 23);
-  con.Write("SPELLBOOK");
-  con.GotoXY(16, 23);
-  con.Write("EQUIPMENT");
-  con.GotoXY(29, 23);
-  con.Write("PORTRAIT : ");
+  WriteLabel(con, Field::kSpellbook);
+  WriteLabel(con, Field::kEquipment);
+  WriteLabel(con, Field::kPortrait);
   con.WriteInt(c.Portrait);
 
   ShowMovePrompt(con);
 }
 
-void ShowClassRows(Session& s) {
-  Console& con = s.Con;
-  const Character& c = s.WorkingCharacter;
+void ShowClassRows(Console& con, const Character& c) {
+  constexpr Field kLevels[] = {Field::kLevel1, Field::kLevel2, Field::kLevel3};
+  constexpr Field kExperience[] = {Field::kExperience1, Field::kExperience2, Field::kExperience3};
   for (int k = 1; k <= 3; ++k) {
-    const int row = 17 + k;
     const size_t i = static_cast<size_t>(k - 1);
-    WritePadded(con, 3, row, 7, ClassColumnName(c.Class, k));
-    con.GotoXY(14, row);
+    const FieldInfo& level = Info(kLevels[i]);
+    const FieldInfo& experience = Info(kExperience[i]);
+    WritePadded(con, kClassNameX, level.Y, kClassNameWidth, ClassColumnName(c.Class, k));
+    con.GotoXY(level.X, level.Y);
     con.WriteInt(c.Level[i]);
-    con.GotoXY(20, row);
+    con.GotoXY(experience.X, experience.Y);
     con.WriteInt(c.Experience[i]);
   }
 }

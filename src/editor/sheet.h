@@ -1,12 +1,15 @@
 // The "Character Stats Window" on the left of the screen.
 #pragma once
 
-#include "app/session.h"
+#include "saves/layout.h"
+#include "screen/console.h"
+#include "session/session.h"
 
 namespace morvaken {
 
+// The whole sheet for the working character, with the move prompt below it.
 void ShowCharacterSheet(Session& s);
 // Rows 18..20: class column names, levels and experience, in the current colours.
-void ShowClassRows(Session& s);
+void ShowClassRows(Console& con, const Character& c);
 
 }  // namespace morvaken

@@ -1,7 +1,9 @@
+#include "editor/spellbook.h"
+
 #include <span>
 #include <string_view>
 
-#include "editor/side_windows.h"
+#include "editor/side_window.h"
 #include "editor/tables.h"
 #include "screen/kit.h"
 
@@ -9,24 +11,26 @@ namespace morvaken {
 
 namespace {
 
+// Rows relative to the side window; every line starts two columns in from its frame.
 struct MessageLine {
   int Row;
   std::string_view Text;
 };
+constexpr int kMessageColumn = 2;
 
 constexpr MessageLine kCannotLearn[] = {
-    {10, "         This character"}, {12, "          cannot learn"}, {14, "          Mage spells"}};
-constexpr MessageLine kAlreadyFull[] = {{10, "         Your spellbook"},
-                                        {12, "        already contains"},
-                                        {14, "        all mage spells."}};
+    {4, "         This character"}, {6, "          cannot learn"}, {8, "          Mage spells"}};
+constexpr MessageLine kAlreadyFull[] = {{4, "         Your spellbook"},
+                                        {6, "        already contains"},
+                                        {8, "        all mage spells."}};
 constexpr MessageLine kQuestion[] = {
-    {8, "  Do you wish to have all mage"},  {9, "   spells in your spellbook?"},
-    {11, " If you hit Y, all mage spells"}, {12, "will be PERMANENTLY written into"},
-    {13, "   this character's spellbook."}, {16, "Y=YES           Any other key=NO"}};
-constexpr MessageLine kAlreadyAnswered[] = {{10, "         All spells will be     "},
-                                            {12, "         written into your"},
-                                            {14, "         spellbook when you"},
-                                            {16, "        save this character."}};
+    {2, "  Do you wish to have all mage"}, {3, "   spells in your spellbook?"},
+    {5, " If you hit Y, all mage spells"}, {6, "will be PERMANENTLY written into"},
+    {7, "   this character's spellbook."}, {10, "Y=YES           Any other key=NO"}};
+constexpr MessageLine kAlreadyAnswered[] = {{4, "         All spells will be     "},
+                                            {6, "         written into your"},
+                                            {8, "         spellbook when you"},
+                                            {10, "        save this character."}};
 
 std::span<const MessageLine> Message(const Session& s, bool mage) {
   if (!mage) return kCannotLearn;
@@ -38,8 +42,8 @@ std::span<const MessageLine> Message(const Session& s, bool mage) {
 bool ClosesWindow(const KeyPress& key) {
   switch (key.LastKey) {
     case 0:
-    case 13:
-    case 27:
+    case keys::kEnter:
+    case keys::kEsc:
     case 'N':
     case 'Y':
     case 'n':
@@ -57,14 +61,10 @@ void SpellbookWindow(Session& s) {
   const bool mage = InMageClasses(s.WorkingCharacter.Class);
 
   // The caller's label colours frame the window.
-  DrawFrame(con, 45, 6, 80, 24);
-  con.GotoXY(47, 6);
-  con.Write(TitleTab("Spellbook Window"));
+  SideWindow window(con, "Spellbook Window", 2);
   con.TextColor(kBlack);
-  for (const MessageLine& line : Message(s, mage)) {
-    con.GotoXY(47, line.Row);
-    con.Write(line.Text);
-  }
+  for (const MessageLine& line : Message(s, mage))
+    window.WriteAt(kMessageColumn, line.Row, line.Text);
 
   for (;;) {
     ReadKeyPress(s);

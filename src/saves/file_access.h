@@ -12,12 +12,12 @@ namespace morvaken {
 
 // The report's error numbers, which a platform maps its own errors onto.
 namespace file_errors {
-inline constexpr int kNoSuchFile = 2;     // no such file or directory
-inline constexpr int kAccessDenied = 5;   // permission denied, not permitted, a directory, read-only
-inline constexpr int kShortRead = 100;    // a read got fewer bytes than asked
-inline constexpr int kShortWrite = 101;   // a write got fewer bytes than asked, no space
+inline constexpr int kNoSuchFile = 2;    // no such file or directory
+inline constexpr int kAccessDenied = 5;  // permission denied, not permitted, a directory, read-only
+inline constexpr int kShortRead = 100;   // a read got fewer bytes than asked
+inline constexpr int kShortWrite = 101;  // a write got fewer bytes than asked, no space
 inline constexpr int kWriteProtected = 150;
-inline constexpr int kNotReady = 152;     // no such device
+inline constexpr int kNotReady = 152;        // no such device
 inline constexpr int kGeneralFailure = 162;  // I/O error, anything else
 }  // namespace file_errors
 

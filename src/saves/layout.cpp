@@ -3,12 +3,56 @@
 #include <algorithm>
 #include <array>
 #include <type_traits>
+#include <utility>
+#include <variant>
 
 namespace morvaken {
 
 std::string SaveFileName(int n) {
   return "EOBDATA" + std::to_string(n) + ".SAV";
 }
+
+namespace {
+
+using C = Character;
+
+// Where a field's value lives: a WorkingCharacter member or the backpack beside it, reached from
+// a character and backpack that may be const (encoding) or not (decoding, creating).
+template <typename T>
+struct FieldRef {
+  T& (*Get)(Character&, BackpackWords&);
+  const T& (*GetConst)(const Character&, const BackpackWords&);
+};
+
+// Accessors for the table: a member, one byte of an ability pair, the first element of an array.
+template <auto Member>
+struct Plain {
+  static auto& Get(auto& c, auto&) { return c.*Member; }
+};
+template <auto Pair, auto Byte>
+struct Ability {
+  static auto& Get(auto& c, auto&) { return (c.*Pair).*Byte; }
+};
+template <auto Array>
+struct FirstOf {
+  static auto& Get(auto& c, auto&) { return (c.*Array)[0]; }
+};
+struct Backpack {
+  static auto& Get(auto&, auto& b) { return b[0]; }
+};
+
+template <typename Accessor>
+constexpr auto Ref() {
+  using T = std::remove_reference_t<decltype(Accessor::Get(std::declval<Character&>(),
+                                                           std::declval<BackpackWords&>()))>;
+  return FieldRef<T>{
+      [](Character& c, BackpackWords& b) -> T& { return Accessor::Get(c, b); },
+      [](const Character& c, const BackpackWords& b) -> const T& { return Accessor::Get(c, b); }};
+}
+
+// How a field's bytes encode its value; multi-byte values are little endian.
+enum class FieldEncoding { kU8, kS8, kS16, kU16, kS32 };
+using E = FieldEncoding;
 
 int EncodedSize(FieldEncoding encoding) {
   switch (encoding) {
@@ -24,27 +68,17 @@ int EncodedSize(FieldEncoding encoding) {
   return 4;
 }
 
-namespace {
-
-using C = Character;
-using E = FieldEncoding;
-
-// Accessors for the table: a member, one byte of an ability pair, the first element of an array.
-template <auto Member>
-auto& Plain(Character& c, BackpackWords&) {
-  return c.*Member;
-}
-template <auto Pair, auto Byte>
-auto& Ability(Character& c, BackpackWords&) {
-  return (c.*Pair).*Byte;
-}
-template <auto Array>
-auto& FirstOf(Character& c, BackpackWords&) {
-  return (c.*Array)[0];
-}
-uint16_t& Backpack(Character&, BackpackWords& b) {
-  return b[0];
-}
+// One row of the record layout. The decoder, the encoder and the creator all walk the same table.
+struct RecordField {
+  int Offset;  // record offset of the first element
+  FieldEncoding Encoding;
+  int Count;  // consecutive elements (level and experience columns, backpack slots)
+  std::variant<FieldRef<uint8_t>, FieldRef<int16_t>, FieldRef<uint16_t>, FieldRef<int32_t>> Ref;
+  int32_t NewValue;  // what CreateCharacter puts in every element
+  // Written only when the record byte at this offset (already written) is 18; else 0. -1: always.
+  int OnlyIfStrength18At = -1;
+  bool AlwaysRecordByte38 = false;  // written as kRecordByte38Value, whatever the member holds
+};
 
 constexpr auto kFirst = &AbilityPair::First;
 constexpr auto kSecond = &AbilityPair::Second;
@@ -52,37 +86,37 @@ constexpr auto kSecond = &AbilityPair::Second;
 // In record order: the encoder relies on offsets 14 and 15 being written before 16 and 17.
 // Columns: record offset, encoding, elements, member, new-character value, special rule.
 const std::array<RecordField, 31> kFields = {{
-    {0, E::kU8, 1, &Plain<&C::RecordByte0>, 0},
-    {1, E::kU8, 1, &Plain<&C::RecordByte1>, 0},  // a new character gets its party slot
-    {2, E::kU8, 1, &Plain<&C::InUse>, 1},
-    {13, E::kU8, 1, &Plain<&C::RecordByte13>, 0},
-    {14, E::kU8, 1, &Ability<&C::Strength, kFirst>, 22},
-    {15, E::kU8, 1, &Ability<&C::Strength, kSecond>, 22},
-    {16, E::kU8, 1, &Ability<&C::ExtraStrength, kFirst>, 0, 14},
-    {17, E::kU8, 1, &Ability<&C::ExtraStrength, kSecond>, 0, 15},
-    {18, E::kU8, 1, &Ability<&C::Intelligence, kFirst>, 19},
-    {19, E::kU8, 1, &Ability<&C::Intelligence, kSecond>, 19},
-    {20, E::kU8, 1, &Ability<&C::Wisdom, kFirst>, 19},
-    {21, E::kU8, 1, &Ability<&C::Wisdom, kSecond>, 19},
-    {22, E::kU8, 1, &Ability<&C::Dexterity, kFirst>, 19},
-    {23, E::kU8, 1, &Ability<&C::Dexterity, kSecond>, 19},
-    {24, E::kU8, 1, &Ability<&C::Constitution, kFirst>, 19},
-    {25, E::kU8, 1, &Ability<&C::Constitution, kSecond>, 19},
-    {26, E::kU8, 1, &Ability<&C::Charisma, kFirst>, 19},
-    {27, E::kU8, 1, &Ability<&C::Charisma, kSecond>, 19},
-    {28, E::kS16, 1, &Plain<&C::HitPoints>, 850},
-    {30, E::kS16, 1, &Plain<&C::MaxHitPoints>, 850},
-    {32, E::kS8, 1, &Plain<&C::RecordByte32>, 0},
-    {33, E::kU8, 1, &Plain<&C::RecordByte33>, 0},
-    {34, E::kU8, 1, &Plain<&C::RaceSex>, 0},
-    {35, E::kU8, 1, &Plain<&C::Class>, 12},
-    {36, E::kU8, 1, &Plain<&C::Alignment>, 0},
-    {37, E::kU8, 1, &Plain<&C::Portrait>, 0},
-    {38, E::kU8, 1, &Plain<&C::RecordByte38>, kRecordByte38Value, -1, true},
-    {39, E::kU8, 3, &FirstOf<&C::Level>, 13},
-    {42, E::kS32, 3, &FirstOf<&C::Experience>, 2000000},
-    {54, E::kU8, 4, &FirstOf<&C::RecordBytes54to57>, 0},
-    {226, E::kU16, kBackpackSlots, &Backpack, 0},
+    {0, E::kU8, 1, Ref<Plain<&C::RecordByte0>>(), 0},
+    {1, E::kU8, 1, Ref<Plain<&C::RecordByte1>>(), 0},  // a new character gets its party slot
+    {2, E::kU8, 1, Ref<Plain<&C::InUse>>(), 1},
+    {13, E::kU8, 1, Ref<Plain<&C::RecordByte13>>(), 0},
+    {14, E::kU8, 1, Ref<Ability<&C::Strength, kFirst>>(), 22},
+    {15, E::kU8, 1, Ref<Ability<&C::Strength, kSecond>>(), 22},
+    {16, E::kU8, 1, Ref<Ability<&C::ExtraStrength, kFirst>>(), 0, 14},
+    {17, E::kU8, 1, Ref<Ability<&C::ExtraStrength, kSecond>>(), 0, 15},
+    {18, E::kU8, 1, Ref<Ability<&C::Intelligence, kFirst>>(), 19},
+    {19, E::kU8, 1, Ref<Ability<&C::Intelligence, kSecond>>(), 19},
+    {20, E::kU8, 1, Ref<Ability<&C::Wisdom, kFirst>>(), 19},
+    {21, E::kU8, 1, Ref<Ability<&C::Wisdom, kSecond>>(), 19},
+    {22, E::kU8, 1, Ref<Ability<&C::Dexterity, kFirst>>(), 19},
+    {23, E::kU8, 1, Ref<Ability<&C::Dexterity, kSecond>>(), 19},
+    {24, E::kU8, 1, Ref<Ability<&C::Constitution, kFirst>>(), 19},
+    {25, E::kU8, 1, Ref<Ability<&C::Constitution, kSecond>>(), 19},
+    {26, E::kU8, 1, Ref<Ability<&C::Charisma, kFirst>>(), 19},
+    {27, E::kU8, 1, Ref<Ability<&C::Charisma, kSecond>>(), 19},
+    {28, E::kS16, 1, Ref<Plain<&C::HitPoints>>(), 850},
+    {30, E::kS16, 1, Ref<Plain<&C::MaxHitPoints>>(), 850},
+    {32, E::kS8, 1, Ref<Plain<&C::RecordByte32>>(), 0},
+    {33, E::kU8, 1, Ref<Plain<&C::RecordByte33>>(), 0},
+    {34, E::kU8, 1, Ref<Plain<&C::RaceSex>>(), 0},
+    {35, E::kU8, 1, Ref<Plain<&C::Class>>(), 12},
+    {36, E::kU8, 1, Ref<Plain<&C::Alignment>>(), 0},
+    {37, E::kU8, 1, Ref<Plain<&C::Portrait>>(), 0},
+    {38, E::kU8, 1, Ref<Plain<&C::RecordByte38>>(), kRecordByte38Value, -1, true},
+    {39, E::kU8, 3, Ref<FirstOf<&C::Level>>(), 13},
+    {42, E::kS32, 3, Ref<FirstOf<&C::Experience>>(), 2000000},
+    {54, E::kU8, 4, Ref<FirstOf<&C::RecordBytes54to57>>(), 0},
+    {226, E::kU16, kBackpackSlots, Ref<Backpack>(), 0},
 }};
 
 int64_t ReadValue(FieldEncoding encoding, const uint8_t* p) {
@@ -114,7 +148,16 @@ template <typename Fn>
 void ForEachElement(const RecordField& field, Character& c, BackpackWords& b, Fn fn) {
   std::visit(
       [&](auto ref) {
-        auto* first = &ref(c, b);  // the field's elements are consecutive array elements
+        auto* first = &ref.Get(c, b);  // the field's elements are consecutive array elements
+        for (int i = 0; i < field.Count; ++i) fn(first[i], i);
+      },
+      field.Ref);
+}
+template <typename Fn>
+void ForEachElement(const RecordField& field, const Character& c, const BackpackWords& b, Fn fn) {
+  std::visit(
+      [&](auto ref) {
+        const auto* first = &ref.GetConst(c, b);
         for (int i = 0; i < field.Count; ++i) fn(first[i], i);
       },
       field.Ref);
@@ -127,10 +170,6 @@ void Assign(T& slot, int64_t value) {
 
 }  // namespace
 
-std::span<const RecordField> RecordFields() {
-  return kFields;
-}
-
 void DecodeRecord(ConstRecordBytes record, Character& c, BackpackWords& backpack) {
   for (const RecordField& field : kFields) {
     const int size = EncodedSize(field.Encoding);
@@ -141,13 +180,11 @@ void DecodeRecord(ConstRecordBytes record, Character& c, BackpackWords& backpack
   }
 }
 
-void EncodeRecord(Character& c, const BackpackWords& backpack, RecordBytes record) {
-  BackpackWords words = backpack;
+void EncodeRecord(const Character& c, const BackpackWords& backpack, RecordBytes record) {
   for (const RecordField& field : kFields) {
     const int size = EncodedSize(field.Encoding);
-    ForEachElement(field, c, words, [&](auto& slot, int i) {
-      if (field.AlwaysRecordByte38) Assign(slot, kRecordByte38Value);
-      int64_t value = slot;
+    ForEachElement(field, c, backpack, [&](const auto& slot, int i) {
+      int64_t value = field.AlwaysRecordByte38 ? kRecordByte38Value : slot;
       if (field.OnlyIfStrength18At >= 0 &&
           record[static_cast<size_t>(field.OnlyIfStrength18At)] != 18)
         value = 0;
@@ -163,6 +200,16 @@ Character NewCharacter(int k) {
     ForEachElement(field, c, unused, [&](auto& slot, int) { Assign(slot, field.NewValue); });
   c.RecordByte1 = static_cast<uint8_t>(k);
   return c;
+}
+
+void EncodeCharacterIntoHead(HeadImage& head, int k, std::string_view save_name,
+                             std::string_view char_name, const Character& c,
+                             const BackpackWords& backpack, bool grant_all_mage_spells) {
+  EncodeName(save_name, std::span(head).first<kSaveNameSize>());
+  const RecordBytes record = RecordOf(head, k);
+  EncodeRecord(c, backpack, record);
+  EncodeName(char_name, record.subspan<kCharNameOffset, kCharNameSize>());
+  if (grant_all_mage_spells) FillMageSpellMask(record);
 }
 
 bool MageSpellMaskFull(ConstRecordBytes record) {

@@ -6,7 +6,6 @@
 #include <span>
 #include <string>
 #include <string_view>
-#include <variant>
 
 namespace morvaken {
 
@@ -18,7 +17,6 @@ inline constexpr int kRecordSize = 345;
 inline constexpr int kCharNameOffset = 3;  // record offsets 3..12
 inline constexpr int kCharNameSize = 10;
 inline constexpr int kBackpackSlots = 14;
-inline constexpr int kByteBase = 256;
 
 // File offset of the record of party slot k.
 constexpr int RecordOffset(int k) {
@@ -78,34 +76,19 @@ inline RecordBytes RecordOf(HeadImage& head, int k) {
   return RecordBytes(head.data() + RecordOffset(k), kRecordSize);
 }
 
-// How a field's bytes encode its value; multi-byte values are little endian.
-enum class FieldEncoding { kU8, kS8, kS16, kU16, kS32 };
-int EncodedSize(FieldEncoding encoding);
-
-// Where a field's value lives: a WorkingCharacter member or the backpack beside it.
-template <typename T>
-using FieldRef = T& (*)(Character&, BackpackWords&);
-
-// One row of the record layout. The decoder, the encoder and the creator all walk the same table.
-struct RecordField {
-  int Offset;  // record offset of the first element
-  FieldEncoding Encoding;
-  int Count;  // consecutive elements (level and experience columns, backpack slots)
-  std::variant<FieldRef<uint8_t>, FieldRef<int16_t>, FieldRef<uint16_t>, FieldRef<int32_t>> Ref;
-  int32_t NewValue;  // what CreateCharacter puts in every element
-  // Written only when the record byte at this offset (already written) is 18; else 0. -1: always.
-  int OnlyIfStrength18At = -1;
-  bool AlwaysRecordByte38 = false;  // the member is set to kRecordByte38Value and written so
-};
-
-std::span<const RecordField> RecordFields();
-
 // The record's fields -> character and backpack. Names and the spell mask are not fields.
 void DecodeRecord(ConstRecordBytes record, Character& c, BackpackWords& backpack);
-// Character and backpack -> the record's fields; sets c.RecordByte38. Other bytes stay as they are.
-void EncodeRecord(Character& c, const BackpackWords& backpack, RecordBytes record);
+// Character and backpack -> the record's fields; offset 38 always receives kRecordByte38Value.
+// Other bytes stay as they are.
+void EncodeRecord(const Character& c, const BackpackWords& backpack, RecordBytes record);
 // The ready-made character for party slot k.
 Character NewCharacter(int k);
+
+// The saved-game name, and party slot k's name and record, into the head; with
+// `grant_all_mage_spells` the record's mage spell mask is filled. Nothing else changes.
+void EncodeCharacterIntoHead(HeadImage& head, int k, std::string_view save_name,
+                             std::string_view char_name, const Character& c,
+                             const BackpackWords& backpack, bool grant_all_mage_spells);
 
 bool MageSpellMaskFull(ConstRecordBytes record);
 void FillMageSpellMask(RecordBytes record);

@@ -1,25 +1,13 @@
 #include "saves/save_file.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
 
-#include "app/program_end.h"
+#include "base/program_end.h"
 
 namespace morvaken {
 namespace {
-
-constexpr int kNoSuchFile = 2;
-constexpr int kAccessDenied = 5;
-constexpr int kShortRead = 100;
-constexpr int kShortWrite = 101;
-constexpr int kWriteProtected = 150;
-constexpr int kNotReady = 152;
-constexpr int kGeneralFailure = 162;
 
 struct Sites {
   FileSite Open, Read, Close;
@@ -37,53 +25,17 @@ Sites SitesFor(FileUse use) {
   return {FileSite::kStoreOpen, FileSite::kStoreWrite, FileSite::kStoreClose};
 }
 
-// Opens an existing regular file for reading and writing, or returns -1 with errno set; `size`
-// receives its length. O_NONBLOCK keeps a FIFO or device from stalling the open; regular files
-// ignore it.
-int OpenExisting(const std::string& path, off_t& size) {
-  if (path.empty()) {
-    errno = ENOENT;
-    return -1;
-  }
-  int fd;
-  do fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-  while (fd < 0 && errno == EINTR);
-  if (fd < 0) return -1;
-  struct stat st {};
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    const int err = S_ISDIR(st.st_mode) ? EISDIR : EACCES;
-    ::close(fd);
-    errno = err;
-    return -1;
-  }
-  size = st.st_size;
-  return fd;
+// The name the user knows the file by: the path without its directory.
+std::string BaseName(const std::string& path) {
+  const size_t slash = path.find_last_of("/\\");
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+FileError ShortRead() {
+  return {file_errors::kShortRead, "the file is shorter than a saved game"};
 }
 
 }  // namespace
-
-int ErrorNumber(int err) {
-  switch (err) {
-    case ENOENT:
-    case ENOTDIR:
-      return kNoSuchFile;
-    case EACCES:
-    case EPERM:
-    case EISDIR:
-      return kAccessDenied;
-    case ENOSPC:
-    case EDQUOT:
-    case EFBIG:
-      return kShortWrite;
-    case EROFS:
-      return kWriteProtected;
-    case ENXIO:
-    case ENODEV:
-      return kNotReady;
-    default:
-      return kGeneralFailure;
-  }
-}
 
 std::string RuntimeErrorReport(int number, FileSite site, uint32_t offset) {
   char text[48];
@@ -92,44 +44,44 @@ std::string RuntimeErrorReport(int number, FileSite site, uint32_t offset) {
   return text;
 }
 
-void EndWithRuntimeError(int number, FileSite site, uint32_t offset) {
-  throw ProgramEnd{number, RuntimeErrorReport(number, site, offset)};
+void EndWithRuntimeError(const FileError& error, FileSite site, uint32_t offset,
+                         const std::string& path) {
+  std::string detail = "morvaken: " + BaseName(path);
+  if (!error.Reason.empty()) detail += ": " + error.Reason;
+  throw ProgramEnd{error.Number, RuntimeErrorReport(error.Number, site, offset), detail + "\n"};
 }
 
-
-SaveFile::SaveFile(const std::string& path, FileUse use) : use_(use) {
-  fd_ = OpenExisting(path, size_);
-  if (fd_ < 0) Fail(ErrorNumber(errno), SitesFor(use_).Open, 0);
+SaveFile::SaveFile(FileAccess& files, const std::string& path, FileUse use)
+    : path_(path), use_(use) {
+  FileError error;
+  file_ = files.OpenExisting(path, error);
+  if (!file_) Fail(error, SitesFor(use_).Open, 0);
 }
 
-SaveFile::SaveFile(const std::string& path, FileUse use, IfPresent) : use_(use) {
+SaveFile::SaveFile(FileAccess& files, const std::string& path, FileUse use, IfPresent)
+    : path_(path), use_(use) {
+  // A file that is merely absent leaves no trace, not even in errno.
   const int saved = errno;
-  fd_ = OpenExisting(path, size_);
+  FileError ignored;
+  file_ = files.OpenExisting(path, ignored);
   errno = saved;
 }
 
-bool FileExists(const std::string& path) {
-  return SaveFile(path, FileUse::kScan, SaveFile::IfPresent{}).Present();
-}
+SaveFile::~SaveFile() = default;
 
-SaveFile::~SaveFile() {
-  if (fd_ >= 0) ::close(fd_);
-}
-
-void SaveFile::Fail(int number, FileSite site, uint32_t offset) {
-  if (fd_ >= 0) ::close(fd_);
-  fd_ = -1;
-  EndWithRuntimeError(number, site, offset);
+void SaveFile::Fail(const FileError& error, FileSite site, uint32_t offset) {
+  file_.reset();
+  EndWithRuntimeError(error, site, offset, path_);
 }
 
 void SaveFile::ReadHead(std::span<uint8_t> out) {
   const FileSite site = SitesFor(use_).Read;
   size_t got = 0;
   while (got < out.size()) {
-    const ssize_t n = ::pread(fd_, out.data() + got, out.size() - got, static_cast<off_t>(got));
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) Fail(ErrorNumber(errno), site, static_cast<uint32_t>(got));
-    if (n == 0) Fail(kShortRead, site, static_cast<uint32_t>(got));
+    FileError error;
+    const int64_t n = file_->ReadAt(static_cast<int64_t>(got), out.subspan(got), error);
+    if (n < 0) Fail(error, site, static_cast<uint32_t>(got));
+    if (n == 0) Fail(ShortRead(), site, static_cast<uint32_t>(got));
     got += static_cast<size_t>(n);
   }
   reached_ = static_cast<uint32_t>(got);
@@ -137,24 +89,24 @@ void SaveFile::ReadHead(std::span<uint8_t> out) {
 
 void SaveFile::WriteHead(std::span<const uint8_t> data, std::span<const uint8_t> previous) {
   // The length was taken when the file was opened, just now, inside this same store.
-  if (size_ < static_cast<off_t>(data.size()))
-    Fail(kShortRead, FileSite::kStoreCheck, static_cast<uint32_t>(size_));
+  if (file_->Size() < static_cast<int64_t>(data.size()))
+    Fail(ShortRead(), FileSite::kStoreCheck, static_cast<uint32_t>(file_->Size()));
 
   size_t done = 0;
   while (done < data.size()) {
-    const ssize_t n =
-        ::pwrite(fd_, data.data() + done, data.size() - done, static_cast<off_t>(done));
-    if (n < 0 && errno == EINTR) continue;
+    FileError error;
+    const int64_t n = file_->WriteAt(static_cast<int64_t>(done), data.subspan(done), error);
     if (n <= 0) {
-      const int number = n < 0 ? ErrorNumber(errno) : kShortWrite;
+      if (n == 0) error = {file_errors::kShortWrite, "nothing could be written"};
       PutBack(previous.first(std::min(done, previous.size())));
-      Fail(number, FileSite::kStoreWrite, static_cast<uint32_t>(done));
+      Fail(error, FileSite::kStoreWrite, static_cast<uint32_t>(done));
     }
     done += static_cast<size_t>(n);
   }
 
   reached_ = static_cast<uint32_t>(done);
-  if (::fsync(fd_) != 0) Fail(ErrorNumber(errno), FileSite::kStoreFlush, reached_);
+  FileError error;
+  if (!file_->Flush(error)) Fail(error, FileSite::kStoreFlush, reached_);
 }
 
 void SaveFile::PutBack(std::span<const uint8_t> old_bytes) {
@@ -162,22 +114,19 @@ void SaveFile::PutBack(std::span<const uint8_t> old_bytes) {
   // cannot make sense of. Those blocks are already allocated, so writing the old bytes back over
   // them works even on a full disk; if it fails too there is nothing better left to do.
   size_t done = 0;
+  FileError ignored;
   while (done < old_bytes.size()) {
-    const ssize_t n =
-        ::pwrite(fd_, old_bytes.data() + done, old_bytes.size() - done, static_cast<off_t>(done));
-    if (n < 0 && errno == EINTR) continue;
+    const int64_t n = file_->WriteAt(static_cast<int64_t>(done), old_bytes.subspan(done), ignored);
     if (n <= 0) return;
     done += static_cast<size_t>(n);
   }
-  if (done > 0) ::fsync(fd_);
+  if (done > 0) file_->Flush(ignored);
 }
 
 void SaveFile::Close() {
-  const int fd = fd_;
-  fd_ = -1;
-  // EINTR from close still releases the descriptor on Linux; retrying could close another file.
-  if (::close(fd) != 0 && errno != EINTR)
-    EndWithRuntimeError(ErrorNumber(errno), SitesFor(use_).Close, reached_);
+  std::unique_ptr<OpenFile> file = std::move(file_);
+  FileError error;
+  if (!file->Close(error)) EndWithRuntimeError(error, SitesFor(use_).Close, reached_, path_);
 }
 
 }  // namespace morvaken

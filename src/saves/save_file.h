@@ -1,15 +1,14 @@
-// File access for save files: the only place that opens, reads and writes them.
-//
-// A save file is only ever opened as an existing regular file for reading and writing; it is never
-// created, truncated or extended. Every failure ends the program with the run-time error report
-// (thrown as ProgramEnd), so callers handle no errors.
+// Save files as the program uses them: opened only as existing files for reading and writing,
+// never created, truncated or extended, read and written only in their head. Every failure ends the
+// program with the run-time error report (thrown as ProgramEnd), so callers handle no errors.
 #pragma once
 
-#include <sys/types.h>
-
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
+
+#include "saves/file_access.h"
 
 namespace morvaken {
 
@@ -31,24 +30,19 @@ enum class FileSite : uint16_t {
 // What a file is opened for; picks the sites of its report.
 enum class FileUse { kScan, kLoad, kStore };
 
-// The error number for an operating-system error code.
-int ErrorNumber(int err);
 // "Runtime error NNN at SSSS:OOOO.\n"
 std::string RuntimeErrorReport(int number, FileSite site, uint32_t offset);
-// Throws ProgramEnd with the report.
-[[noreturn]] void EndWithRuntimeError(int number, FileSite site, uint32_t offset);
-
-// True when the file exists, is a regular file and can be opened for reading and writing.
-// Never reports anything.
-bool FileExists(const std::string& path);
+// Throws ProgramEnd with the report, and the file's name and the reason for standard error.
+[[noreturn]] void EndWithRuntimeError(const FileError& error, FileSite site, uint32_t offset,
+                                      const std::string& path);
 
 // One open save file. The destructor closes it quietly after a failure; Close() reports.
 class SaveFile {
  public:
-  SaveFile(const std::string& path, FileUse use);
-  // Opens the file only when FileExists would say so, reporting nothing: Present() tells.
+  SaveFile(FileAccess& files, const std::string& path, FileUse use);
+  // Opens the file only when it can be, reporting nothing: Present() tells.
   struct IfPresent {};
-  SaveFile(const std::string& path, FileUse use, IfPresent);
+  SaveFile(FileAccess& files, const std::string& path, FileUse use, IfPresent);
   ~SaveFile();
   SaveFile(const SaveFile&) = delete;
   SaveFile& operator=(const SaveFile&) = delete;
@@ -61,14 +55,14 @@ class SaveFile {
   // before the error is reported.
   void WriteHead(std::span<const uint8_t> data, std::span<const uint8_t> previous);
   void Close();
-  bool Present() const { return fd_ >= 0; }
+  bool Present() const { return file_ != nullptr; }
 
  private:
-  [[noreturn]] void Fail(int number, FileSite site, uint32_t offset);
+  [[noreturn]] void Fail(const FileError& error, FileSite site, uint32_t offset);
   void PutBack(std::span<const uint8_t> old_bytes);
 
-  int fd_ = -1;
-  off_t size_ = 0;  // the file's length when it was opened
+  std::unique_ptr<OpenFile> file_;
+  std::string path_;
   FileUse use_;
   uint32_t reached_ = 0;  // the file offset the last read or write got to
 };

@@ -17,7 +17,6 @@ void Console::ClrScr() {
     for (int col = win_x1_; col <= win_x2_; ++col) cells_[Index(col, row)] = Blank();
   cursor_x_ = win_x1_;
   cursor_y_ = win_y1_;
-  ++generation_;
 }
 
 void Console::GotoXY(int x, int y) {
@@ -54,7 +53,6 @@ void Console::ScrollUp() {
     for (int col = win_x1_; col <= win_x2_; ++col)
       cells_[Index(col, row)] = cells_[Index(col, row + 1)];
   for (int col = win_x1_; col <= win_x2_; ++col) cells_[Index(col, win_y2_)] = Blank();
-  ++generation_;
 }
 
 void Console::NewLine() {
@@ -66,23 +64,22 @@ void Console::NewLine() {
 
 void Console::WriteChar(uint8_t ch) {
   switch (ch) {
-    case 7:
+    case '\a':
       ++bells_;
       return;
-    case 8:
+    case '\b':
       if (cursor_x_ > win_x1_) --cursor_x_;
       return;
-    case 10:
+    case '\n':
       NewLine();
       return;
-    case 13:
+    case '\r':
       cursor_x_ = win_x1_;
       return;
     default:
       break;
   }
   cells_[Index(cursor_x_, cursor_y_)] = Cell{ch, fg_, bg_, blink_};
-  ++generation_;
   if (cursor_x_ < win_x2_) {
     ++cursor_x_;
   } else {

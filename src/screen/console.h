@@ -50,8 +50,6 @@ class Console {
   // The characters of columns from..to of a row, as code-page-437 bytes (for tests and tools).
   std::string Text(int row, int from = 1, int to = kCols) const;
 
-  // Bumped on every change of a cell, so a terminal can tell whether anything needs drawing.
-  uint64_t Generation() const { return generation_; }
   int BellCount() const { return bells_; }
 
  private:
@@ -65,7 +63,6 @@ class Console {
   int win_x1_ = 1, win_y1_ = 1, win_x2_ = kCols, win_y2_ = kRows;
   uint8_t fg_ = 7, bg_ = 0;
   bool blink_ = false;
-  uint64_t generation_ = 0;
   int bells_ = 0;
 };
 

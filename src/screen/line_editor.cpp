@@ -42,12 +42,12 @@ std::string EditLine(Screen& screen, int x, int y, int width, std::string_view i
       if (EndsInput(screen.Key, ends)) break;
       continue;
     }
-    if (ch == 13) {
-      screen.Key = KeyPress{0, 80};
+    if (ch == keys::kEnter) {
+      screen.Key = KeyPress{0, keys::kDown};
       break;
     }
-    if (ch == 27) break;
-    if (ch == 8) {
+    if (ch == keys::kEsc) break;
+    if (ch == keys::kBackspace) {
       if (!typed.empty()) {
         typed.pop_back();
         EditingColours(con);

@@ -1,3 +1,5 @@
+#include "editor/choice_lists.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -6,11 +8,11 @@
 #include <string_view>
 #include <vector>
 
-#include "app/session.h"
-#include "editor/side_windows.h"
 #include "editor/tables.h"
+#include "platform/platform.h"
 #include "screen/kit.h"
 #include "screen/scripted_terminal.h"
+#include "session/session.h"
 
 namespace morvaken {
 namespace {
@@ -35,7 +37,7 @@ const Family* const kFamilies[] = {&kRaceSex, &kClass, &kAlignment};
 
 struct Rig {
   ScriptedTerminal term;
-  Session s{term};
+  Session s{term, PlatformFiles()};
   Rig() {
     Character& c = s.WorkingCharacter;
     c.Strength = {18, 18};

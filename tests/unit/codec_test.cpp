@@ -5,11 +5,12 @@
 #include <functional>
 #include <limits>
 
-#include "app/session.h"
+#include "picker/character_io.h"
+#include "platform/platform.h"
 #include "save_fixture.h"
-#include "saves/character_io.h"
 #include "saves/layout.h"
 #include "screen/scripted_terminal.h"
+#include "session/session.h"
 
 namespace morvaken {
 namespace {
@@ -25,7 +26,7 @@ Bytes Head(const Bytes& file) {
 
 // A session holding the head of `file` and the catalogue names the scan would give it.
 struct Loaded {
-  explicit Loaded(const SaveFixture& file, int save = 0, int slot = 0) : s(term) {
+  explicit Loaded(const SaveFixture& file, int save = 0, int slot = 0) : s(term, PlatformFiles()) {
     std::copy_n(file.Data().begin(), kHeadSize, s.SaveImage.begin());
     s.CurSave = save;
     s.CurChar = slot;
@@ -255,7 +256,7 @@ TEST(Codec, FileRoundTripKeepsTailAndLength) {
   const std::string path = f.WriteTo(dir.Path(), 2);
 
   ScriptedTerminal term;
-  Session s(term);
+  Session s(term, PlatformFiles());
   s.SaveDir = dir.Path();
   s.CurSave = 2;
   s.CurChar = 1;

@@ -5,6 +5,7 @@
 
 #include "app/main_cycle.h"
 #include "key_script.h"
+#include "platform/platform.h"
 #include "save_fixture.h"
 #include "screen/scripted_terminal.h"
 
@@ -27,7 +28,7 @@ SaveFixture OldKeep() {
 struct CycleRig {
   fixture::TempDir dir;
   ScriptedTerminal term;
-  Session s{term};
+  Session s{term, PlatformFiles()};
   SaveFixture original = OldKeep();
   std::string path;
   int exit_code = -1;

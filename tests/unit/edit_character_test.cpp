@@ -6,6 +6,7 @@
 
 #include "editor/sheet.h"
 #include "key_script.h"
+#include "platform/platform.h"
 #include "screen/scripted_terminal.h"
 
 namespace morvaken {
@@ -31,7 +32,7 @@ const char* Name(Start setup) {
 
 struct EditRig {
   ScriptedTerminal term;
-  Session s{term};
+  Session s{term, PlatformFiles()};
 
   explicit EditRig(Start setup = Start::Plain) {
     s.SaveNames[0] = "Old Keep";
@@ -114,7 +115,7 @@ TEST(EditCharacter, PathsReachTheirFields) {
       SCOPED_TRACE(std::string(Name(setup)) + " field " + std::to_string(field));
       EditRig rig(setup);
       rig.Run(PathTo(field) + std::string(kLeave));
-      EXPECT_EQ(rig.s.CurField, field);
+      EXPECT_EQ(Number(rig.s.CurField), field);
       EXPECT_EQ(rig.term.KeysLeft(), 0u);
     }
 }
@@ -174,7 +175,7 @@ TEST(EditCharacter, ResultingMoves) {
         if (row.from == 21 && k == 6) script += "<Esc>";
         EditRig rig(setup);
         rig.Run(script + std::string(kLeave));
-        EXPECT_EQ(rig.s.CurField, expected);
+        EXPECT_EQ(Number(rig.s.CurField), expected);
         EXPECT_EQ(rig.term.KeysLeft(), 0u);
       }
     }
@@ -275,7 +276,7 @@ TEST(EditCharacter, FieldRules) {
     const bool menu_open = keys.ends_with("<Esc>");
     rig.Run(PathTo(c.field) + keys + (menu_open ? "Q" : std::string(kLeave)));
     EXPECT_EQ(c.get(rig.s), c.value);
-    EXPECT_EQ(rig.s.CurField, c.next);
+    EXPECT_EQ(Number(rig.s.CurField), c.next);
     EXPECT_EQ(rig.term.KeysLeft(), 0u);
   }
 }
@@ -354,7 +355,7 @@ TEST(EditCharacter, ExitMenu) {
     rig.s.SaveOnExit = c.preset;
     rig.Run(PathTo(6) + c.keys);
     EXPECT_EQ(rig.s.SaveOnExit, c.save);
-    EXPECT_EQ(rig.s.CurField, 6);
+    EXPECT_EQ(Number(rig.s.CurField), 6);
     EXPECT_EQ(rig.s.Key.LastKey, 0);
     EXPECT_EQ(rig.term.KeysLeft(), 0u);
   }
@@ -380,16 +381,16 @@ TEST(EditCharacter, EquipmentEnterOpensTheBackpackEditor) {
   // "1" goes into the first digit of slot 0; the window's Esc does not reach the exit menu.
   rig.Run(PathTo(21) + "<Enter>1<Esc>" + std::string(kLeave));
   EXPECT_EQ(rig.s.Backpack[0], 0x1000);
-  EXPECT_EQ(rig.s.CurField, 21);
+  EXPECT_EQ(Number(rig.s.CurField), 21);
   EXPECT_EQ(rig.term.KeysLeft(), 0u);
 }
 
 TEST(EditCharacter, EveryCallStartsOnTheSavedGameName) {
   EditRig rig;
   rig.Run("<End>" + std::string(kLeave));
-  ASSERT_EQ(rig.s.CurField, 22);
+  ASSERT_EQ(Number(rig.s.CurField), 22);
   rig.Run(std::string(kLeave));
-  EXPECT_EQ(rig.s.CurField, 1);
+  EXPECT_EQ(Number(rig.s.CurField), 1);
 }
 
 }  // namespace

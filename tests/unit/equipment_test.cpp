@@ -1,13 +1,16 @@
+#include "editor/equipment.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "app/session.h"
-#include "editor/side_windows.h"
+#include "editor/numbers.h"
+#include "platform/platform.h"
 #include "screen/kit.h"
 #include "screen/scripted_terminal.h"
+#include "session/session.h"
 
 namespace morvaken {
 namespace {
@@ -74,7 +77,7 @@ int SlotRow(int slot) {
 
 struct Rig {
   RecordingTerminal term;
-  Session s{term};
+  Session s{term, PlatformFiles()};
   explicit Rig(uint16_t slot0 = 0) {
     for (int k = 0; k < kBackpackSlots; ++k)
       s.Backpack[static_cast<size_t>(k)] = static_cast<uint16_t>(0x0101 * k);

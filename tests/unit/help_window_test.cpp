@@ -1,19 +1,21 @@
+#include "editor/help_window.h"
+
 #include <gtest/gtest.h>
 
 #include <string_view>
 #include <vector>
 
-#include "app/session.h"
-#include "editor/side_windows.h"
+#include "platform/platform.h"
 #include "screen/kit.h"
 #include "screen/scripted_terminal.h"
+#include "session/session.h"
 
 namespace morvaken {
 namespace {
 
 struct Rig {
   ScriptedTerminal term;
-  Session s{term};
+  Session s{term, PlatformFiles()};
 };
 
 // The text area is columns 47..78.
@@ -112,7 +114,7 @@ TEST(HelpWindow, EveryTextStandsWhereItBelongsAndNothingElseIsWritten) {
   for (const HelpCase& c : kCases) {
     SCOPED_TRACE(c.Id);
     Rig rig;
-    ShowHelp(rig.s, c.Id);
+    ShowHelp(rig.s.Con, FieldNumbered(c.Id));
     const Console& con = rig.s.Con;
     const int first = c.Lines.front().Row;
     const int last = c.Lines.back().Row;
@@ -127,7 +129,7 @@ TEST(HelpWindow, FrameIsYellowOnlyForEquipmentAndTextIsBlackOnLightGrey) {
   for (int id : {1, 10, 21, 22}) {
     SCOPED_TRACE(id);
     Rig rig;
-    ShowHelp(rig.s, id);
+    ShowHelp(rig.s.Con, FieldNumbered(id));
     const Console& con = rig.s.Con;
     const uint8_t frame = id == 21 ? kYellow : kRed;
     for (auto [col, row] : {std::pair{45, 6}, {80, 24}, {45, 15}, {80, 15}}) {
@@ -148,7 +150,7 @@ TEST(HelpWindow, FrameIsYellowOnlyForEquipmentAndTextIsBlackOnLightGrey) {
 
 TEST(HelpWindow, ReturnsWithWholeScreenInNormalColours) {
   Rig rig;
-  ShowHelp(rig.s, 10);
+  ShowHelp(rig.s.Con, FieldNumbered(10));
   rig.s.Con.GotoXY(1, 1);
   rig.s.Con.Write("X");
   EXPECT_EQ(rig.s.Con.At(1, 1), (Cell{'X', kLightGrey, kBlue, false}));
@@ -156,8 +158,8 @@ TEST(HelpWindow, ReturnsWithWholeScreenInNormalColours) {
 
 TEST(HelpWindow, ClearsWhatAnEarlierWindowLeft) {
   Rig rig;
-  ShowHelp(rig.s, 10);
-  ShowHelp(rig.s, 21);
+  ShowHelp(rig.s.Con, FieldNumbered(10));
+  ShowHelp(rig.s.Con, FieldNumbered(21));
   for (int row = 7; row <= 23; ++row) {
     if (row >= 11 && row <= 13) continue;
     EXPECT_EQ(AreaRow(rig.s.Con, row), std::string(32, ' ')) << "row " << row;

@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "editor/edit_character.h"
+#include "editor/numbers.h"
 
 namespace morvaken {
 namespace {

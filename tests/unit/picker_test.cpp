@@ -1,5 +1,5 @@
 // The picker: catalogue scan, grid, cursor rules and the ways it ends.
-#include "saves/picker.h"
+#include "picker/picker.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -7,7 +7,8 @@
 #include <filesystem>
 #include <vector>
 
-#include "app/program_end.h"
+#include "base/program_end.h"
+#include "platform/platform.h"
 #include "save_fixture.h"
 #include "screen/scripted_terminal.h"
 
@@ -47,7 +48,8 @@ void Populate(const std::string& dir, const std::vector<SaveSpec>& saves) {
 }
 
 struct Picker {
-  explicit Picker(const std::vector<SaveSpec>& saves, int save = 0, int slot = 0) : s(term) {
+  explicit Picker(const std::vector<SaveSpec>& saves, int save = 0, int slot = 0)
+      : s(term, PlatformFiles()) {
     Populate(dir.Path(), saves);
     s.SaveDir = dir.Path();
     s.CurSave = save;

@@ -9,11 +9,13 @@
 #include <filesystem>
 #include <functional>
 
-#include "app/program_end.h"
-#include "app/session.h"
+#include "base/program_end.h"
+#include "picker/character_io.h"
+#include "platform/platform.h"
+#include "platform/posix/posix_files.h"
 #include "save_fixture.h"
-#include "saves/character_io.h"
 #include "screen/scripted_terminal.h"
+#include "session/session.h"
 
 namespace morvaken {
 namespace {
@@ -35,7 +37,7 @@ void PrintTo(const Outcome& o, std::ostream* os) {
 // Runs the operation on save 0 of dir and catches how the program would end.
 Outcome EndOf(const std::string& dir, const std::function<void(Session&)>& operation) {
   ScriptedTerminal term;
-  Session s(term);
+  Session s(term, PlatformFiles());
   s.SaveDir = dir;
   try {
     operation(s);
@@ -131,7 +133,7 @@ TEST(SaveFile, ReadOnlyFileIsAccessDenied) {
   EXPECT_EQ(fixture::ReadFileBytes(path), SaveFixture().SaveName("Locked").Data());
 }
 
-TEST(SaveFile, FileExistsOnlyForRegularFilesOpenForWriting) {
+TEST(SaveFile, PresentOnlyForRegularFilesOpenForWriting) {
   TempDir dir;
   fixture::HandToNobody(dir.Path());
   const std::string d = dir.Path();
@@ -154,7 +156,8 @@ TEST(SaveFile, FileExistsOnlyForRegularFilesOpenForWriting) {
   for (const Case& c : cases) {
     const int seen = fixture::RunAsNobody([&] {
       errno = 0;
-      const bool exists = FileExists(c.path);
+      const bool exists =
+          SaveFile(PlatformFiles(), c.path, FileUse::kScan, SaveFile::IfPresent{}).Present();
       return errno == 0 ? static_cast<int>(exists) : 100;  // no error state is left behind
     });
     EXPECT_EQ(seen, static_cast<int>(c.exists)) << "path '" << c.path << "'";

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "platform/platform.h"
 #include "screen/scripted_terminal.h"
 
 namespace morvaken {
@@ -52,7 +53,7 @@ std::string Readable(std::string text) {
 
 struct SheetRig {
   ScriptedTerminal term;
-  Session s{term};
+  Session s{term, PlatformFiles()};
 
   SheetRig() {
     s.CurSave = 2;
@@ -229,7 +230,7 @@ TEST(CharacterSheet, ClassRowsInTheCurrentColours) {
     rig.s.WorkingCharacter.Class = c.cls;
     rig.s.Con.TextColor(14);
     rig.s.Con.TextBackground(4);
-    ShowClassRows(rig.s);
+    ShowClassRows(rig.s.Con, rig.s.WorkingCharacter);
     for (int k = 0; k < 3; ++k) {
       EXPECT_EQ(rig.Row(18 + k, 3, 27), c.rows[k]);
       EXPECT_EQ(rig.s.Con.At(3, 18 + k).fg, 14);

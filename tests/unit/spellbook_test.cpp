@@ -1,3 +1,5 @@
+#include "editor/spellbook.h"
+
 #include <gtest/gtest.h>
 
 #include <map>
@@ -5,10 +7,10 @@
 #include <string_view>
 #include <vector>
 
-#include "app/session.h"
-#include "editor/side_windows.h"
+#include "platform/platform.h"
 #include "screen/kit.h"
 #include "screen/scripted_terminal.h"
+#include "session/session.h"
 
 namespace morvaken {
 namespace {
@@ -72,7 +74,7 @@ TEST(SpellbookWindow, ShowsItsMessageAndClosesOnTheRightKey) {
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.What);
     ScriptedTerminal term;
-    Session s(term);
+    Session s(term, PlatformFiles());
     s.WorkingCharacter.Class = static_cast<uint8_t>(c.Class);
     s.SpellbookFull = c.Full;
     s.GrantAllMageSpells = c.Granted;

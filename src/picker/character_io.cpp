@@ -1,26 +1,37 @@
-#include "saves/character_io.h"
+#include "picker/character_io.h"
 
 #include <algorithm>
 
+#include "saves/catalogue.h"
 #include "saves/save_file.h"
 #include "screen/kit.h"
 
 namespace morvaken {
 namespace {
 
-std::string SavePath(const Session& s) {
-  return s.SaveDir + "/" + SaveFileName(s.CurSave);
+void DrawReadingNotice(Console& con) {
+  con.TextBackground(kBlack);
+  con.TextColor(kLightGrey);
+  con.ClrScr();
+  con.GotoXY(1, 1);
+  con.WriteLn("Reading savefile...");
+}
+
+void DrawSavingBox(Console& con) {
+  con.TextBackground(kBlack);
+  con.TextColor(kRed);
+  con.ClrScr();
+  DrawFrame(con, 29, 5, 54, 7);
+  con.TextColor(kBlinkingWhite);
+  con.GotoXY(31, 6);
+  con.Write("Saving character stats");
 }
 
 }  // namespace
 
 void LoadSaveImage(Session& s) {
-  SaveFile file(SavePath(s), FileUse::kLoad);
-  s.Con.TextBackground(kBlack);
-  s.Con.TextColor(kLightGrey);
-  s.Con.ClrScr();
-  s.Con.GotoXY(1, 1);
-  s.Con.WriteLn("Reading savefile...");
+  SaveFile file(s.Files, SavePath(s.SaveDir, s.CurSave), FileUse::kLoad);
+  DrawReadingNotice(s.Con);
   file.ReadHead(s.SaveImage);
   file.Close();
   s.SaveImageAsRead = s.SaveImage;
@@ -45,22 +56,15 @@ void CreateCharacter(Session& s) {
 }
 
 void EncodeCharacter(Session& s) {
-  EncodeName(s.SaveNames[s.CurSave], std::span(s.SaveImage).first<kSaveNameSize>());
-  const RecordBytes record = RecordOf(s.SaveImage, s.CurChar);
-  EncodeRecord(s.WorkingCharacter, s.Backpack, record);
-  EncodeName(s.CharNames[s.CurSave][s.CurChar], record.subspan<kCharNameOffset, kCharNameSize>());
-  if (s.GrantAllMageSpells) FillMageSpellMask(record);
+  s.WorkingCharacter.RecordByte38 = kRecordByte38Value;
+  EncodeCharacterIntoHead(s.SaveImage, s.CurChar, s.SaveNames[s.CurSave],
+                          s.CharNames[s.CurSave][s.CurChar], s.WorkingCharacter, s.Backpack,
+                          s.GrantAllMageSpells);
 }
 
 void WriteSaveImage(Session& s) {
-  s.Con.TextBackground(kBlack);
-  s.Con.TextColor(kRed);
-  s.Con.ClrScr();
-  DrawFrame(s.Con, 29, 5, 54, 7);
-  s.Con.TextColor(kBlinkingWhite);
-  s.Con.GotoXY(31, 6);
-  s.Con.Write("Saving character stats");
-  SaveFile file(SavePath(s), FileUse::kStore);
+  DrawSavingBox(s.Con);
+  SaveFile file(s.Files, SavePath(s.SaveDir, s.CurSave), FileUse::kStore);
   file.WriteHead(s.SaveImage, s.SaveImageAsRead);
   file.Close();
 }

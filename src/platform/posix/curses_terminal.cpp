@@ -1,4 +1,4 @@
-#include "screen/curses_terminal.h"
+#include "platform/posix/curses_terminal.h"
 
 #include <fcntl.h>
 #include <langinfo.h>
@@ -18,8 +18,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "base/keys.h"
 #include "screen/cp437.h"
-#include "screen/screen.h"
 
 // Last, as its macros (erase, move, timeout...) would clash with the standard headers.
 #ifndef NCURSES_WIDECHAR
@@ -31,7 +31,6 @@ namespace morvaken {
 namespace {
 
 constexpr int kEscDelayMs = 25;
-constexpr int kEsc = 27;
 constexpr int kExtended = 256;  // Translate's mark for "0, then this code"
 
 // --- Giving the terminal back from a signal handler -------------------------------------------
@@ -183,7 +182,7 @@ int FunctionKeyCode(int key) {
     case KEY_LEFT:
       return keys::kLeft;
     case KEY_B2:
-      return 76;
+      return keys::kCentre;
     case KEY_RIGHT:
       return keys::kRight;
     case KEY_END:
@@ -199,11 +198,11 @@ int FunctionKeyCode(int key) {
     case KEY_DC:
       return keys::kDelete;
     case KEY_BTAB:
-      return 15;
+      return keys::kShiftTab;
     case KEY_F(11):
-      return 133;
+      return keys::kF11;
     case KEY_F(12):
-      return 134;
+      return keys::kF12;
     default:
       break;
   }
@@ -214,16 +213,16 @@ int FunctionKeyCode(int key) {
 // The PC keyboard's scan code for Alt with this character, or 0.
 int AltScanCode(uint32_t ch) {
   static constexpr const char* kRows[] = {"qwertyuiop", "asdfghjkl", "zxcvbnm"};
-  static constexpr int kFirst[] = {16, 30, 44};
+  static constexpr int kFirst[] = {keys::kAltQ, keys::kAltA, keys::kAltZ};
   if (ch >= 'A' && ch <= 'Z') ch = ch - 'A' + 'a';
   for (int r = 0; r < 3; ++r) {
     const char* at = std::strchr(kRows[r], static_cast<int>(ch));
     if (ch != 0 && at != nullptr) return kFirst[r] + static_cast<int>(at - kRows[r]);
   }
-  if (ch >= '1' && ch <= '9') return 120 + static_cast<int>(ch - '1');
-  if (ch == '0') return 129;
-  if (ch == '-') return 130;
-  if (ch == '=') return 131;
+  if (ch >= '1' && ch <= '9') return keys::kAlt1 + static_cast<int>(ch - '1');
+  if (ch == '0') return keys::kAlt0;
+  if (ch == '-') return keys::kAltMinus;
+  if (ch == '=') return keys::kAltEquals;
   return 0;
 }
 
@@ -426,15 +425,15 @@ int CursesTerminal::AfterEscape() {
   // Alt+key arrives as Esc and the key in one go, so whatever is already waiting belongs to this
   // Esc; a lone Esc has nothing behind it once ncurses' escape delay has passed.
   RawKey next;
-  if (!NextRawKey(next, false)) return kEsc;
+  if (!NextRawKey(next, false)) return keys::kEsc;
   if (next.function_key && next.ch == KEY_RESIZE) {
     pushed_back_.push_front(next);
-    return kEsc;
+    return keys::kEsc;
   }
   if (next.function_key) return -1;  // Alt with a cursor or function key
-  if (next.ch == kEsc) {
+  if (next.ch == keys::kEsc) {
     pushed_back_.push_front(next);
-    return kEsc;
+    return keys::kEsc;
   }
   if (next.ch == '[' || next.ch == 'O') {
     // A key sequence terminfo does not know: drop it whole rather than act on its Esc.
@@ -453,15 +452,15 @@ int CursesTerminal::AfterEscape() {
 
 int CursesTerminal::Translate(const RawKey& key) {
   if (key.function_key) {
-    if (key.ch == KEY_ENTER) return 13;
-    if (key.ch == KEY_BACKSPACE) return 8;
+    if (key.ch == KEY_ENTER) return keys::kEnter;
+    if (key.ch == KEY_BACKSPACE) return keys::kBackspace;
     const int code = FunctionKeyCode(static_cast<int>(key.ch));
     return code < 0 ? -1 : kExtended + code;
   }
   const uint32_t ch = key.ch;
-  if (ch == kEsc) return AfterEscape();
-  if (ch == 10 || ch == 13) return 13;
-  if (ch == 127 || ch == 8) return 8;
+  if (ch == keys::kEsc) return AfterEscape();
+  if (ch == '\n' || ch == '\r') return keys::kEnter;
+  if (ch == 127 || ch == '\b') return keys::kBackspace;
   if (ch == 0) return -1;  // Ctrl+Space would read as the start of an extended key
   if (ch < 127) return static_cast<int>(ch);
   const int code = cp437::FromUnicode(static_cast<char32_t>(ch));

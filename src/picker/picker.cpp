@@ -1,10 +1,9 @@
-#include "saves/picker.h"
+#include "picker/picker.h"
 
-#include <array>
-#include <span>
 #include <string>
 
-#include "app/program_end.h"
+#include "base/program_end.h"
+#include "saves/catalogue.h"
 #include "screen/kit.h"
 
 namespace morvaken {
@@ -34,28 +33,6 @@ void PrepareScreen(Session& s) {
   con.TextColor(kLightGrey);
 }
 
-// Reads the names of save n into the catalogue. False when the file is absent.
-bool ScanSave(Session& s, int n) {
-  s.SaveNames[n].clear();
-  const std::string path = s.SaveDir + "/" + SaveFileName(n);
-  // One open serves as the existence test and the scan: a file that cannot be opened for reading
-  // and writing is absent.
-  SaveFile file(path, FileUse::kScan, SaveFile::IfPresent{});
-  if (!file.Present()) return false;
-  std::array<uint8_t, kScanSize> head{};
-  file.ReadHead(head);
-  file.Close();
-  const std::span<const uint8_t> bytes(head);
-  s.SaveNames[n] = DecodeSaveName(bytes.first(kSaveNameSize));
-  for (int k = 0; k < kPartySlots; ++k) {
-    const auto record = bytes.subspan(static_cast<size_t>(RecordOffset(k)));
-    const bool in_use = record[kInUseOffset] != 0;
-    s.CharNames[n][k] =
-        in_use ? DecodeCharName(record.subspan(kCharNameOffset, kCharNameSize)) : std::string();
-  }
-  return true;
-}
-
 [[noreturn]] void EndNoSavedGame(Console& con) {
   con.TextBackground(kBlack);
   con.TextColor(kLightGrey);
@@ -69,7 +46,8 @@ bool ScanSave(Session& s, int n) {
   throw ProgramEnd{0,
                    "No saved games found.\n"
                    "This program must be run from your VID2 directory\n"
-                   "and saved games must be present.\n"};
+                   "and saved games must be present.\n",
+                   ""};
 }
 
 // Row of the table: `left` and `right` at the outer edges, `cross` where a column line meets it,
@@ -193,7 +171,7 @@ void PickCharacter(Session& s) {
   PrepareScreen(s);
 
   bool any_file = false;
-  for (int n = 0; n < kSaveSlots; ++n) any_file = ScanSave(s, n) || any_file;
+  for (int n = 0; n < kSaveSlots; ++n) any_file = ScanSave(s.Files, s.SaveDir, n, s) || any_file;
   bool any_name = false;
   for (int n = 0; n < kSaveSlots; ++n) any_name = any_name || !SaveEmpty(s, n);
   // With no save that can take the cursor the loop below could not rest anywhere.
@@ -212,7 +190,7 @@ void PickCharacter(Session& s) {
     ReadKeyPress(s);
     RemoveHighlight(s);
     MoveCursor(s);
-  } while (s.Key.LastKey != 13 && s.Key.LastKey != 27);
+  } while (s.Key.LastKey != keys::kEnter && s.Key.LastKey != keys::kEsc);
 }
 
 }  // namespace morvaken

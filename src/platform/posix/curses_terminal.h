@@ -6,14 +6,14 @@
 #include <cstdint>
 #include <deque>
 
+#include "platform/platform.h"
 #include "screen/console.h"
-#include "screen/terminal.h"
 
 struct screen;  // ncurses' SCREEN
 
 namespace morvaken {
 
-class CursesTerminal : public Terminal {
+class CursesTerminal : public PlatformTerminal {
  public:
   // Enters the full screen; throws std::runtime_error when the terminal cannot be used. From here
   // on SIGTERM, SIGHUP, SIGINT, SIGQUIT and SIGABRT give the terminal back before they end the
@@ -24,7 +24,7 @@ class CursesTerminal : public Terminal {
   CursesTerminal& operator=(const CursesTerminal&) = delete;
 
   // Gives the terminal back in its normal state; safe to call more than once.
-  void Leave();
+  void Leave() override;
 
   void Show(const Console& console) override;
   // Throws std::runtime_error when the keyboard input has ended (the terminal went away).

@@ -1,14 +1,15 @@
-// Moving one character between a save file and the editor.
+// Moving the chosen character between its save file and the editor, with the notices the user
+// sees meanwhile.
 #pragma once
 
-#include "app/session.h"
+#include "session/session.h"
 
 namespace morvaken {
 
-void LoadSaveImage(Session& s);    // head of SaveFileName(CurSave) -> SaveImage
+void LoadSaveImage(Session& s);    // head of save CurSave's file -> SaveImage
 void DecodeCharacter(Session& s);  // record CurChar of SaveImage -> WorkingCharacter, Backpack
 void CreateCharacter(Session& s);  // a ready-made character in record CurChar
 void EncodeCharacter(Session& s);  // WorkingCharacter, Backpack, the two names -> SaveImage
-void WriteSaveImage(Session& s);   // SaveImage -> head of SaveFileName(CurSave)
+void WriteSaveImage(Session& s);   // SaveImage -> head of save CurSave's file
 
 }  // namespace morvaken

@@ -1,0 +1,11 @@
+// The backpack editor: the fourteen backpack words as hexadecimal texts.
+#pragma once
+
+#include "session/session.h"
+
+namespace morvaken {
+
+// Closes on Esc with s.Key cleared.
+void EquipmentWindow(Session& s);
+
+}  // namespace morvaken

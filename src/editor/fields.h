@@ -1,0 +1,63 @@
+// One table of the sheet's 22 fields: for each, where it stands, what it accepts, how it is edited
+// and which help it shows. The sheet, the editing loop, the help window and the lists read it.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "session/field_id.h"
+
+namespace morvaken {
+
+// What running a field does.
+enum class FieldAction {
+  kName,           // the line editor, then the catalogue name
+  kNumber,         // the line editor, then a range check
+  kExtraStrength,  // a number field that only fighters with strength 18 reach
+  kChoice,         // a letter-choice list
+  kSpellbook,      // the spellbook window
+  kEquipment,      // Enter opens the backpack editor
+};
+
+// The help text a field shows; the three level fields share one.
+enum class HelpId {
+  kNone,
+  kSaveName,
+  kCharName,
+  kStrength,
+  kExtraStrength,
+  kIntelligence,
+  kWisdom,
+  kDexterity,
+  kConstitution,
+  kCharisma,
+  kMaxHitPoints,
+  kLevel,
+  kExperience1,
+  kExperience2,
+  kExperience3,
+  kEquipment,
+  kPortrait,
+};
+
+struct FieldInfo {
+  Field Id;
+  FieldAction Action;
+  int X, Y, Width;   // the value (for SPELLBOOK and EQUIPMENT: the label) on the sheet
+  int32_t Min, Max;  // what a number field accepts
+  HelpId Help;
+  int LabelX;                  // the label stands at (LabelX, Y); the value follows it at X
+  std::string_view Label;      // empty: the field has no label of its own
+  bool LeftMoves, RightMoves;  // Left and Right move from here (and end a line input here)
+};
+
+const FieldInfo& Info(Field f);
+
+// Where exceptional strength is marked: "/" at this cell, the value right of it.
+inline constexpr int kStrengthMarkX = 20, kStrengthMarkY = 5;
+// The hit points line: current hit points at this cell, then " of " and the maximum.
+inline constexpr int kHitPointsX = 18, kHitPointsY = 11;
+// The class rows: a class column's name, then its level and experience fields.
+inline constexpr int kClassNameX = 3, kClassNameWidth = 7, kFirstClassRow = 18;
+
+}  // namespace morvaken

@@ -1,0 +1,20 @@
+// How typed numbers and backpack words are read and written.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace morvaken {
+
+// Leading blanks, an optional sign, decimal digits or "$" and hexadecimal digits, signed 32-bit.
+// Empty on failure.
+std::optional<int32_t> ParseNumber(std::string_view text);
+
+// A 16-bit word as exactly four upper-case hexadecimal digits, and back (missing digits and
+// characters that are no hexadecimal digit count as 0).
+std::string WordToHex(uint16_t value);
+uint16_t HexToWord(std::string_view text);
+
+}  // namespace morvaken

@@ -1,0 +1,32 @@
+#include "editor/side_window.h"
+
+#include "screen/kit.h"
+
+namespace morvaken {
+
+SideWindow::SideWindow(Console& con) : con_(con) {
+  DrawFrame(con_, kLeft, kTop, kRight, kBottom);
+}
+
+SideWindow::SideWindow(Console& con, std::string_view title, int title_column) : SideWindow(con) {
+  WriteAt(title_column, 0, TitleTab(title));
+}
+
+void SideWindow::GotoXY(int column, int row) {
+  con_.GotoXY(kLeft + column, kTop + row);
+}
+
+void SideWindow::WriteAt(int column, int row, std::string_view text) {
+  GotoXY(column, row);
+  con_.Write(text);
+}
+
+void SideWindow::EnterTextArea() {
+  con_.Window(kLeft + 2, kTop + 1, kRight - 2, kBottom - 1);
+}
+
+void SideWindow::LeaveTextArea() {
+  con_.Window(1, 1, Console::kCols, Console::kRows);
+}
+
+}  // namespace morvaken

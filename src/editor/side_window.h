@@ -1,0 +1,34 @@
+// The side window, columns 45..80 and rows 6..24 of the screen: the help window, the choice
+// lists, the spellbook window, the backpack editor and the exit menu each frame it anew and write
+// at positions relative to its frame.
+#pragma once
+
+#include <string_view>
+
+#include "screen/console.h"
+
+namespace morvaken {
+
+class SideWindow {
+ public:
+  static constexpr int kLeft = 45, kTop = 6, kRight = 80, kBottom = 24;
+
+  // Frames the window in the console's current colours and blanks its inside.
+  explicit SideWindow(Console& con);
+  // The same, with a title tab on the top edge starting `title_column` columns right of the left
+  // edge.
+  SideWindow(Console& con, std::string_view title, int title_column);
+
+  // Column 0 is the frame's left edge, row 0 its top edge.
+  void GotoXY(int column, int row);
+  void WriteAt(int column, int row, std::string_view text);
+  // Restricts output to the text area, the inside of the frame less one column on either side,
+  // so text written there wraps and scrolls within it. LeaveTextArea gives the whole screen back.
+  void EnterTextArea();
+  void LeaveTextArea();
+
+ private:
+  Console& con_;
+};
+
+}  // namespace morvaken

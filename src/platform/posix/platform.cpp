@@ -1,0 +1,17 @@
+#include "platform/platform.h"
+
+#include "platform/posix/curses_terminal.h"
+#include "platform/posix/posix_files.h"
+
+namespace morvaken {
+
+std::unique_ptr<PlatformTerminal> OpenPlatformTerminal() {
+  return std::make_unique<CursesTerminal>();
+}
+
+FileAccess& PlatformFiles() {
+  static PosixFiles files;
+  return files;
+}
+
+}  // namespace morvaken

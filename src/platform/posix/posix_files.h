@@ -1,0 +1,18 @@
+// Save-file access on POSIX systems: open, pread, pwrite, fsync and close.
+#pragma once
+
+#include "saves/file_access.h"
+
+namespace morvaken {
+
+class PosixFiles : public FileAccess {
+ public:
+  std::unique_ptr<OpenFile> OpenExisting(const std::string& path, FileError& error) override;
+  std::vector<std::string> ListDirectory(const std::string& dir) override;
+  bool IsDirectory(const std::string& path) override;
+};
+
+// The report's error number for an errno value.
+int ErrorNumber(int err);
+
+}  // namespace morvaken

@@ -1,0 +1,25 @@
+// The save catalogue: the names of every saved game in the directory and of its party members.
+#pragma once
+
+#include <string>
+
+#include "saves/file_access.h"
+#include "saves/layout.h"
+
+namespace morvaken {
+
+// Indexed [save slot] and [save slot][party slot]; an empty name marks a missing or unnamed save,
+// or an empty party slot.
+struct SaveCatalogue {
+  SaveNameList SaveNames;
+  CharNameTable CharNames;
+};
+
+// The path of save slot n's file in `dir`.
+std::string SavePath(const std::string& dir, int n);
+
+// Reads the names of save n into the catalogue. False when the file is absent (it cannot be opened
+// for reading and writing); its saved-game name is cleared then, which is what marks it absent.
+bool ScanSave(FileAccess& files, const std::string& dir, int n, SaveCatalogue& catalogue);
+
+}  // namespace morvaken

@@ -1,0 +1,36 @@
+// The program's shared state in one aggregate: the screen's (console, terminal, last key) and the
+// saves' (catalogue, head image, character). The main cycle owns it; every screen works on it.
+#pragma once
+
+#include <string>
+
+#include "saves/catalogue.h"
+#include "saves/file_access.h"
+#include "saves/layout.h"
+#include "screen/screen.h"
+#include "session/field_id.h"
+
+namespace morvaken {
+
+struct Session : Screen, SaveCatalogue {
+  Session(Terminal& terminal, FileAccess& files) : Screen(terminal), Files(files) {}
+
+  FileAccess& Files;
+  // The directory that holds the save files.
+  std::string SaveDir = ".";
+
+  HeadImage SaveImage{};
+  HeadImage SaveImageAsRead{};  // the head as loaded, to put back if a store fails partway
+  Character WorkingCharacter;
+  BackpackWords Backpack{};
+
+  int CurSave = 0;
+  int CurChar = 0;
+  Field CurField = Field::kSaveName;
+
+  bool SpellbookFull = false;
+  bool GrantAllMageSpells = false;
+  bool SaveOnExit = false;
+};
+
+}  // namespace morvaken
