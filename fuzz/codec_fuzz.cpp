@@ -1,6 +1,9 @@
 // Fuzz target: decode one party slot of any head, encode it back, and check that the head changed
 // only where the save format allows, exactly as its normalisation rules say.
 //
+// The decoder and the encoder walk one table, so a field at a wrong offset survives the round trip;
+// the placements below are this target's own, and the decoded character must agree with them.
+//
 // Input: one byte choosing the party slot (low bits) and whether all mage spells are granted (top
 // bit), then the head, cut or zero-padded to 2,089 bytes.
 #include <array>
@@ -17,6 +20,8 @@
 
 namespace {
 
+using morvaken::BackpackWords;
+using morvaken::Character;
 using morvaken::HeadImage;
 
 constexpr int kHead = 2089;
@@ -72,6 +77,90 @@ HeadImage Normalised(const HeadImage& in, int k, bool grant) {
   return out;
 }
 
+// Where each decoded value lies in the record: offset, size in bytes (little endian), signed.
+struct Placement {
+  const char* what;
+  int offset;
+  int size;
+  bool is_signed;
+  int64_t (*get)(const Character&, const BackpackWords&);
+};
+
+using C = const Character&;
+using B = const BackpackWords&;
+const Placement kPlacements[] = {
+    {"RecordByte0", 0, 1, false, [](C c, B) -> int64_t { return c.RecordByte0; }},
+    {"RecordByte1", 1, 1, false, [](C c, B) -> int64_t { return c.RecordByte1; }},
+    {"InUse", 2, 1, false, [](C c, B) -> int64_t { return c.InUse; }},
+    {"RecordByte13", 13, 1, false, [](C c, B) -> int64_t { return c.RecordByte13; }},
+    {"Strength first", 14, 1, false, [](C c, B) -> int64_t { return c.Strength.First; }},
+    {"Strength second", 15, 1, false, [](C c, B) -> int64_t { return c.Strength.Second; }},
+    {"ExtraStrength first", 16, 1, false, [](C c, B) -> int64_t { return c.ExtraStrength.First; }},
+    {"ExtraStrength second", 17, 1, false,
+     [](C c, B) -> int64_t { return c.ExtraStrength.Second; }},
+    {"Intelligence first", 18, 1, false, [](C c, B) -> int64_t { return c.Intelligence.First; }},
+    {"Intelligence second", 19, 1, false, [](C c, B) -> int64_t { return c.Intelligence.Second; }},
+    {"Wisdom first", 20, 1, false, [](C c, B) -> int64_t { return c.Wisdom.First; }},
+    {"Wisdom second", 21, 1, false, [](C c, B) -> int64_t { return c.Wisdom.Second; }},
+    {"Dexterity first", 22, 1, false, [](C c, B) -> int64_t { return c.Dexterity.First; }},
+    {"Dexterity second", 23, 1, false, [](C c, B) -> int64_t { return c.Dexterity.Second; }},
+    {"Constitution first", 24, 1, false, [](C c, B) -> int64_t { return c.Constitution.First; }},
+    {"Constitution second", 25, 1, false, [](C c, B) -> int64_t { return c.Constitution.Second; }},
+    {"Charisma first", 26, 1, false, [](C c, B) -> int64_t { return c.Charisma.First; }},
+    {"Charisma second", 27, 1, false, [](C c, B) -> int64_t { return c.Charisma.Second; }},
+    {"HitPoints", 28, 2, true, [](C c, B) -> int64_t { return c.HitPoints; }},
+    {"MaxHitPoints", 30, 2, true, [](C c, B) -> int64_t { return c.MaxHitPoints; }},
+    {"RecordByte32", 32, 1, true, [](C c, B) -> int64_t { return c.RecordByte32; }},
+    {"RecordByte33", 33, 1, false, [](C c, B) -> int64_t { return c.RecordByte33; }},
+    {"RaceSex", 34, 1, false, [](C c, B) -> int64_t { return c.RaceSex; }},
+    {"Class", 35, 1, false, [](C c, B) -> int64_t { return c.Class; }},
+    {"Alignment", 36, 1, false, [](C c, B) -> int64_t { return c.Alignment; }},
+    {"Portrait", 37, 1, false, [](C c, B) -> int64_t { return c.Portrait; }},
+    {"RecordByte38", 38, 1, false, [](C c, B) -> int64_t { return c.RecordByte38; }},
+    {"Level[1]", 39, 1, false, [](C c, B) -> int64_t { return c.Level[0]; }},
+    {"Level[2]", 40, 1, false, [](C c, B) -> int64_t { return c.Level[1]; }},
+    {"Level[3]", 41, 1, false, [](C c, B) -> int64_t { return c.Level[2]; }},
+    {"Experience[1]", 42, 4, true, [](C c, B) -> int64_t { return c.Experience[0]; }},
+    {"Experience[2]", 46, 4, true, [](C c, B) -> int64_t { return c.Experience[1]; }},
+    {"Experience[3]", 50, 4, true, [](C c, B) -> int64_t { return c.Experience[2]; }},
+    {"RecordByte54", 54, 1, false, [](C c, B) -> int64_t { return c.RecordBytes54to57[0]; }},
+    {"RecordByte55", 55, 1, false, [](C c, B) -> int64_t { return c.RecordBytes54to57[1]; }},
+    {"RecordByte56", 56, 1, false, [](C c, B) -> int64_t { return c.RecordBytes54to57[2]; }},
+    {"RecordByte57", 57, 1, false, [](C c, B) -> int64_t { return c.RecordBytes54to57[3]; }},
+    {"Backpack[0]", 226, 2, false, [](C, B b) -> int64_t { return b[0]; }},
+    {"Backpack[1]", 228, 2, false, [](C, B b) -> int64_t { return b[1]; }},
+    {"Backpack[2]", 230, 2, false, [](C, B b) -> int64_t { return b[2]; }},
+    {"Backpack[3]", 232, 2, false, [](C, B b) -> int64_t { return b[3]; }},
+    {"Backpack[4]", 234, 2, false, [](C, B b) -> int64_t { return b[4]; }},
+    {"Backpack[5]", 236, 2, false, [](C, B b) -> int64_t { return b[5]; }},
+    {"Backpack[6]", 238, 2, false, [](C, B b) -> int64_t { return b[6]; }},
+    {"Backpack[7]", 240, 2, false, [](C, B b) -> int64_t { return b[7]; }},
+    {"Backpack[8]", 242, 2, false, [](C, B b) -> int64_t { return b[8]; }},
+    {"Backpack[9]", 244, 2, false, [](C, B b) -> int64_t { return b[9]; }},
+    {"Backpack[10]", 246, 2, false, [](C, B b) -> int64_t { return b[10]; }},
+    {"Backpack[11]", 248, 2, false, [](C, B b) -> int64_t { return b[11]; }},
+    {"Backpack[12]", 250, 2, false, [](C, B b) -> int64_t { return b[12]; }},
+    {"Backpack[13]", 252, 2, false, [](C, B b) -> int64_t { return b[13]; }},
+};
+
+int64_t ValueAt(const HeadImage& head, int at, int size, bool is_signed) {
+  uint32_t bits = 0;
+  for (int i = size - 1; i >= 0; --i) bits = bits << 8 | head[at + i];
+  if (!is_signed) return bits;
+  const int shift = 32 - 8 * size;
+  return static_cast<int32_t>(bits << shift) >> shift;
+}
+
+// Record k starts at file offset 19 + 345k.
+void CheckPlacements(const HeadImage& head, int k, const Character& c, const BackpackWords& b) {
+  const int base = 19 + 345 * k;
+  for (const Placement& p : kPlacements) {
+    const int64_t want = ValueAt(head, base + p.offset, p.size, p.is_signed);
+    const int64_t got = p.get(c, b);
+    if (got != want) Fail(p.what, base + p.offset, static_cast<int>(got), static_cast<int>(want));
+  }
+}
+
 void CheckSame(const HeadImage& got, const HeadImage& want, const char* what) {
   for (int i = 0; i < kHead; ++i)
     if (got[i] != want[i]) Fail(what, i, got[i], want[i]);
@@ -104,6 +193,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   Codec first(head, save, k, grant);
   morvaken::DecodeCharacter(first.s);
+  CheckPlacements(head, k, first.s.WorkingCharacter, first.s.Backpack);
   const int base = kSaveName + kRecord * k;
   Check(first.s.SpellbookFull == (head[base + 218] == 255 && head[base + 219] == 255 &&
                                   head[base + 220] == 255 && head[base + 221] == 255),

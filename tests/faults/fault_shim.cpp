@@ -1,4 +1,5 @@
-// Preloaded into the program to make writes to one file fail as a full or read-only disk would.
+// Preloaded into the program to make writes to one file fail as a full or read-only disk would,
+// or its flush to disk fail as a failing disk would.
 //
 //   MORVAKEN_FAULT_FILE   the file name (last path component) whose writes fail
 //   MORVAKEN_FAULT_ERRNO  the error they fail with, as a number (28 ENOSPC, 30 EROFS, 5 EIO)
@@ -6,9 +7,13 @@
 //                         "open": opening it for writing fails as well;
 //                         "partial": the first write gets half its bytes through and the next
 //                         fails, as a disk filling up in the middle of the head; later writes
-//                         go through
+//                         go through;
+//                         "flush": writes go through, fsync and fdatasync of it fail;
+//                         "none": nothing fails, for a test that only reads the log
 //   MORVAKEN_FAULT_ARMED_BY  when set, nothing fails until a file of this name exists, so a test
 //                         can let the scan and the load through and strike later
+//   MORVAKEN_FAULT_LOG    when set, a file that gets one line per write ("write") and per fsync or
+//                         fdatasync ("flush") of that file, in order, failed or not
 //
 // A failed write writes nothing, as on a file system that cannot allocate the page it needs.
 #include <dlfcn.h>
@@ -68,9 +73,37 @@ Fn Next(const char* name) {
   return reinterpret_cast<Fn>(dlsym(RTLD_NEXT, name));
 }
 
-bool PartialWrites() {
+bool FaultOn(const char* what) {
   const char* on = Setting("MORVAKEN_FAULT_ON");
-  return on != nullptr && std::strcmp(on, "partial") == 0;
+  return on != nullptr && std::strcmp(on, what) == 0;
+}
+
+bool PartialWrites() {
+  return FaultOn("partial");
+}
+
+// Writes that go through whatever happens to the flush.
+bool WritesPass() {
+  return FaultOn("flush") || FaultOn("none");
+}
+
+// Straight to the system, so the log's own writes are neither judged nor logged.
+void Log(const char* event) {
+  const char* path = Setting("MORVAKEN_FAULT_LOG");
+  if (path == nullptr) return;
+  using OpenFn = int (*)(const char*, int, ...);
+  static OpenFn real_open = Next<OpenFn>("open");
+  static auto real_write = Next<ssize_t (*)(int, const void*, size_t)>("write");
+  static auto real_close = Next<int (*)(int)>("close");
+  const int saved = errno;
+  const int fd = real_open(path, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
+  if (fd >= 0) {
+    char line[16];
+    const int n = std::snprintf(line, sizeof line, "%s\n", event);
+    [[maybe_unused]] const ssize_t w = real_write(fd, line, static_cast<size_t>(n));
+    real_close(fd);
+  }
+  errno = saved;
 }
 
 enum class Verdict { kPass, kFail, kHalf };
@@ -78,6 +111,8 @@ enum class Verdict { kPass, kFail, kHalf };
 // What happens to this write; errno is set for a failing one.
 Verdict Judge(int fd) {
   if (!FdIsFaultFile(fd)) return Verdict::kPass;
+  Log("write");
+  if (WritesPass()) return Verdict::kPass;
   if (PartialWrites()) {
     static int writes = 0;
     switch (writes++) {
@@ -108,6 +143,15 @@ ssize_t WriteAt(Fn real, int fd, const void* buf, size_t count, off_t offset) {
       break;
   }
   return real(fd, buf, count, offset);
+}
+
+template <typename Fn>
+int FlushChecked(Fn real, int fd) {
+  if (!FdIsFaultFile(fd)) return real(fd);
+  Log("flush");
+  if (!FaultOn("flush")) return real(fd);
+  errno = FaultErrno();
+  return -1;
 }
 
 int OpenChecked(const char* next, const char* path, int flags, mode_t mode) {
@@ -143,6 +187,16 @@ ssize_t pwrite64(int fd, const void* buf, size_t count, off_t offset) {
 ssize_t writev(int fd, const struct iovec* iov, int count) {
   static auto real = Next<ssize_t (*)(int, const struct iovec*, int)>("writev");
   return Refuse(fd) ? -1 : real(fd, iov, count);
+}
+
+int fsync(int fd) {
+  static auto real = Next<int (*)(int)>("fsync");
+  return FlushChecked(real, fd);
+}
+
+int fdatasync(int fd) {
+  static auto real = Next<int (*)(int)>("fdatasync");
+  return FlushChecked(real, fd);
 }
 
 int open(const char* path, int flags, ...) {

@@ -105,6 +105,8 @@ enum class Fault {
   kNoSpace,       // writes fail with ENOSPC (preloaded shim)
   kSpaceRunsOut,  // half the head is written, then ENOSPC (preloaded shim)
   kIoError,       // writes fail with EIO (preloaded shim)
+  kFlushFails,    // writes go through, the flush to disk fails with EIO (preloaded shim)
+  kWatched,       // nothing fails; the shim logs the save's writes and flushes
 };
 
 struct FaultCase {
@@ -182,18 +184,22 @@ class FileFaultTest : public testing::TestWithParam<FaultCase> {
     launch.path = MORVAKEN_BINARY;
     bool preloading = false;
     if (c.fault == Fault::kNoSpace || c.fault == Fault::kSpaceRunsOut ||
-        c.fault == Fault::kIoError || (c.fault == Fault::kReadOnlyFs && !mounted_)) {
+        c.fault == Fault::kIoError || c.fault == Fault::kFlushFails || c.fault == Fault::kWatched ||
+        (c.fault == Fault::kReadOnlyFs && !mounted_)) {
       preloading = true;
       launch.env.push_back(std::string("LD_PRELOAD=") + FAULT_SHIM);
       launch.env.push_back("MORVAKEN_FAULT_FILE=" + fs::path(SavePath()).filename().string());
       const int err = c.fault == Fault::kNoSpace || c.fault == Fault::kSpaceRunsOut ? ENOSPC
-                      : c.fault == Fault::kIoError                                  ? EIO
+                      : c.fault == Fault::kIoError || c.fault == Fault::kFlushFails ? EIO
                                                                                     : EROFS;
       launch.env.push_back("MORVAKEN_FAULT_ERRNO=" + std::to_string(err));
       // Armed only once the scan and the load are over, as a disk filling up while editing.
       launch.env.push_back("MORVAKEN_FAULT_ARMED_BY=" + ArmFile());
       if (c.fault == Fault::kReadOnlyFs) launch.env.push_back("MORVAKEN_FAULT_ON=open");
       if (c.fault == Fault::kSpaceRunsOut) launch.env.push_back("MORVAKEN_FAULT_ON=partial");
+      if (c.fault == Fault::kFlushFails) launch.env.push_back("MORVAKEN_FAULT_ON=flush");
+      if (c.fault == Fault::kWatched) launch.env.push_back("MORVAKEN_FAULT_ON=none");
+      launch.env.push_back("MORVAKEN_FAULT_LOG=" + LogFile());
     }
     PassSanitizerOptions(launch.env, preloading);
     if (c.fault == Fault::kReadOnlyFile && geteuid() == 0) {
@@ -214,6 +220,35 @@ class FileFaultTest : public testing::TestWithParam<FaultCase> {
 
   // The shim fails nothing until this file exists.
   std::string ArmFile() const { return bin_.Path() + "/armed"; }
+  // The shim's lines for the save's writes and flushes once armed.
+  std::string LogFile() const { return bin_.Path() + "/calls"; }
+  std::vector<std::string> LoggedCalls() const {
+    const Bytes raw = fs::exists(LogFile()) ? fixture::ReadFileBytes(LogFile()) : Bytes{};
+    std::vector<std::string> calls;
+    std::string line;
+    for (uint8_t b : raw) {
+      if (b != '\n') {
+        line += static_cast<char>(b);
+        continue;
+      }
+      calls.push_back(line);
+      line.clear();
+    }
+    return calls;
+  }
+
+  // Opens the first member of save 0, strikes, and stores it unedited through the exit menu.
+  void StoreAfterStrike(PtyProgram& p, const FaultCase& c) {
+    ASSERT_TRUE(p.WaitForText(kSaveName, kWaitMs)) << p.ScreenText();
+    ASSERT_TRUE(p.WaitSettled());
+    p.SendKey(Key::kEnter);
+    ASSERT_TRUE(p.WaitForText("Vaelis", kWaitMs)) << p.ScreenText();
+    ASSERT_TRUE(p.WaitSettled());
+    ASSERT_NO_FATAL_FAILURE(Strike(c));
+    p.SendKey(Key::kEsc);
+    ASSERT_TRUE(p.WaitForText("ave and exit this character", kWaitMs)) << p.ScreenText();
+    p.SendKeys("S");
+  }
 
   void Strike(const FaultCase& c) {
     switch (c.fault) {
@@ -238,6 +273,8 @@ class FileFaultTest : public testing::TestWithParam<FaultCase> {
       case Fault::kNoSpace:
       case Fault::kSpaceRunsOut:
       case Fault::kIoError:
+      case Fault::kFlushFails:
+      case Fault::kWatched:
         fixture::WriteFileBytes(ArmFile(), {});
         break;
       case Fault::kTruncate:
@@ -305,6 +342,64 @@ TEST_P(FileFaultTest, EndsWithTheReportAndLeavesTheFileAsItWas) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Faults, FileFaultTest, testing::ValuesIn(kCases),
+                         [](const testing::TestParamInfo<FaultCase>& param) {
+                           return std::string(param.param.name);
+                         });
+
+// The flush after a store. Its failure comes after the whole head was handed to the system, so
+// unlike the write faults the file's bytes may already be new; only its length is certain.
+class StoreFlushTest : public FileFaultTest {};
+
+TEST_P(StoreFlushTest, FailingFlushEndsWithItsReport) {
+  const FaultCase& c = GetParam();
+  WriteSaves(c.length);
+  const std::set<std::string> entries = Entries(dir_.Path());
+  auto p = Start(c);
+  ASSERT_NO_FATAL_FAILURE(StoreAfterStrike(*p, c));
+  const std::optional<ExitStatus> status = p->WaitExit(kWaitMs);
+  ASSERT_TRUE(status.has_value()) << "still running:\n" << p->ScreenText();
+  ASSERT_TRUE(status->exited) << "signal " << status->signal;
+  EXPECT_EQ(status->code, 162);
+  EXPECT_EQ(WordsAfterFullScreen(p->RawOutput()), "Runtime error 162 at 0C13:0829.\r\n");
+  EXPECT_FALSE(p->AltScreen());
+  EXPECT_EQ(Entries(dir_.Path()), entries);
+  EXPECT_EQ(fixture::ReadFileBytes(SavePath()).size(), c.length);
+  EXPECT_TRUE(fixture::ReadFileBytes(fixture::SavePath(dir_.Path(), 1)) == other_before_);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Flush, StoreFlushTest,
+    testing::Values(FaultCase{"FlushFails", kReal, When::kBeforeStore, Fault::kFlushFails, 162,
+                              FileSite::kStoreFlush, static_cast<uint32_t>(fixture::kHeadSize)}),
+    [](const testing::TestParamInfo<FaultCase>& param) { return std::string(param.param.name); });
+
+// A store that succeeds has flushed the save after its last write, so the game finds it on disk.
+class StoreFlushWatchTest : public FileFaultTest {};
+
+TEST_P(StoreFlushWatchTest, StoreFlushesTheSaveAfterWritingIt) {
+  const FaultCase& c = GetParam();
+  WriteSaves(c.length);
+  auto p = Start(c);
+  ASSERT_NO_FATAL_FAILURE(StoreAfterStrike(*p, c));
+  ASSERT_TRUE(p->WaitForText("Other Save", kWaitMs)) << p->ScreenText();  // the picker again
+  ASSERT_TRUE(p->WaitSettled());
+  p->SendKey(Key::kEsc);
+  const std::optional<ExitStatus> status = p->WaitExit(kWaitMs);
+  ASSERT_TRUE(status.has_value()) << "still running:\n" << p->ScreenText();
+  ASSERT_TRUE(status->exited) << "signal " << status->signal;
+  EXPECT_EQ(status->code, 0);
+
+  const std::vector<std::string> calls = LoggedCalls();
+  ASSERT_FALSE(calls.empty()) << "the store neither wrote nor flushed the save";
+  EXPECT_EQ(calls.front(), "write");
+  EXPECT_EQ(calls.back(), "flush") << "no flush after the last write";
+  // Offset 38 of the stored member is 0 in the fixture and every store writes 100 there.
+  EXPECT_NE(fixture::ReadFileBytes(SavePath()), before_) << "the store wrote nothing new";
+}
+
+INSTANTIATE_TEST_SUITE_P(Flush, StoreFlushWatchTest,
+                         testing::Values(FaultCase{"Watched", kReal, When::kBeforeStore,
+                                                   Fault::kWatched, 0, FileSite::kStoreFlush, 0}),
                          [](const testing::TestParamInfo<FaultCase>& param) {
                            return std::string(param.param.name);
                          });

@@ -366,8 +366,8 @@ TEST_F(TerminalsTest, ResizingWhileTypingShowsTheNoticeThenTheSameScreenAndLoses
 
 // A burst of resizes faster than the program reads them reaches it as one SIGWINCH, and when the
 // burst ends at the size it started from ncurses reports no resize at all, though the terminal
-// has lost what it showed. Disabled until the terminal repaints in full after every SIGWINCH
-// (get_wch then returns ERR with EINTR, which is the moment to do it).
+// has lost what it showed. The program's own SIGWINCH handler notes every signal, whatever the
+// size, and each one repaints the whole screen.
 TEST_F(TerminalsTest, BurstOfResizesBackToTheSameSizeRepaintsTheScreen) {
   auto p = Start();
   OpenFirstCharacter(*p);

@@ -281,6 +281,42 @@ TEST(EditCharacter, FieldRules) {
   }
 }
 
+// The two Strength bytes may differ in a file; only the second, the shown one, decides whether
+// the character has exceptional strength.
+TEST(EditCharacter, ExtraStrengthFollowsTheShownStrengthByte) {
+  struct Case {
+    AbilityPair strength;
+    int cls;
+    const char* keys;  // from field 1
+    int next;
+    const char* row5;  // columns 18..24 of the sheet before editing
+  };
+  const Case cases[] = {
+      {{17, 18}, 0, "<PgDn><Right>", 4, "18/50  "},
+      {{17, 18}, 0, "<PgDn><Down>", 4, "18/50  "},
+      {{17, 18}, 0, "<PgDn><Enter>", 4, "18/50  "},
+      // Up from Intelligence, after coming back from field 11.
+      {{17, 18}, 13, "<PgDn><PgDn><Up><Up><Up><Up><Up><Up><Up>", 4, "18/50  "},
+      {{18, 17}, 0, "<PgDn><Right>", 3, "17     "},
+      {{18, 17}, 0, "<PgDn><Down>", 5, "17     "},
+      {{18, 17}, 0, "<PgDn><PgDn><Up><Up><Up><Up><Up><Up><Up>", 3, "17     "},
+      {{17, 18}, 4, "<PgDn><Down>", 5, "18/50  "},  // shown, but a cleric has none
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.strength.First) + "/" + std::to_string(c.strength.Second) +
+                 " class " + std::to_string(c.cls) + ": " + c.keys);
+    EditRig rig;
+    rig.s.WorkingCharacter.Strength = c.strength;
+    rig.s.WorkingCharacter.Class = static_cast<uint8_t>(c.cls);
+    ShowCharacterSheet(rig.s);
+    EXPECT_EQ(rig.Row(5, 18, 24), c.row5);
+    rig.Run(std::string(c.keys) + std::string(kLeave));
+    EXPECT_EQ(rig.s.CurField, c.next);
+    EXPECT_EQ(rig.s.WorkingCharacter.Strength, c.strength) << "nothing was typed";
+    EXPECT_EQ(rig.term.KeysLeft(), 0u);
+  }
+}
+
 TEST(EditCharacter, RedrawsWhatAFieldChanges) {
   struct Case {
     const char* what;
