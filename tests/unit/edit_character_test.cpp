@@ -311,7 +311,7 @@ TEST(EditCharacter, ExtraStrengthFollowsTheShownStrengthByte) {
     ShowCharacterSheet(rig.s);
     EXPECT_EQ(rig.Row(5, 18, 24), c.row5);
     rig.Run(std::string(c.keys) + std::string(kLeave));
-    EXPECT_EQ(rig.s.CurField, c.next);
+    EXPECT_EQ(Number(rig.s.CurField), c.next);
     EXPECT_EQ(rig.s.WorkingCharacter.Strength, c.strength) << "nothing was typed";
     EXPECT_EQ(rig.term.KeysLeft(), 0u);
   }

@@ -5,9 +5,8 @@
 #include <string_view>
 #include <vector>
 
-#include "app/session.h"
-#include "editor/side_windows.h"
-#include "screen/scripted_terminal.h"
+#include "editor/help_window.h"
+#include "screen/console.h"
 
 namespace morvaken {
 namespace {
@@ -101,10 +100,8 @@ const HelpCase kHelpTexts[] = {
 TEST(HelpText, EveryRowHoldsItsLineExactlyBlanksIncluded) {
   constexpr int kTop = 7, kBottom = 23, kLeft = 47, kRight = 78;
   for (const HelpCase& c : kHelpTexts) {
-    ScriptedTerminal term;
-    Session s{term};
-    ShowHelp(s, c.Id);
-    const Console& con = s.Con;
+    Console con;
+    ShowHelp(con, FieldNumbered(c.Id));
     const uint8_t cleared = c.Id == 21 ? 14 : 4;
     ASSERT_LE(c.Lines.size(), static_cast<size_t>(kBottom - kTop + 1));
     for (int row = kTop; row <= kBottom; ++row) {
