@@ -222,7 +222,25 @@ void GiveBack() {
   }
 }
 
-BOOL WINAPI OnControl(DWORD) {
+BOOL WINAPI OnControl(DWORD type) {
+  if (type == CTRL_C_EVENT && g_armed) {
+    // Wine on a Unix terminal leaves the terminal's signal keys on, so a typed Ctrl+C arrives as
+    // this event even with processed input off. It is an ordinary key here, as on the console
+    // and in the ncurses terminal: put it into the input as one.
+    INPUT_RECORD presses[2]{};
+    for (int i = 0; i < 2; ++i) {
+      presses[i].EventType = KEY_EVENT;
+      KEY_EVENT_RECORD& key = presses[i].Event.KeyEvent;
+      key.bKeyDown = i == 0 ? TRUE : FALSE;
+      key.wRepeatCount = 1;
+      key.wVirtualKeyCode = 'C';
+      key.uChar.UnicodeChar = keys::kCtrlC;
+      key.dwControlKeyState = LEFT_CTRL_PRESSED;
+    }
+    DWORD written = 0;
+    WriteConsoleInputW(g_original.input, presses, 2, &written);
+    return TRUE;
+  }
   GiveBack();
   return FALSE;  // the default handler ends the process
 }
