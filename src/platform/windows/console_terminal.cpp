@@ -1,0 +1,467 @@
+#include "platform/windows/console_terminal.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cstring>
+#include <stdexcept>
+
+#include "base/keys.h"
+#include "base/program_end.h"
+#include "screen/cp437.h"
+
+namespace morvaken {
+namespace win_console {
+namespace {
+
+constexpr DWORD kAlt = LEFT_ALT_PRESSED | RIGHT_ALT_PRESSED;
+constexpr DWORD kCtrl = LEFT_CTRL_PRESSED | RIGHT_CTRL_PRESSED;
+
+// The PC keyboard's scan code for Alt with this character, or 0 (as on the other platforms: by the
+// character the layout gives, so Alt+S is 31 wherever S is).
+int AltScanCode(char32_t ch) {
+  static constexpr const char* kRows[] = {"qwertyuiop", "asdfghjkl", "zxcvbnm"};
+  static constexpr int kFirst[] = {keys::kAltQ, keys::kAltA, keys::kAltZ};
+  if (ch >= 'A' && ch <= 'Z') ch = ch - 'A' + 'a';
+  if (ch >= 'a' && ch <= 'z') {
+    for (int r = 0; r < 3; ++r) {
+      const char* at = std::strchr(kRows[r], static_cast<int>(ch));
+      if (at != nullptr) return kFirst[r] + static_cast<int>(at - kRows[r]);
+    }
+  }
+  if (ch >= '1' && ch <= '9') return keys::kAlt1 + static_cast<int>(ch - '1');
+  if (ch == '0') return keys::kAlt0;
+  if (ch == '-') return 130;
+  if (ch == '=') return 131;
+  return 0;
+}
+
+int NavigationCode(WORD vk) {
+  switch (vk) {
+    case VK_HOME:
+      return keys::kHome;
+    case VK_UP:
+      return keys::kUp;
+    case VK_PRIOR:
+      return keys::kPgUp;
+    case VK_LEFT:
+      return keys::kLeft;
+    case VK_CLEAR:  // keypad 5 without Num Lock
+      return keys::kCentre;
+    case VK_RIGHT:
+      return keys::kRight;
+    case VK_END:
+      return keys::kEnd;
+    case VK_DOWN:
+      return keys::kDown;
+    case VK_NEXT:
+      return keys::kPgDn;
+    case VK_INSERT:
+      return keys::kInsert;
+    case VK_DELETE:
+      return keys::kDelete;
+    default:
+      return -1;
+  }
+}
+
+int FunctionCode(WORD vk) {
+  if (vk >= VK_F1 && vk <= VK_F10) return keys::kF1 + (vk - VK_F1);
+  if (vk == VK_F11) return keys::kF11;
+  if (vk == VK_F12) return keys::kF12;
+  return -1;
+}
+
+// A typed character: ASCII as it is (control codes included), others by their code-page-437 code.
+int TypedCode(char16_t ch) {
+  if (ch == 0) return -1;  // would read as the start of an extended key
+  if (ch == 127) return keys::kBackspace;
+  if (ch < 127) return ch;
+  const int code = cp437::FromUnicode(static_cast<char32_t>(ch));
+  return code >= 128 ? code : -1;
+}
+
+}  // namespace
+
+int TranslateKey(const KEY_EVENT_RECORD& key) {
+  const WORD vk = key.wVirtualKeyCode;
+  const auto ch = static_cast<char16_t>(key.uChar.UnicodeChar);
+  const DWORD state = key.dwControlKeyState;
+  // A character composed with Alt and the keypad digits comes with the release of Alt.
+  if (!key.bKeyDown) return vk == VK_MENU ? TypedCode(ch) : -1;
+
+  const bool alt = (state & kAlt) != 0;
+  const bool ctrl = (state & kCtrl) != 0;
+  const bool shift = (state & SHIFT_PRESSED) != 0;
+  // AltGr is reported as Right Alt with Left Ctrl; when it makes a character (@ { on many layouts)
+  // that character is what was typed.
+  const bool alt_gr = alt && ctrl && ch >= 32;
+
+  // From the virtual key, not the character: the console may give these no character at all.
+  switch (vk) {
+    case VK_ESCAPE:
+      return keys::kEsc;
+    case VK_RETURN:
+      return keys::kEnter;
+    case VK_BACK:
+      return keys::kBackspace;
+    case VK_TAB:
+      return shift ? kExtended + keys::kShiftTab : keys::kTab;
+    default:
+      break;
+  }
+  // With Ctrl or Alt these are other keys on a PC, which the program does not use.
+  if (const int code = NavigationCode(vk); code >= 0) return alt || ctrl ? -1 : kExtended + code;
+  if (const int code = FunctionCode(vk); code >= 0)
+    return alt || ctrl || shift ? -1 : kExtended + code;
+
+  const bool letter = vk >= 'A' && vk <= 'Z';
+  const bool digit = vk >= '0' && vk <= '9';
+  if (alt && !alt_gr) {
+    const char32_t base = letter || digit ? static_cast<char32_t>(vk) : ch;
+    const int scan = AltScanCode(base);
+    return scan != 0 ? kExtended + scan : -1;
+  }
+  if (ctrl && !alt && letter) return vk - 'A' + 1;
+  return TypedCode(ch);
+}
+
+InputStep Step(const INPUT_RECORD& record, bool notice_shown) {
+  if (record.EventType == WINDOW_BUFFER_SIZE_EVENT) return {InputStep::kResize};
+  if (record.EventType != KEY_EVENT) return {};
+  const int code = TranslateKey(record.Event.KeyEvent);
+  if (code < 0) return {};
+  if (notice_shown) {
+    const bool leave = code == keys::kEsc || code == 'q' || code == 'Q';
+    return {leave ? InputStep::kLeave : InputStep::kIgnore};
+  }
+  return {InputStep::kKey, code, std::max<int>(1, record.Event.KeyEvent.wRepeatCount)};
+}
+
+CHAR_INFO ToCharInfo(const Cell& cell) {
+  CHAR_INFO info{};
+  // Every code-page-437 glyph lies in the Basic Multilingual Plane: one UTF-16 unit.
+  info.Char.UnicodeChar = static_cast<WCHAR>(cp437::ToUnicode(cell.ch));
+  info.Attributes = static_cast<WORD>((cell.fg & 0x0F) | ((cell.bg & 0x07) << 4));
+  return info;
+}
+
+std::vector<Run> ChangedRuns(const Console* before, const Console& now) {
+  std::vector<Run> runs;
+  for (int row = 1; row <= Console::kRows; ++row) {
+    if (before == nullptr) {
+      runs.push_back({row, 1, Console::kCols});
+      continue;
+    }
+    int col = 1;
+    while (col <= Console::kCols) {
+      if (before->At(col, row) == now.At(col, row)) {
+        ++col;
+        continue;
+      }
+      const int first = col;
+      while (col <= Console::kCols && !(before->At(col, row) == now.At(col, row))) ++col;
+      runs.push_back({row, first, col - 1});
+    }
+  }
+  return runs;
+}
+
+std::vector<std::wstring> NoticeLines(int width, int height) {
+  const std::string text = "MORVAKEN needs " + std::to_string(Console::kCols) + "x" +
+                           std::to_string(Console::kRows) + "; this terminal is " +
+                           std::to_string(width) + "x" + std::to_string(height) +
+                           ". Make it larger, or press Esc to leave.";
+  const size_t step = static_cast<size_t>(std::max(width, 1));
+  std::vector<std::wstring> lines;
+  for (size_t at = 0; at < text.size() && static_cast<int>(lines.size()) < std::max(height, 1);
+       at += step) {
+    const std::string part = text.substr(at, step);
+    lines.emplace_back(part.begin(), part.end());
+  }
+  return lines;
+}
+
+}  // namespace win_console
+
+namespace {
+
+// --- Giving the console back ------------------------------------------------------------------
+//
+// The control handler runs on a thread of its own when the user presses Ctrl+Break, closes the
+// console or logs off; the process ends right after it. So the console's original state is kept
+// where the handler can reach it, and whoever comes first (Leave or the handler) puts it back.
+
+struct OriginalConsole {
+  HANDLE input = INVALID_HANDLE_VALUE;
+  HANDLE output = INVALID_HANDLE_VALUE;  // the screen buffer that was active
+  DWORD input_mode = 0;
+  CONSOLE_SCREEN_BUFFER_INFO info{};
+};
+
+OriginalConsole g_original;
+std::atomic<bool> g_armed{false};
+
+bool SameSize(const CONSOLE_SCREEN_BUFFER_INFO& a, const CONSOLE_SCREEN_BUFFER_INFO& b) {
+  return a.dwSize.X == b.dwSize.X && a.dwSize.Y == b.dwSize.Y &&
+         a.srWindow.Right - a.srWindow.Left == b.srWindow.Right - b.srWindow.Left &&
+         a.srWindow.Bottom - a.srWindow.Top == b.srWindow.Bottom - b.srWindow.Top;
+}
+
+void GiveBack() {
+  if (!g_armed.exchange(false)) return;
+  SetConsoleActiveScreenBuffer(g_original.output);
+  SetConsoleMode(g_original.input, g_original.input_mode);
+  // A console whose window follows the active buffer has taken 80x25 from ours; put the user's
+  // size back. Window first when shrinking, buffer first when growing: trying both orders covers
+  // either without working out which it is.
+  CONSOLE_SCREEN_BUFFER_INFO now{};
+  if (GetConsoleScreenBufferInfo(g_original.output, &now) && !SameSize(now, g_original.info)) {
+    SetConsoleWindowInfo(g_original.output, TRUE, &g_original.info.srWindow);
+    SetConsoleScreenBufferSize(g_original.output, g_original.info.dwSize);
+    SetConsoleWindowInfo(g_original.output, TRUE, &g_original.info.srWindow);
+  }
+}
+
+BOOL WINAPI OnControl(DWORD type) {
+  if (type == CTRL_C_EVENT && g_armed) {
+    // Wine on a Unix terminal leaves the terminal's signal keys on, so a typed Ctrl+C arrives as
+    // this event even with processed input off. It is an ordinary key here, as on the console
+    // and in the ncurses terminal: put it into the input as one.
+    INPUT_RECORD presses[2]{};
+    for (int i = 0; i < 2; ++i) {
+      presses[i].EventType = KEY_EVENT;
+      KEY_EVENT_RECORD& key = presses[i].Event.KeyEvent;
+      key.bKeyDown = i == 0 ? TRUE : FALSE;
+      key.wRepeatCount = 1;
+      key.wVirtualKeyCode = 'C';
+      key.uChar.UnicodeChar = keys::kCtrlC;
+      key.dwControlKeyState = LEFT_CTRL_PRESSED;
+    }
+    DWORD written = 0;
+    WriteConsoleInputW(g_original.input, presses, 2, &written);
+    return TRUE;
+  }
+  GiveBack();
+  return FALSE;  // the default handler ends the process
+}
+
+HANDLE OpenConsole(const wchar_t* name) {
+  return CreateFileW(name, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                     nullptr, OPEN_EXISTING, 0, nullptr);
+}
+
+void CloseIfOpen(HANDLE& handle) {
+  if (handle != INVALID_HANDLE_VALUE && handle != nullptr) CloseHandle(handle);
+  handle = INVALID_HANDLE_VALUE;
+}
+
+// The normal cursor's height in percent of the cell: scan lines 6-7 of 8.
+constexpr DWORD kCursorPercent = 25;
+
+}  // namespace
+
+// --- Entering and leaving -----------------------------------------------------------------------
+
+WindowsConsoleTerminal::WindowsConsoleTerminal() {
+  if (g_armed) throw std::runtime_error("the console is already in use");
+  // The console itself, whatever standard input and output were redirected to.
+  HANDLE input = OpenConsole(L"CONIN$");
+  HANDLE output = OpenConsole(L"CONOUT$");
+  OriginalConsole original{input, output};
+  if (input == INVALID_HANDLE_VALUE || output == INVALID_HANDLE_VALUE ||
+      !GetConsoleMode(input, &original.input_mode) ||
+      !GetConsoleScreenBufferInfo(output, &original.info)) {
+    CloseIfOpen(input);
+    CloseIfOpen(output);
+    throw std::runtime_error("no console to run in (start it in a console window)");
+  }
+  buffer_ =
+      CreateConsoleScreenBuffer(GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                nullptr, CONSOLE_TEXTMODE_BUFFER, nullptr);
+  if (buffer_ == INVALID_HANDLE_VALUE) {
+    CloseIfOpen(input);
+    CloseIfOpen(output);
+    throw std::runtime_error("cannot make a console screen buffer");
+  }
+  input_ = input;
+  g_original = original;
+  g_armed = true;
+  SetConsoleCtrlHandler(OnControl, TRUE);
+  active_ = true;
+
+  // No processed input: Ctrl+C is a key like any other. Window input: buffer size changes.
+  SetConsoleMode(input_, ENABLE_WINDOW_INPUT | ENABLE_EXTENDED_FLAGS);
+
+  // 80x25, buffer and window, where the console allows it: the window must fit inside the buffer
+  // at every step, so it goes down to one cell first.
+  const SMALL_RECT one_cell{0, 0, 0, 0};
+  SetConsoleWindowInfo(buffer_, TRUE, &one_cell);
+  SetConsoleScreenBufferSize(buffer_, COORD{Console::kCols, Console::kRows});
+  const SMALL_RECT screen{0, 0, Console::kCols - 1, Console::kRows - 1};
+  if (!SetConsoleWindowInfo(buffer_, TRUE, &screen)) {
+    CONSOLE_SCREEN_BUFFER_INFO info{};
+    GetConsoleScreenBufferInfo(buffer_, &info);
+    const SMALL_RECT largest{0, 0,
+                             static_cast<SHORT>(std::max<int>(info.dwMaximumWindowSize.X, 1) - 1),
+                             static_cast<SHORT>(std::max<int>(info.dwMaximumWindowSize.Y, 1) - 1)};
+    SetConsoleWindowInfo(buffer_, TRUE, &largest);
+  }
+  SetConsoleActiveScreenBuffer(buffer_);
+  Measure();
+  Repaint();
+}
+
+WindowsConsoleTerminal::~WindowsConsoleTerminal() {
+  Leave();
+}
+
+void WindowsConsoleTerminal::Leave() {
+  if (!active_) return;
+  active_ = false;
+  GiveBack();
+  SetConsoleCtrlHandler(OnControl, FALSE);
+  CloseIfOpen(buffer_);
+  CloseIfOpen(g_original.output);
+  CloseIfOpen(g_original.input);
+  input_ = INVALID_HANDLE_VALUE;
+}
+
+// --- Drawing ------------------------------------------------------------------------------------
+
+bool WindowsConsoleTerminal::Measure() {
+  CONSOLE_SCREEN_BUFFER_INFO info{};
+  if (!GetConsoleScreenBufferInfo(buffer_, &info)) return false;
+  // The largest window can be smaller than the window itself: Wine on a Unix terminal reports the
+  // window it was asked for and, as the largest, the terminal's real size.
+  const int cols = std::min(info.srWindow.Right - info.srWindow.Left + 1,
+                            static_cast<int>(info.dwMaximumWindowSize.X));
+  const int rows = std::min(info.srWindow.Bottom - info.srWindow.Top + 1,
+                            static_cast<int>(info.dwMaximumWindowSize.Y));
+  const COORD origin{info.srWindow.Left, info.srWindow.Top};
+  const bool changed =
+      cols != cols_ || rows != rows_ || origin.X != origin_.X || origin.Y != origin_.Y;
+  cols_ = cols;
+  rows_ = rows;
+  origin_ = origin;
+  return changed;
+}
+
+void WindowsConsoleTerminal::ClearBuffer() {
+  CONSOLE_SCREEN_BUFFER_INFO info{};
+  if (!GetConsoleScreenBufferInfo(buffer_, &info)) return;
+  const DWORD cells = static_cast<DWORD>(info.dwSize.X) * static_cast<DWORD>(info.dwSize.Y);
+  DWORD done = 0;
+  FillConsoleOutputCharacterW(buffer_, L' ', cells, COORD{0, 0}, &done);
+  FillConsoleOutputAttribute(buffer_, 0x07, cells, COORD{0, 0}, &done);
+}
+
+void WindowsConsoleTerminal::Repaint() {
+  // After a resize the buffer may hold anything (the console moves or wraps what it had), so it
+  // is cleared and every cell is written again.
+  ClearBuffer();
+  painted_valid_ = false;
+  if (Fits())
+    PaintCells();
+  else
+    PaintNotice();
+}
+
+void WindowsConsoleTerminal::PaintCells() {
+  std::vector<CHAR_INFO> line;
+  for (const win_console::Run& run :
+       win_console::ChangedRuns(painted_valid_ ? &painted_ : nullptr, last_)) {
+    line.clear();
+    for (int col = run.first; col <= run.last; ++col)
+      line.push_back(win_console::ToCharInfo(last_.At(col, run.row)));
+    const auto x = static_cast<SHORT>(origin_.X + run.first - 1);
+    const auto y = static_cast<SHORT>(origin_.Y + run.row - 1);
+    SMALL_RECT region{x, y, static_cast<SHORT>(x + run.last - run.first), y};
+    WriteConsoleOutputW(buffer_, line.data(), COORD{static_cast<SHORT>(line.size()), 1},
+                        COORD{0, 0}, &region);
+  }
+  painted_ = last_;
+  painted_valid_ = true;
+  PlaceCursor();
+}
+
+void WindowsConsoleTerminal::PaintNotice() {
+  const std::vector<std::wstring> lines = win_console::NoticeLines(cols_, rows_);
+  for (size_t i = 0; i < lines.size(); ++i) {
+    DWORD done = 0;
+    WriteConsoleOutputCharacterW(
+        buffer_, lines[i].c_str(), static_cast<DWORD>(lines[i].size()),
+        COORD{origin_.X, static_cast<SHORT>(origin_.Y + static_cast<int>(i))}, &done);
+  }
+}
+
+void WindowsConsoleTerminal::PlaceCursor() {
+  SetConsoleCursorPosition(buffer_, COORD{static_cast<SHORT>(origin_.X + last_.CursorColumn() - 1),
+                                          static_cast<SHORT>(origin_.Y + last_.CursorRow() - 1)});
+  const CONSOLE_CURSOR_INFO cursor{kCursorPercent, cursor_visible_ ? TRUE : FALSE};
+  SetConsoleCursorInfo(buffer_, &cursor);
+}
+
+void WindowsConsoleTerminal::Show(const Console& console) {
+  if (!active_) return;
+  last_ = console;
+  if (Measure())
+    Repaint();
+  else if (Fits())
+    PaintCells();
+}
+
+void WindowsConsoleTerminal::SetCursorType(uint16_t shape) {
+  // Both normal shapes (colour 6-7, monochrome 12-13) are the console's normal cursor.
+  cursor_visible_ = (shape & 0x2000) == 0;
+  if (!active_) return;
+  const CONSOLE_CURSOR_INFO cursor{kCursorPercent, cursor_visible_ ? TRUE : FALSE};
+  SetConsoleCursorInfo(buffer_, &cursor);
+}
+
+// --- Keys ---------------------------------------------------------------------------------------
+
+int WindowsConsoleTerminal::ReadKey() {
+  const auto deliver = [this](int code) {
+    if (code < win_console::kExtended) return code;
+    pending_scan_ = code - win_console::kExtended;
+    return 0;
+  };
+  if (pending_scan_ >= 0) {
+    const int code = pending_scan_;
+    pending_scan_ = -1;
+    return code;
+  }
+  if (repeats_left_ > 0) {
+    --repeats_left_;
+    return deliver(repeat_code_);
+  }
+  if (!active_) throw std::runtime_error("the terminal has been left");
+  int failures = 0;
+  for (;;) {
+    INPUT_RECORD record{};
+    DWORD got = 0;
+    if (!ReadConsoleInputW(input_, &record, 1, &got) || got == 0) {
+      // A read that fails again and again means the console has gone.
+      if (++failures >= 100) throw std::runtime_error("the console input has ended");
+      continue;
+    }
+    failures = 0;
+    // Not every console sends a buffer-size event when its window changes (Wine on a Unix
+    // terminal sends none), so the size is looked at on every event.
+    const bool resized = Measure();
+    const win_console::InputStep step = win_console::Step(record, !Fits());
+    if (resized || step.kind == win_console::InputStep::kResize) Repaint();
+    switch (step.kind) {
+      case win_console::InputStep::kLeave:
+        throw ProgramEnd{0, "", ""};
+      case win_console::InputStep::kKey:
+        repeat_code_ = step.code;
+        repeats_left_ = step.repeat - 1;
+        return deliver(step.code);
+      default:
+        break;
+    }
+  }
+}
+
+}  // namespace morvaken

@@ -1,0 +1,97 @@
+// The real terminal on Windows, on the Win32 console API: a screen buffer of its own (given back on
+// every way out), the cells written as they are (the console's attribute byte has the DOS layout),
+// keys from the console's key events.
+#pragma once
+
+#include <windows.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/platform.h"
+#include "screen/console.h"
+
+namespace morvaken {
+
+// The pieces of the terminal that need no console, so tests can feed them made-up events.
+namespace win_console {
+
+// TranslateKey's mark for "0, then this extended code".
+inline constexpr int kExtended = 256;
+
+// The key's code for the program: its character, kExtended + an extended code, or -1 for a key the
+// program does not get (key releases, lone modifiers, keys without a meaning here).
+int TranslateKey(const KEY_EVENT_RECORD& key);
+
+// What one console input event means to ReadKey.
+struct InputStep {
+  enum Kind { kIgnore, kKey, kResize, kLeave };
+  Kind kind = kIgnore;
+  int code = -1;   // kKey: as TranslateKey
+  int repeat = 1;  // kKey: how many presses the event stands for (a held key)
+  bool operator==(const InputStep&) const = default;
+};
+
+// `notice_shown`: the console is too small and shows the size notice, where Esc or q leaves and
+// every other key does nothing.
+InputStep Step(const INPUT_RECORD& record, bool notice_shown);
+
+// One cell as the console stores it: the glyph's Unicode character, foreground | background << 4.
+CHAR_INFO ToCharInfo(const Cell& cell);
+
+// A stretch of one row whose cells changed: columns first..last, all 1-based.
+struct Run {
+  int row = 0, first = 0, last = 0;
+  bool operator==(const Run&) const = default;
+};
+
+// The runs of `now` that differ from `before`, row by row, left to right; with no `before`, every
+// row whole. The cursor is not part of it.
+std::vector<Run> ChangedRuns(const Console* before, const Console& now);
+
+// The notice shown while the console is smaller than 80x25, cut into lines of `width` characters.
+std::vector<std::wstring> NoticeLines(int width, int height);
+
+}  // namespace win_console
+
+class WindowsConsoleTerminal : public PlatformTerminal {
+ public:
+  // Switches to a screen buffer of its own; throws std::runtime_error without a console. From here
+  // on Ctrl+Break, closing the console and logging off give the console back before the end.
+  WindowsConsoleTerminal();
+  ~WindowsConsoleTerminal() override;  // leaves it (as Leave)
+  WindowsConsoleTerminal(const WindowsConsoleTerminal&) = delete;
+  WindowsConsoleTerminal& operator=(const WindowsConsoleTerminal&) = delete;
+
+  void Leave() override;
+  void Show(const Console& console) override;
+  // Throws std::runtime_error when the console input cannot be read any more.
+  int ReadKey() override;
+  void SetCursorType(uint16_t shape) override;
+  bool Monochrome() const override { return false; }
+
+ private:
+  // Reads the size the console can show; true when it changed since the last time.
+  bool Measure();
+  bool Fits() const { return cols_ >= Console::kCols && rows_ >= Console::kRows; }
+  void Repaint();
+  void PaintCells();
+  void PaintNotice();
+  void ClearBuffer();
+  void PlaceCursor();
+
+  HANDLE input_ = INVALID_HANDLE_VALUE;
+  HANDLE buffer_ = INVALID_HANDLE_VALUE;
+  bool active_ = false;
+  int cols_ = 0, rows_ = 0;  // what the console can show of the buffer
+  COORD origin_{};           // the buffer cell at the window's top left
+  bool cursor_visible_ = true;
+  Console last_;                // the console last given to Show
+  Console painted_;             // what the buffer holds, when painted_valid_
+  bool painted_valid_ = false;  // false: the next paint writes every cell
+  int pending_scan_ = -1;
+  int repeat_code_ = -1, repeats_left_ = 0;
+};
+
+}  // namespace morvaken

@@ -1,0 +1,11 @@
+// Test names from a table: each case of a parameterised suite carries its own `name`.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+template <class Case>
+std::string CaseName(const testing::TestParamInfo<Case>& tested) {
+  return tested.param.name;
+}

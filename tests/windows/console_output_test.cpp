@@ -1,0 +1,148 @@
+// What the terminal writes into the console screen buffer: the cells as CHAR_INFO, only the runs
+// that changed, and the size notice.
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "case_name.h"
+#include "platform/windows/console_terminal.h"
+
+namespace morvaken::win_console {
+namespace {
+
+struct CellCase {
+  const char* name;
+  Cell cell;
+  wchar_t glyph;
+  WORD attributes;
+};
+void PrintTo(const CellCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class ToCharInfoTest : public testing::TestWithParam<CellCase> {};
+
+TEST_P(ToCharInfoTest, GivesGlyphAndDosAttribute) {
+  const CHAR_INFO info = ToCharInfo(GetParam().cell);
+  EXPECT_EQ(static_cast<unsigned>(info.Char.UnicodeChar), static_cast<unsigned>(GetParam().glyph));
+  EXPECT_EQ(info.Attributes, GetParam().attributes);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cells, ToCharInfoTest,
+    testing::Values(CellCase{"PlainBlank", Cell{' ', 7, 0, false}, L' ', 0x07},
+                    CellCase{"CodeZeroIsBlank", Cell{0, 7, 1, false}, L' ', 0x17},
+                    CellCase{"Letter", Cell{'A', 0, 7, false}, L'A', 0x70},
+                    CellCase{"Smiley", Cell{1, 15, 0, false}, L'\u263A', 0x0F},
+                    CellCase{"Arrow", Cell{26, 14, 1, false}, L'\u2192', 0x1E},
+                    CellCase{"House", Cell{127, 2, 0, false}, L'\u2302', 0x02},
+                    CellCase{"DoubleCorner", Cell{201, 15, 4, false}, L'\u2554', 0x4F},
+                    CellCase{"TitleTab", Cell{181, 4, 0, false}, L'\u2561', 0x04},
+                    CellCase{"LightShade", Cell{176, 1, 0, false}, L'\u2591', 0x01},
+                    CellCase{"BrightOnBrown", Cell{'x', 9, 6, false}, L'x', 0x69},
+                    // Blinking shows steady: the attribute carries no blink bit.
+                    CellCase{"BlinkingWhite", Cell{'S', 15, 0, true}, L'S', 0x0F},
+                    CellCase{"LastCode", Cell{255, 7, 0, false}, L'\u00A0', 0x07}),
+    CaseName<CellCase>);
+
+struct Edit {
+  int col, row;
+  Cell cell;
+};
+
+struct RunsCase {
+  const char* name;
+  std::vector<Edit> edits;
+  std::vector<Run> runs;
+};
+void PrintTo(const RunsCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+Console Edited(const std::vector<Edit>& edits) {
+  Console con;
+  for (const Edit& e : edits) {
+    con.TextColor(e.cell.blink ? e.cell.fg + 16 : e.cell.fg);
+    con.TextBackground(e.cell.bg);
+    con.GotoXY(e.col, e.row);
+    con.WriteChar(e.cell.ch);
+  }
+  return con;
+}
+
+class ChangedRunsTest : public testing::TestWithParam<RunsCase> {};
+
+TEST_P(ChangedRunsTest, CoverExactlyTheChangedCells) {
+  const Console before;
+  EXPECT_EQ(ChangedRuns(&before, Edited(GetParam().edits)), GetParam().runs);
+}
+
+const Cell kX{'X', 7, 0, false};
+
+INSTANTIATE_TEST_SUITE_P(
+    Edits, ChangedRunsTest,
+    testing::Values(RunsCase{"Nothing", {}, {}}, RunsCase{"OneCell", {{5, 3, kX}}, {{3, 5, 5}}},
+                    RunsCase{
+                        "AdjacentCellsOneRun", {{5, 3, kX}, {6, 3, kX}, {7, 3, kX}}, {{3, 5, 7}}},
+                    RunsCase{"GapMakesTwoRuns", {{5, 3, kX}, {7, 3, kX}}, {{3, 5, 5}, {3, 7, 7}}},
+                    RunsCase{"RowEdges", {{1, 1, kX}, {80, 1, kX}}, {{1, 1, 1}, {1, 80, 80}}},
+                    RunsCase{"RowsInOrder", {{10, 24, kX}, {2, 2, kX}}, {{2, 2, 2}, {24, 10, 10}}},
+                    RunsCase{"ColourOnly", {{4, 6, Cell{' ', 7, 1, false}}}, {{6, 4, 4}}},
+                    RunsCase{"BlinkOnly", {{4, 6, Cell{' ', 7, 0, true}}}, {{6, 4, 4}}},
+                    // Writing what is already there changes nothing.
+                    RunsCase{"SameCell", {{9, 9, Cell{' ', 7, 0, false}}}, {}}),
+    CaseName<RunsCase>);
+
+TEST(ChangedRuns, WithoutAPreviousScreenEveryRowIsWhole) {
+  const std::vector<win_console::Run> runs = ChangedRuns(nullptr, Console{});
+  ASSERT_EQ(runs.size(), static_cast<size_t>(Console::kRows));
+  for (int row = 1; row <= Console::kRows; ++row)
+    EXPECT_EQ(runs[static_cast<size_t>(row - 1)], (win_console::Run{row, 1, Console::kCols}));
+}
+
+TEST(ChangedRuns, CursorMovesAreNotCellChanges) {
+  Console before;
+  Console after = before;
+  after.GotoXY(40, 12);
+  EXPECT_TRUE(ChangedRuns(&before, after).empty());
+}
+
+std::wstring Wide(const std::string& text) {
+  return std::wstring(text.begin(), text.end());
+}
+
+const std::string kNotice60x20 =
+    "MORVAKEN needs 80x25; this terminal is 60x20. Make it larger, or press Esc to leave.";
+
+struct NoticeCase {
+  const char* name;
+  int width, height;
+  std::vector<std::wstring> lines;
+};
+void PrintTo(const NoticeCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class NoticeLinesTest : public testing::TestWithParam<NoticeCase> {};
+
+TEST_P(NoticeLinesTest, WrapAtTheWidthAndStopAtTheHeight) {
+  EXPECT_EQ(NoticeLines(GetParam().width, GetParam().height), GetParam().lines);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sizes, NoticeLinesTest,
+    testing::Values(
+        NoticeCase{"WideEnoughForOneLine",
+                   100,
+                   20,
+                   {Wide("MORVAKEN needs 80x25; this terminal is 100x20. Make it larger, or press "
+                         "Esc to leave.")}},
+        NoticeCase{
+            "TwoLines", 60, 20, {Wide(kNotice60x20.substr(0, 60)), Wide(kNotice60x20.substr(60))}},
+        NoticeCase{"CutAtTheBottom", 10, 2, {Wide("MORVAKEN n"), Wide("eeds 80x25")}}),
+    CaseName<NoticeCase>);
+
+}  // namespace
+}  // namespace morvaken::win_console

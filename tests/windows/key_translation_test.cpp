@@ -1,0 +1,202 @@
+// The console's key events as the program reads them, from made-up events shaped like the ones
+// Windows and Wine send.
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+
+#include "base/keys.h"
+#include "case_name.h"
+#include "platform/windows/console_terminal.h"
+
+namespace morvaken::win_console {
+namespace {
+
+constexpr DWORD kAltGr = RIGHT_ALT_PRESSED | LEFT_CTRL_PRESSED;
+
+KEY_EVENT_RECORD Key(WORD vk, wchar_t ch = 0, DWORD state = 0, bool down = true) {
+  KEY_EVENT_RECORD key{};
+  key.bKeyDown = down ? TRUE : FALSE;
+  key.wRepeatCount = 1;
+  key.wVirtualKeyCode = vk;
+  key.uChar.UnicodeChar = ch;
+  key.dwControlKeyState = state;
+  return key;
+}
+
+constexpr int Ext(int code) {
+  return kExtended + code;
+}
+
+struct KeyCase {
+  const char* name;
+  KEY_EVENT_RECORD key;
+  int code;  // -1: the program does not get it
+};
+void PrintTo(const KeyCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class TranslateKeyTest : public testing::TestWithParam<KeyCase> {};
+
+TEST_P(TranslateKeyTest, GivesTheProgramsCode) {
+  EXPECT_EQ(TranslateKey(GetParam().key), GetParam().code);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    CursorKeys, TranslateKeyTest,
+    testing::Values(KeyCase{"Home", Key(VK_HOME), Ext(keys::kHome)},
+                    KeyCase{"Up", Key(VK_UP), Ext(keys::kUp)},
+                    KeyCase{"PgUp", Key(VK_PRIOR), Ext(keys::kPgUp)},
+                    KeyCase{"Left", Key(VK_LEFT), Ext(keys::kLeft)},
+                    KeyCase{"Centre", Key(VK_CLEAR), Ext(keys::kCentre)},
+                    KeyCase{"Right", Key(VK_RIGHT, 0, ENHANCED_KEY), Ext(keys::kRight)},
+                    KeyCase{"End", Key(VK_END), Ext(keys::kEnd)},
+                    KeyCase{"Down", Key(VK_DOWN), Ext(keys::kDown)},
+                    KeyCase{"PgDn", Key(VK_NEXT), Ext(keys::kPgDn)},
+                    KeyCase{"Insert", Key(VK_INSERT), Ext(keys::kInsert)},
+                    KeyCase{"Delete", Key(VK_DELETE), Ext(keys::kDelete)},
+                    KeyCase{"ShiftDown", Key(VK_DOWN, 0, SHIFT_PRESSED), Ext(keys::kDown)},
+                    KeyCase{"CtrlLeft", Key(VK_LEFT, 0, LEFT_CTRL_PRESSED), -1},
+                    KeyCase{"AltUp", Key(VK_UP, 0, LEFT_ALT_PRESSED), -1}),
+    CaseName<KeyCase>);
+
+INSTANTIATE_TEST_SUITE_P(FunctionKeys, TranslateKeyTest,
+                         testing::Values(KeyCase{"F1", Key(VK_F1), Ext(keys::kF1)},
+                                         KeyCase{"F5", Key(VK_F5), Ext(63)},
+                                         KeyCase{"F10", Key(VK_F10), Ext(keys::kF10)},
+                                         KeyCase{"F11", Key(VK_F11), Ext(keys::kF11)},
+                                         KeyCase{"F12", Key(VK_F12), Ext(keys::kF12)},
+                                         KeyCase{"ShiftF1", Key(VK_F1, 0, SHIFT_PRESSED), -1},
+                                         KeyCase{"AltF4", Key(VK_F4, 0, LEFT_ALT_PRESSED), -1}),
+                         CaseName<KeyCase>);
+
+INSTANTIATE_TEST_SUITE_P(
+    EditingKeys, TranslateKeyTest,
+    testing::Values(
+        KeyCase{"Enter", Key(VK_RETURN, L'\r'), keys::kEnter},
+        KeyCase{"KeypadEnter", Key(VK_RETURN, L'\r', ENHANCED_KEY), keys::kEnter},
+        KeyCase{"CtrlEnterLineFeed", Key(VK_RETURN, L'\n', LEFT_CTRL_PRESSED), keys::kEnter},
+        // Wine sends Esc with no character.
+        KeyCase{"EscWithoutCharacter", Key(VK_ESCAPE), keys::kEsc},
+        KeyCase{"EscWithCharacter", Key(VK_ESCAPE, 27), keys::kEsc},
+        KeyCase{"Backspace", Key(VK_BACK, 8), keys::kBackspace},
+        KeyCase{"CtrlBackspaceDelChar", Key(VK_BACK, 127, LEFT_CTRL_PRESSED), keys::kBackspace},
+        KeyCase{"BackspaceWithoutCharacter", Key(VK_BACK), keys::kBackspace},
+        KeyCase{"Tab", Key(VK_TAB, L'\t'), keys::kTab},
+        KeyCase{"ShiftTab", Key(VK_TAB, L'\t', SHIFT_PRESSED), Ext(keys::kShiftTab)}),
+    CaseName<KeyCase>);
+
+INSTANTIATE_TEST_SUITE_P(
+    AltKeys, TranslateKeyTest,
+    testing::Values(
+        // As Wine sends it: the character, the scan code, Left Alt.
+        KeyCase{"AltS", Key('S', L's', LEFT_ALT_PRESSED), Ext(31)},
+        KeyCase{"AltShiftS", Key('S', L'S', LEFT_ALT_PRESSED | SHIFT_PRESSED), Ext(31)},
+        KeyCase{"RightAltS", Key('S', L's', RIGHT_ALT_PRESSED), Ext(31)},
+        KeyCase{"AltSWithoutCharacter", Key('S', 0, LEFT_ALT_PRESSED), Ext(31)},
+        KeyCase{"AltQ", Key('Q', L'q', LEFT_ALT_PRESSED), Ext(keys::kAltQ)},
+        KeyCase{"AltP", Key('P', L'p', LEFT_ALT_PRESSED), Ext(25)},
+        KeyCase{"AltA", Key('A', L'a', LEFT_ALT_PRESSED), Ext(keys::kAltA)},
+        KeyCase{"AltL", Key('L', L'l', LEFT_ALT_PRESSED), Ext(38)},
+        KeyCase{"AltZ", Key('Z', L'z', LEFT_ALT_PRESSED), Ext(keys::kAltZ)},
+        KeyCase{"AltM", Key('M', L'm', LEFT_ALT_PRESSED), Ext(50)},
+        KeyCase{"Alt1", Key('1', L'1', LEFT_ALT_PRESSED), Ext(keys::kAlt1)},
+        KeyCase{"Alt9", Key('9', L'9', LEFT_ALT_PRESSED), Ext(128)},
+        KeyCase{"Alt0", Key('0', L'0', LEFT_ALT_PRESSED), Ext(keys::kAlt0)},
+        KeyCase{"AltComma", Key(VK_OEM_COMMA, L',', LEFT_ALT_PRESSED), -1},
+        KeyCase{"AltAlone", Key(VK_MENU, 0, LEFT_ALT_PRESSED), -1},
+        // AltGr types its character.
+        KeyCase{"AltGrQAt", Key('Q', L'@', kAltGr), '@'},
+        KeyCase{"AltGr7Brace", Key('7', L'{', kAltGr), '{'},
+        KeyCase{"AltGrEEuro", Key('E', L'\u20AC', kAltGr), -1},
+        // Alt with keypad digits composes a character, delivered as Alt goes up.
+        KeyCase{"AltKeypadComposed", Key(VK_MENU, L'\u00E9', 0, false), 130},
+        KeyCase{"AltReleased", Key(VK_MENU, 0, 0, false), -1}),
+    CaseName<KeyCase>);
+
+INSTANTIATE_TEST_SUITE_P(
+    Characters, TranslateKeyTest,
+    testing::Values(KeyCase{"LowerA", Key('A', L'a'), 'a'},
+                    KeyCase{"UpperA", Key('A', L'A', SHIFT_PRESSED), 'A'},
+                    KeyCase{"Blank", Key(VK_SPACE, L' '), ' '},
+                    KeyCase{"Tilde", Key(VK_OEM_3, L'~', SHIFT_PRESSED), '~'},
+                    KeyCase{"KeypadSeven", Key(VK_NUMPAD7, L'7', NUMLOCK_ON), '7'},
+                    KeyCase{"CtrlC", Key('C', 3, LEFT_CTRL_PRESSED), keys::kCtrlC},
+                    KeyCase{"CtrlCWithoutCharacter", Key('C', 0, RIGHT_CTRL_PRESSED), keys::kCtrlC},
+                    KeyCase{"CtrlZ", Key('Z', 26, LEFT_CTRL_PRESSED), 26},
+                    KeyCase{"EAcute", Key('E', L'\u00E9'), 130},
+                    KeyCase{"Pound", Key('3', L'\u00A3', SHIFT_PRESSED), 156},
+                    KeyCase{"EuroHasNoCode", Key('E', L'\u20AC'), -1},
+                    KeyCase{"KeyUpIgnored", Key('A', L'a', 0, false), -1},
+                    KeyCase{"ShiftAlone", Key(VK_SHIFT, 0, SHIFT_PRESSED), -1},
+                    KeyCase{"CtrlAlone", Key(VK_CONTROL, 0, LEFT_CTRL_PRESSED), -1},
+                    KeyCase{"CapsLock", Key(VK_CAPITAL), -1}),
+    CaseName<KeyCase>);
+
+INPUT_RECORD KeyRecord(const KEY_EVENT_RECORD& key, WORD repeat = 1) {
+  INPUT_RECORD record{};
+  record.EventType = KEY_EVENT;
+  record.Event.KeyEvent = key;
+  record.Event.KeyEvent.wRepeatCount = repeat;
+  return record;
+}
+
+INPUT_RECORD SizeRecord(SHORT cols, SHORT rows) {
+  INPUT_RECORD record{};
+  record.EventType = WINDOW_BUFFER_SIZE_EVENT;
+  record.Event.WindowBufferSizeEvent.dwSize = COORD{cols, rows};
+  return record;
+}
+
+INPUT_RECORD FocusRecord() {
+  INPUT_RECORD record{};
+  record.EventType = FOCUS_EVENT;
+  record.Event.FocusEvent.bSetFocus = TRUE;
+  return record;
+}
+
+struct StepCase {
+  const char* name;
+  INPUT_RECORD record;
+  bool notice_shown;
+  InputStep step;
+};
+void PrintTo(const StepCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class StepTest : public testing::TestWithParam<StepCase> {};
+
+TEST_P(StepTest, TellsReadKeyWhatToDo) {
+  const InputStep step = Step(GetParam().record, GetParam().notice_shown);
+  EXPECT_EQ(step.kind, GetParam().step.kind);
+  EXPECT_EQ(step.code, GetParam().step.code);
+  EXPECT_EQ(step.repeat, GetParam().step.repeat);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Events, StepTest,
+    testing::Values(
+        StepCase{"Key", KeyRecord(Key('A', L'a')), false, {InputStep::kKey, 'a', 1}},
+        StepCase{
+            "HeldKey", KeyRecord(Key(VK_DOWN), 3), false, {InputStep::kKey, Ext(keys::kDown), 3}},
+        StepCase{
+            "RepeatZeroIsOnce", KeyRecord(Key('A', L'a'), 0), false, {InputStep::kKey, 'a', 1}},
+        StepCase{"KeyUp", KeyRecord(Key('A', L'a', 0, false)), false, {}},
+        StepCase{"BufferSize", SizeRecord(60, 20), false, {InputStep::kResize}},
+        StepCase{"BufferSizeUnderNotice", SizeRecord(80, 25), true, {InputStep::kResize}},
+        StepCase{"Focus", FocusRecord(), false, {}},
+        StepCase{"NoticeEsc", KeyRecord(Key(VK_ESCAPE)), true, {InputStep::kLeave}},
+        StepCase{"NoticeQ", KeyRecord(Key('Q', L'q')), true, {InputStep::kLeave}},
+        StepCase{
+            "NoticeShiftQ", KeyRecord(Key('Q', L'Q', SHIFT_PRESSED)), true, {InputStep::kLeave}},
+        StepCase{"NoticeOtherLetter", KeyRecord(Key('S', L's')), true, {}},
+        StepCase{"NoticeEnter", KeyRecord(Key(VK_RETURN, L'\r')), true, {}},
+        StepCase{"NoticeCursorKey", KeyRecord(Key(VK_UP)), true, {}},
+        // Alt+Q is not q: it must not end the program from the notice.
+        StepCase{"NoticeAltQ", KeyRecord(Key('Q', L'q', LEFT_ALT_PRESSED)), true, {}}),
+    CaseName<StepCase>);
+
+}  // namespace
+}  // namespace morvaken::win_console

@@ -1,0 +1,54 @@
+#!/bin/bash
+# terminal_e2e.sh WINE_RUN PREFIX PROBE_EXE: the real console terminal under Wine in a tmux pty.
+# Every wait is bounded; the tmux server is our own (its own socket) and is ended by us.
+set -u
+wine_run=$1 prefix=$2 probe=$3
+work=$(mktemp -d)
+sock=morvaken-e2e-$$
+failures=0
+trap 'tmux -L "$sock" kill-server 2>/dev/null; rm -rf "$work"' EXIT
+
+start() {  # start COLS ROWS
+  rm -f "$work/out"
+  tmux -u -L "$sock" new-session -d -s e2e -x "$1" -y "$2" \
+    "cd '$work' && '$wine_run' --prefix '$prefix' '$probe' > out; echo rc=\$? >> out; sleep 30"
+}
+screen() { tmux -u -L "$sock" capture-pane -p -t e2e; }
+keys() { for k in "$@"; do tmux -L "$sock" send-keys -t e2e "$k"; sleep 0.2; done; }
+# wait_for WHAT TEXT: up to 30 s for TEXT on the screen (WHAT=screen) or in the output file.
+wait_for() {
+  for _ in $(seq 300); do
+    if [ "$1" = screen ]; then screen | grep -qF -- "$2" && return 0
+    else grep -qF -- "$2" "$work/out" 2>/dev/null && return 0; fi
+    sleep 0.1
+  done
+  echo "FAIL: no \"$2\" in the $1"; screen; cat "$work/out" 2>/dev/null
+  failures=$((failures + 1))
+  return 1
+}
+stop() { tmux -L "$sock" kill-server 2>/dev/null; }
+
+# Drawing and keys on a console large enough.
+start 100 30
+if wait_for screen "PROBE ↑↓░▒▓"; then
+  wait_for screen "╔════════════════════╗"
+  keys Up F1 F12 BTab M-s M-1 C-c Escape q
+  wait_for screen "keys: 0,72 0,59 0,134 0,15 0,31 0,120 3,0 27,0 113,0"
+  keys x
+  wait_for out "keys: 0,72 0,59 0,134 0,15 0,31 0,120 3,0 27,0 113,0"
+  wait_for out "rc=0"
+fi
+stop
+
+# Too small: the notice, other keys ignored, Esc leaves with exit code 0.
+start 60 20
+if wait_for screen "MORVAKEN needs 80x25; this terminal is 60x20."; then
+  keys a Up
+  keys Escape
+  wait_for out "left 0"
+  wait_for out "rc=0"
+fi
+stop
+
+[ "$failures" -eq 0 ] && echo "all passed"
+exit "$failures"

@@ -1,0 +1,58 @@
+// terminal_probe: the real console terminal on its own, for the end-to-end check in a pty. Draws a
+// framed screen, then shows every key read as "char,code" on row 4 until x; after leaving prints
+// the keys on standard output. The size notice's Esc ends it with exit code 0 and "left".
+#include <cstdio>
+#include <string>
+
+#include "base/program_end.h"
+#include "platform/platform.h"
+#include "screen/console.h"
+
+int main() {
+  using namespace morvaken;
+  std::string keys_read;
+  try {
+    auto terminal = OpenPlatformTerminal();
+    Console con;
+    con.TextBackground(1);
+    con.TextColor(15);
+    con.GotoXY(1, 1);
+    con.WriteChar(201);
+    for (int i = 0; i < 20; ++i) con.WriteChar(205);
+    con.WriteChar(187);
+    con.TextColor(14);
+    con.GotoXY(3, 2);
+    con.Write("PROBE \x18\x19\xB0\xB1\xB2");
+    con.TextBackground(4);
+    con.TextColor(15 + 16);
+    con.GotoXY(3, 3);
+    con.Write("blinking");
+    con.TextBackground(0);
+    con.TextColor(7);
+    try {
+      for (;;) {
+        con.GotoXY(1, 4);
+        con.Write("keys:");
+        con.Write(keys_read);
+        terminal->Show(con);
+        const int key = terminal->ReadKey();
+        const int code = key == 0 ? terminal->ReadKey() : 0;
+        if (key == 'x') break;
+        keys_read += ' ';
+        keys_read += std::to_string(key);
+        keys_read += ',';
+        keys_read += std::to_string(code);
+      }
+    } catch (const ProgramEnd& end) {
+      terminal->Leave();
+      std::printf("left %d\n", end.ExitCode);
+      return end.ExitCode;
+    }
+    terminal->Leave();
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "terminal_probe: %s\n", e.what());
+    return 1;
+  }
+  std::printf("keys:%s\n", keys_read.c_str());
+  return 0;
+}
