@@ -9,10 +9,8 @@
 #include <vector>
 
 #include "editor/tables.h"
-#include "platform/platform.h"
 #include "screen/kit.h"
-#include "screen/scripted_terminal.h"
-#include "session/session.h"
+#include "session_rig.h"
 
 namespace morvaken {
 namespace {
@@ -35,9 +33,7 @@ const Family kAlignment{
     "alignment", ChooseAlignment, &Character::Alignment, AlignmentNames, "ALIGNMENT", 15, 15, "Jj"};
 const Family* const kFamilies[] = {&kRaceSex, &kClass, &kAlignment};
 
-struct Rig {
-  ScriptedTerminal term;
-  Session s{term, PlatformFiles()};
+struct Rig : SessionRig<> {
   Rig() {
     Character& c = s.WorkingCharacter;
     c.Strength = {18, 18};

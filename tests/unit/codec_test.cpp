@@ -6,11 +6,9 @@
 #include <limits>
 
 #include "picker/character_io.h"
-#include "platform/platform.h"
 #include "save_fixture.h"
 #include "saves/layout.h"
-#include "screen/scripted_terminal.h"
-#include "session/session.h"
+#include "session_rig.h"
 
 namespace morvaken {
 namespace {
@@ -25,8 +23,8 @@ Bytes Head(const Bytes& file) {
 }
 
 // A session holding the head of `file` and the catalogue names the scan would give it.
-struct Loaded {
-  explicit Loaded(const SaveFixture& file, int save = 0, int slot = 0) : s(term, PlatformFiles()) {
+struct Loaded : SessionRig<> {
+  explicit Loaded(const SaveFixture& file, int save = 0, int slot = 0) {
     std::copy_n(file.Data().begin(), kHeadSize, s.SaveImage.begin());
     s.CurSave = save;
     s.CurChar = slot;
@@ -39,8 +37,6 @@ struct Loaded {
     }
   }
   Bytes Image() const { return Bytes(s.SaveImage.begin(), s.SaveImage.end()); }
-  ScriptedTerminal term;
-  Session s;
 };
 
 TEST(Names, DecodeSkipsBytesWithoutEndingTheName) {
@@ -255,8 +251,8 @@ TEST(Codec, FileRoundTripKeepsTailAndLength) {
   f.Byte(1, rec::kByte38, 100).Scribble(4);
   const std::string path = f.WriteTo(dir.Path(), 2);
 
-  ScriptedTerminal term;
-  Session s(term, PlatformFiles());
+  SessionRig<> rig;
+  Session& s = rig.s;
   s.SaveDir = dir.Path();
   s.CurSave = 2;
   s.CurChar = 1;

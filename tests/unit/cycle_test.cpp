@@ -4,10 +4,8 @@
 #include <string>
 
 #include "app/main_cycle.h"
-#include "key_script.h"
-#include "platform/platform.h"
 #include "save_fixture.h"
-#include "screen/scripted_terminal.h"
+#include "session_rig.h"
 
 namespace morvaken {
 namespace {
@@ -25,10 +23,8 @@ SaveFixture OldKeep() {
   return f;
 }
 
-struct CycleRig {
+struct CycleRig : SessionRig<> {
   fixture::TempDir dir;
-  ScriptedTerminal term;
-  Session s{term, PlatformFiles()};
   SaveFixture original = OldKeep();
   std::string path;
   int exit_code = -1;
@@ -38,7 +34,7 @@ struct CycleRig {
     s.SaveDir = dir.Path();
   }
   void Run(std::string_view script) {
-    FeedKeys(term, script);
+    Keys(script);
     exit_code = RunMainCycle(s);
   }
   Bytes File() const { return fixture::ReadFileBytes(path); }

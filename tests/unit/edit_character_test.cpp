@@ -5,9 +5,7 @@
 #include <string>
 
 #include "editor/sheet.h"
-#include "key_script.h"
-#include "platform/platform.h"
-#include "screen/scripted_terminal.h"
+#include "session_rig.h"
 
 namespace morvaken {
 namespace {
@@ -30,10 +28,7 @@ const char* Name(Start setup) {
   return "";
 }
 
-struct EditRig {
-  ScriptedTerminal term;
-  Session s{term, PlatformFiles()};
-
+struct EditRig : SessionRig<> {
   explicit EditRig(Start setup = Start::Plain) {
     s.SaveNames[0] = "Old Keep";
     s.CharNames[0][0] = "Aria";
@@ -51,7 +46,7 @@ struct EditRig {
   }
 
   void Run(std::string_view script) {
-    FeedKeys(term, script);
+    Keys(script);
     EditCharacter(s);
   }
   std::string Row(int row, int from, int to) const { return s.Con.Text(row, from, to); }

@@ -7,10 +7,8 @@
 #include <vector>
 
 #include "editor/numbers.h"
-#include "platform/platform.h"
 #include "screen/kit.h"
-#include "screen/scripted_terminal.h"
-#include "session/session.h"
+#include "session_rig.h"
 
 namespace morvaken {
 namespace {
@@ -29,45 +27,6 @@ class RecordingTerminal : public ScriptedTerminal {
   std::vector<Shown> shown;
 };
 
-// One character per key: ^ _ < > Up Down Left Right, [ ] Home End, { } PgUp PgDn, ? F1,
-// \b Backspace, \r Enter, \t Tab; every other character is typed as it is.
-void Queue(ScriptedTerminal& term, std::string_view script) {
-  for (char ch : script) {
-    switch (ch) {
-      case '^':
-        term.Extended(keys::kUp);
-        break;
-      case '_':
-        term.Extended(keys::kDown);
-        break;
-      case '<':
-        term.Extended(keys::kLeft);
-        break;
-      case '>':
-        term.Extended(keys::kRight);
-        break;
-      case '[':
-        term.Extended(keys::kHome);
-        break;
-      case ']':
-        term.Extended(keys::kEnd);
-        break;
-      case '{':
-        term.Extended(keys::kPgUp);
-        break;
-      case '}':
-        term.Extended(keys::kPgDn);
-        break;
-      case '?':
-        term.Extended(keys::kF1);
-        break;
-      default:
-        term.Key(static_cast<uint8_t>(ch));
-        break;
-    }
-  }
-}
-
 int SlotColumn(int slot) {
   return 57 + 7 * (slot % 2);
 }
@@ -75,9 +34,7 @@ int SlotRow(int slot) {
   return 16 + slot / 2;
 }
 
-struct Rig {
-  RecordingTerminal term;
-  Session s{term, PlatformFiles()};
+struct Rig : SessionRig<RecordingTerminal> {
   explicit Rig(uint16_t slot0 = 0) {
     for (int k = 0; k < kBackpackSlots; ++k)
       s.Backpack[static_cast<size_t>(k)] = static_cast<uint16_t>(0x0101 * k);
@@ -85,8 +42,7 @@ struct Rig {
   }
   // Runs the window over `script`, then Esc; gives the cursor as it stood for the Esc.
   RecordingTerminal::Shown Run(std::string_view script) {
-    Queue(term, script);
-    term.Key(keys::kEsc);
+    Keys(script).Keys("<Esc>");
     EquipmentWindow(s);
     EXPECT_EQ(term.KeysLeft(), 0u);
     return term.shown.back();
@@ -102,17 +58,18 @@ struct TypingCase {
 
 const TypingCase kTyping[] = {
     {0x0000, "1a2b", "1A2B", 4},
-    {0xABCD, "fffff", "FFFF", 4},  // the fourth digit takes every further digit
-    {0x00FF, "12", "12FF", 3},     // Esc keeps a half-edited slot
-    {0x00FF, "12\b", "12FF", 2},   // the digit under the cursor goes back, not the 2
-    {0x00FF, "12\b\b", "00FF", 1},
-    {0x0000, "1234\b", "1230", 3},
-    {0x0000, "1234\b\b", "1200", 2},
-    {0x0000, "1234\b\b\b", "0000", 1},
-    {0x0000, "5^6\b", "5000", 1},  // Up refreshes the backup without moving
-    {0x1234, "\b", "1234", 1},
-    {0x1234, "Gg\t?", "1234", 1},
-    {0x1234, "9\rx\r[", "9234", 1},  // leaving and coming back starts on the first digit
+    {0xABCD, "fffff", "FFFF", 4},   // the fourth digit takes every further digit
+    {0x00FF, "12", "12FF", 3},      // Esc keeps a half-edited slot
+    {0x00FF, "12<BS>", "12FF", 2},  // the digit under the cursor goes back, not the 2
+    {0x00FF, "12<BS><BS>", "00FF", 1},
+    {0x0000, "1234<BS>", "1230", 3},
+    {0x0000, "1234<BS><BS>", "1200", 2},
+    {0x0000, "1234<BS><BS><BS>", "0000", 1},
+    {0x0000, "5<Up>6<BS>", "5000", 1},  // Up refreshes the backup without moving
+    {0x1234, "<BS>", "1234", 1},
+    {0x1234, "Gg<Tab><F1>", "1234", 1},
+    // Leaving and coming back starts on the first digit.
+    {0x1234, "9<Enter>x<Enter><Home>", "9234", 1},
 };
 
 TEST(EquipmentWindow, TypingAndBackspace) {
@@ -136,9 +93,26 @@ struct MoveCase {
 };
 
 const MoveCase kMoves[] = {
-    {"^", 0},    {">^", 1}, {"_", 2},   {"__^", 2},   {"]", 13},      {"]_", 13}, {"]<_", 12},
-    {"}", 13},   {"][", 0}, {"]{", 0},  {"<", 0},     {">", 1},       {">>", 1},  {"><", 0},
-    {"]<<", 12}, {"\r", 1}, {"]\r", 0}, {"]\r\r", 1}, {"______", 12}, {"?", 0},
+    {"<Up>", 0},
+    {"<Right><Up>", 1},
+    {"<Down>", 2},
+    {"<Down><Down><Up>", 2},
+    {"<End>", 13},
+    {"<End><Down>", 13},
+    {"<End><Left><Down>", 12},
+    {"<PgDn>", 13},
+    {"<End><Home>", 0},
+    {"<End><PgUp>", 0},
+    {"<Left>", 0},
+    {"<Right>", 1},
+    {"<Right><Right>", 1},
+    {"<Right><Left>", 0},
+    {"<End><Left><Left>", 12},
+    {"<Enter>", 1},
+    {"<End><Enter>", 0},
+    {"<End><Enter><Enter>", 1},
+    {"<Down><Down><Down><Down><Down><Down>", 12},
+    {"<F1>", 0},
 };
 
 TEST(EquipmentWindow, CursorMovesOverTheGridAndStopsAtItsEdges) {

@@ -5,18 +5,13 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/platform.h"
 #include "screen/kit.h"
-#include "screen/scripted_terminal.h"
-#include "session/session.h"
+#include "session_rig.h"
 
 namespace morvaken {
 namespace {
 
-struct Rig {
-  ScriptedTerminal term;
-  Session s{term, PlatformFiles()};
-};
+using Rig = SessionRig<>;
 
 // The text area is columns 47..78.
 std::string AreaRow(const Console& con, int row) {

@@ -8,9 +8,8 @@
 #include <vector>
 
 #include "base/program_end.h"
-#include "platform/platform.h"
 #include "save_fixture.h"
-#include "screen/scripted_terminal.h"
+#include "session_rig.h"
 
 namespace morvaken {
 namespace {
@@ -47,9 +46,8 @@ void Populate(const std::string& dir, const std::vector<SaveSpec>& saves) {
   }
 }
 
-struct Picker {
-  explicit Picker(const std::vector<SaveSpec>& saves, int save = 0, int slot = 0)
-      : s(term, PlatformFiles()) {
+struct Picker : SessionRig<SnapshotTerminal> {
+  explicit Picker(const std::vector<SaveSpec>& saves, int save = 0, int slot = 0) {
     Populate(dir.Path(), saves);
     s.SaveDir = dir.Path();
     s.CurSave = save;
@@ -64,8 +62,6 @@ struct Picker {
     }
   }
   TempDir dir;
-  SnapshotTerminal term;
-  Session s;
   std::optional<ProgramEnd> end;
 };
 
@@ -73,7 +69,7 @@ struct CursorCase {
   const char* what;
   std::vector<SaveSpec> saves;
   int save, slot;         // cursor on entry
-  std::vector<int> keys;  // extended codes; a negative entry is the ordinary key -entry
+  std::string_view keys;  // before the Enter that ends the picker
   int want_save, want_slot;
 };
 
@@ -85,34 +81,33 @@ TEST(Picker, CursorRules) {
   const std::vector<SaveSpec> empty_party = {{0, "Zero", "......"}};
   const std::vector<SaveSpec> nameless = {{0, "Zero"}, {1, ""}, {2, "Two"}};
   const CursorCase cases[] = {
-      {"save 0 absent: the search from 0 wraps to the top", s14, 0, 2, {}, 4, 2},
-      {"right skips to the next present save", s03, 0, 0, {kRight}, 3, 0},
-      {"right wraps only inside a skip", s03, 3, 1, {kRight}, 0, 1},
-      {"left on save 0 does nothing", s03, 0, 0, {kLeft}, 0, 0},
-      {"right on save 5 does nothing", s05, 5, 2, {kRight}, 5, 2},
-      {"home goes to the first present save, slot 0", s05, 5, 3, {kHome}, 0, 0},
-      {"pgup acts as home", s14, 4, 3, {kPgUp}, 1, 0},
-      {"left wraps inside a skip", s14, 1, 0, {kLeft}, 4, 0},
-      {"end goes to the last present save, slot 5", s14, 1, 0, {kEnd}, 4, 5},
-      {"pgdn acts as end", s03, 0, 0, {kPgDn}, 3, 5},
-      {"end with slots 4 and 5 empty stops on slot 4", short_party, 1, 0, {kEnd}, 2, 4},
-      {"down cannot reach slot 5 when 4 and 5 are empty", short_party, 1, 3, {kDown, kDown}, 1, 4},
-      {"slot 5 named: down reaches it", {{0, "Zero", "x....x"}}, 0, 4, {kDown}, 0, 5},
-      {"slot 4 named: down reaches slot 5", {{0, "Zero", "....x."}}, 0, 4, {kDown}, 0, 5},
-      {"entering on slot 5 with 4 and 5 empty moves to 4", short_party, 2, 5, {}, 2, 4},
-      {"up stops at slot 0", s03, 0, 1, {kUp, kUp}, 0, 0},
-      {"down stops at slot 5", s03, 0, 4, {kDown, kDown}, 0, 5},
-      {"empty slots 0..4 are reachable", empty_party, 0, 0, {kDown, kDown, kDown}, 0, 3},
-      {"a save with an all-zero name is skipped", nameless, 0, 0, {kRight}, 2, 0},
-      {"... both ways", nameless, 2, 0, {kLeft}, 0, 0},
-      {"the cursor never starts on a nameless save", {{0, "Zero"}, {1, ""}}, 1, 0, {}, 0, 0},
-      {"other keys do nothing", s03, 3, 2, {-'a', -'5', -kTab, -' ', kF1, kInsert, kDelete}, 3, 2},
+      {"save 0 absent: the search from 0 wraps to the top", s14, 0, 2, "", 4, 2},
+      {"right skips to the next present save", s03, 0, 0, "<Right>", 3, 0},
+      {"right wraps only inside a skip", s03, 3, 1, "<Right>", 0, 1},
+      {"left on save 0 does nothing", s03, 0, 0, "<Left>", 0, 0},
+      {"right on save 5 does nothing", s05, 5, 2, "<Right>", 5, 2},
+      {"home goes to the first present save, slot 0", s05, 5, 3, "<Home>", 0, 0},
+      {"pgup acts as home", s14, 4, 3, "<PgUp>", 1, 0},
+      {"left wraps inside a skip", s14, 1, 0, "<Left>", 4, 0},
+      {"end goes to the last present save, slot 5", s14, 1, 0, "<End>", 4, 5},
+      {"pgdn acts as end", s03, 0, 0, "<PgDn>", 3, 5},
+      {"end with slots 4 and 5 empty stops on slot 4", short_party, 1, 0, "<End>", 2, 4},
+      {"down cannot reach slot 5 when 4 and 5 are empty", short_party, 1, 3, "<Down><Down>", 1, 4},
+      {"slot 5 named: down reaches it", {{0, "Zero", "x....x"}}, 0, 4, "<Down>", 0, 5},
+      {"slot 4 named: down reaches slot 5", {{0, "Zero", "....x."}}, 0, 4, "<Down>", 0, 5},
+      {"entering on slot 5 with 4 and 5 empty moves to 4", short_party, 2, 5, "", 2, 4},
+      {"up stops at slot 0", s03, 0, 1, "<Up><Up>", 0, 0},
+      {"down stops at slot 5", s03, 0, 4, "<Down><Down>", 0, 5},
+      {"empty slots 0..4 are reachable", empty_party, 0, 0, "<Down><Down><Down>", 0, 3},
+      {"a save with an all-zero name is skipped", nameless, 0, 0, "<Right>", 2, 0},
+      {"... both ways", nameless, 2, 0, "<Left>", 0, 0},
+      {"the cursor never starts on a nameless save", {{0, "Zero"}, {1, ""}}, 1, 0, "", 0, 0},
+      {"other keys do nothing", s03, 3, 2, "a5<Tab> <F1><Ins><Del>", 3, 2},
   };
   for (const CursorCase& c : cases) {
     SCOPED_TRACE(c.what);
     Picker p(c.saves, c.save, c.slot);
-    for (int key : c.keys) key < 0 ? p.term.Key(-key) : p.term.Extended(key);
-    p.term.Key(kEnter);
+    p.Keys(c.keys).Keys("<Enter>");
     p.Pick();
     ASSERT_FALSE(p.end);
     EXPECT_EQ(p.term.KeysLeft(), 0u);

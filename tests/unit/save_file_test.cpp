@@ -14,8 +14,7 @@
 #include "platform/platform.h"
 #include "platform/posix/posix_files.h"
 #include "save_fixture.h"
-#include "screen/scripted_terminal.h"
-#include "session/session.h"
+#include "session_rig.h"
 
 namespace morvaken {
 namespace {
@@ -36,8 +35,8 @@ void PrintTo(const Outcome& o, std::ostream* os) {
 
 // Runs the operation on save 0 of dir and catches how the program would end.
 Outcome EndOf(const std::string& dir, const std::function<void(Session&)>& operation) {
-  ScriptedTerminal term;
-  Session s(term, PlatformFiles());
+  SessionRig<> rig;
+  Session& s = rig.s;
   s.SaveDir = dir;
   try {
     operation(s);

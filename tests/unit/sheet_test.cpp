@@ -4,8 +4,7 @@
 
 #include <string>
 
-#include "platform/platform.h"
-#include "screen/scripted_terminal.h"
+#include "session_rig.h"
 
 namespace morvaken {
 namespace {
@@ -51,10 +50,7 @@ std::string Readable(std::string text) {
   return text;
 }
 
-struct SheetRig {
-  ScriptedTerminal term;
-  Session s{term, PlatformFiles()};
-
+struct SheetRig : SessionRig<> {
   SheetRig() {
     s.CurSave = 2;
     s.CurChar = 4;

@@ -7,10 +7,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/platform.h"
 #include "screen/kit.h"
-#include "screen/scripted_terminal.h"
-#include "session/session.h"
+#include "session_rig.h"
 
 namespace morvaken {
 namespace {
@@ -31,67 +29,52 @@ const Message kAnswered = {{10, "         All spells will be     "},
                            {14, "         spellbook when you"},
                            {16, "        save this character."}};
 
-struct Key {
-  int Ch;  // 0: an extended key with code Scan
-  int Scan;
-};
-
 struct Case {
   std::string_view What;
   int Class;
   bool Full, Granted;
-  std::vector<Key> Script;  // the window must take every key, the last one closing it
+  std::string_view Script;  // the window must take every key, the last one closing it
   const Message* Shown;
   bool GrantedAfter;
 };
 
 const Case kCases[] = {
-    {"fighter, Y", 0, false, false, {{'Y', 0}}, &kCannotLearn, false},
-    {"fighter, X then n", 0, false, false, {{'X', 0}, {'n', 0}}, &kCannotLearn, false},
-    {"fighter, Up", 0, false, false, {{0, keys::kUp}}, &kCannotLearn, false},
-    {"cleric/mage, X then y", 14, false, false, {{'X', 0}, {'y', 0}}, &kQuestion, true},
-    {"cleric/mage, Y", 14, false, false, {{'Y', 0}}, &kQuestion, true},
-    {"mage, blank and digit then N",
-     3,
-     false,
-     false,
-     {{' ', 0}, {'1', 0}, {'N', 0}},
-     &kQuestion,
-     false},
-    {"mage, Enter", 3, false, false, {{13, 0}}, &kQuestion, false},
-    {"mage, Esc", 3, false, false, {{27, 0}}, &kQuestion, false},
-    {"mage, Up", 3, false, false, {{0, keys::kUp}}, &kQuestion, false},
-    {"mage, F1", 3, false, false, {{0, keys::kF1}}, &kQuestion, false},
-    {"after a yes, N", 12, false, true, {{'N', 0}}, &kAnswered, true},
-    {"after a yes, Up", 12, false, true, {{0, keys::kUp}}, &kAnswered, true},
-    {"full, X", 3, true, false, {{'X', 0}}, &kAlreadyFull, false},
-    {"full, y", 8, true, false, {{'y', 0}}, &kAlreadyFull, true},
-    {"full, Up", 8, true, false, {{0, keys::kUp}}, &kAlreadyFull, false},
-    {"full fighter, X", 0, true, false, {{'X', 0}}, &kCannotLearn, false},
+    {"fighter, Y", 0, false, false, "Y", &kCannotLearn, false},
+    {"fighter, X then n", 0, false, false, "Xn", &kCannotLearn, false},
+    {"fighter, Up", 0, false, false, "<Up>", &kCannotLearn, false},
+    {"cleric/mage, X then y", 14, false, false, "Xy", &kQuestion, true},
+    {"cleric/mage, Y", 14, false, false, "Y", &kQuestion, true},
+    {"mage, blank and digit then N", 3, false, false, " 1N", &kQuestion, false},
+    {"mage, Enter", 3, false, false, "<Enter>", &kQuestion, false},
+    {"mage, Esc", 3, false, false, "<Esc>", &kQuestion, false},
+    {"mage, Up", 3, false, false, "<Up>", &kQuestion, false},
+    {"mage, F1", 3, false, false, "<F1>", &kQuestion, false},
+    {"after a yes, N", 12, false, true, "N", &kAnswered, true},
+    {"after a yes, Up", 12, false, true, "<Up>", &kAnswered, true},
+    {"full, X", 3, true, false, "X", &kAlreadyFull, false},
+    {"full, y", 8, true, false, "y", &kAlreadyFull, true},
+    {"full, Up", 8, true, false, "<Up>", &kAlreadyFull, false},
+    {"full fighter, X", 0, true, false, "X", &kCannotLearn, false},
 };
 
 TEST(SpellbookWindow, ShowsItsMessageAndClosesOnTheRightKey) {
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.What);
-    ScriptedTerminal term;
-    Session s(term, PlatformFiles());
+    SessionRig<> rig;
+    Session& s = rig.s;
     s.WorkingCharacter.Class = static_cast<uint8_t>(c.Class);
     s.SpellbookFull = c.Full;
     s.GrantAllMageSpells = c.Granted;
-    for (const Key& k : c.Script) {
-      if (k.Ch == 0)
-        term.Extended(k.Scan);
-      else
-        term.Key(k.Ch);
-    }
+    rig.Keys(c.Script);
     // The editing loop highlights the label, and with it the colours the frame takes.
     s.Con.TextColor(kYellow);
     s.Con.TextBackground(kLightGrey);
 
     ASSERT_NO_THROW(SpellbookWindow(s));
-    EXPECT_EQ(term.KeysLeft(), 0u);
-    EXPECT_EQ(s.Key.LastKey, c.Script.back().Ch);
-    EXPECT_EQ(s.Key.LastScan, c.Script.back().Scan);
+    EXPECT_EQ(rig.term.KeysLeft(), 0u);
+    const KeyPress last = ParseKeys(c.Script).back();
+    EXPECT_EQ(s.Key.LastKey, last.LastKey);
+    EXPECT_EQ(s.Key.LastScan, last.LastScan);
     EXPECT_EQ(s.GrantAllMageSpells, c.GrantedAfter);
 
     const Console& con = s.Con;

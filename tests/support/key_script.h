@@ -7,12 +7,15 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "base/keys.h"
 #include "screen/scripted_terminal.h"
 
 namespace morvaken {
 
-inline void FeedKeys(ScriptedTerminal& term, std::string_view script) {
+// The keys of a script as the program reads them: a character, or 0 and the extended code.
+inline std::vector<KeyPress> ParseKeys(std::string_view script) {
   struct Named {
     std::string_view name;
     int code;
@@ -28,9 +31,14 @@ inline void FeedKeys(ScriptedTerminal& term, std::string_view script) {
       {"Enter", keys::kEnter, false},  {"Esc", keys::kEsc, false},
       {"BS", keys::kBackspace, false}, {"Tab", keys::kTab, false},
   };
+  auto press = [](int code, bool extended) {
+    const auto byte = static_cast<uint8_t>(code);
+    return extended ? KeyPress{0, byte} : KeyPress{byte, 0};
+  };
+  std::vector<KeyPress> out;
   for (size_t i = 0; i < script.size(); ++i) {
     if (script[i] != '<') {
-      term.Key(static_cast<unsigned char>(script[i]));
+      out.push_back(press(static_cast<unsigned char>(script[i]), false));
       continue;
     }
     const size_t close = script.find('>', i);
@@ -40,17 +48,28 @@ inline void FeedKeys(ScriptedTerminal& term, std::string_view script) {
     bool found = false;
     for (const Named& n : kNamed) {
       if (n.name != name) continue;
-      if (n.extended)
-        term.Extended(n.code);
-      else
-        term.Key(n.code);
+      out.push_back(press(n.code, n.extended));
       found = true;
       break;
     }
     if (found) continue;
     if (name.empty() || name.find_first_not_of("0123456789") != std::string_view::npos)
       throw std::invalid_argument("key script: unknown key <" + std::string(name) + ">");
-    term.Key(std::atoi(std::string(name).c_str()));
+    const int code = std::atoi(std::string(name).c_str());
+    if (code > 255)
+      throw std::invalid_argument("key script: <" + std::string(name) + "> is no byte");
+    out.push_back(press(code, false));
+  }
+  return out;
+}
+
+inline void FeedKeys(ScriptedTerminal& term, std::string_view script) {
+  for (const KeyPress& k : ParseKeys(script)) {
+    // <0> stays a lone 0, as the raw code it names.
+    if (k.LastKey == 0 && k.LastScan != 0)
+      term.Extended(k.LastScan);
+    else
+      term.Key(k.LastKey);
   }
 }
 
