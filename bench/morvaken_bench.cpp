@@ -5,7 +5,6 @@
 //
 // Every run makes its saves afresh in a temporary directory (removed at the end unless --keep).
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -14,6 +13,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <map>
 #include <numeric>
@@ -21,16 +21,25 @@
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
-#include "pty_run.h"
+#include "pty_harness.h"
 #include "strace_log.h"
 #include "terminfo_keys.h"
 
+extern char** environ;
+
 namespace fs = std::filesystem;
 using namespace morvaken::bench;
+using morvaken::e2e::Launch;
+using morvaken::e2e::PtyProgram;
+using morvaken::e2e::ScreenCell;
 
 namespace {
+
+using Clock = std::chrono::steady_clock;
+using Millis = std::chrono::milliseconds;
 
 constexpr const char* kTerm = "xterm-256color";
 constexpr uint64_t kRealSaveBytes = 46897;
@@ -46,8 +55,84 @@ struct Options {
   bool Keep = false;
 };
 
+// The benchmark's own environment with the terminal type and the locale set over it.
 std::vector<std::string> Environment() {
-  return {std::string("TERM=") + kTerm, "LANG=C.UTF-8", "LC_ALL=C.UTF-8"};
+  std::vector<std::string> env = {std::string("TERM=") + kTerm, "LANG=C.UTF-8", "LC_ALL=C.UTF-8"};
+  for (char** entry = environ; *entry != nullptr; ++entry) {
+    const std::string_view text(*entry);
+    const std::string_view name = text.substr(0, text.find('='));
+    if (name != "TERM" && name != "LANG" && name != "LC_ALL") env.emplace_back(text);
+  }
+  return env;
+}
+
+// The driver starts a program by its path; strace is found as a shell would.
+std::string OnPath(const std::string& name) {
+  const char* path = std::getenv("PATH");
+  std::string_view dirs = path != nullptr ? path : "/usr/bin:/bin";
+  while (!dirs.empty()) {
+    const size_t colon = dirs.find(':');
+    const std::string candidate = std::string(dirs.substr(0, colon)) + "/" + name;
+    if (access(candidate.c_str(), X_OK) == 0) return candidate;
+    dirs.remove_prefix(colon == std::string_view::npos ? dirs.size() : colon + 1);
+  }
+  throw std::runtime_error(name + " is not on PATH");
+}
+
+// What arrived after a key, up to the moment the output settled.
+struct Burst {
+  uint64_t Bytes = 0;
+  Clock::time_point Last{};  // arrival of the last byte; the send time when nothing came
+  bool Settled = false;      // false when the output was still flowing at the limit
+};
+
+// Writes the bytes to the terminal in one write; returns the moment they were handed over.
+Clock::time_point Send(PtyProgram& run, std::string_view bytes) {
+  const Clock::time_point at = Clock::now();
+  run.SendKeys(bytes);
+  return at;
+}
+
+// Reads output until nothing has come for `quiet`, for at most `limit`.
+Burst Settle(PtyProgram& run, Millis quiet, Millis limit) {
+  const Clock::time_point from = Clock::now();
+  const size_t before = run.RawOutput().size();
+  Burst burst;
+  burst.Settled = run.WaitSettled(static_cast<int>(quiet.count()), static_cast<int>(limit.count()));
+  burst.Bytes = run.RawOutput().size() - before;
+  burst.Last = burst.Bytes > 0 ? run.LastOutputAt() : from;
+  return burst;
+}
+
+// Reads output until `done` holds, for at most `limit`; `when` gets the arrival of the output that
+// made it hold.
+bool WaitUntil(PtyProgram& run, const std::function<bool()>& done, Millis limit,
+               Clock::time_point* when = nullptr) {
+  if (!run.WaitUntil(done, static_cast<int>(limit.count()))) return false;
+  if (when != nullptr) *when = run.LastOutputAt();
+  return true;
+}
+
+std::optional<morvaken::e2e::ExitStatus> WaitExit(PtyProgram& run, Millis limit) {
+  return run.WaitExit(static_cast<int>(limit.count()));
+}
+
+// A screen snapshot, enough to tell which cells changed.
+using Snapshot = std::vector<ScreenCell>;
+
+Snapshot Snap(const PtyProgram& run) {
+  Snapshot cells;
+  cells.reserve(static_cast<size_t>(run.Cols() * run.Rows()));
+  for (int row = 1; row <= run.Rows(); ++row)
+    for (int col = 1; col <= run.Cols(); ++col) cells.push_back(run.Cell(col, row));
+  return cells;
+}
+
+// The cell looks the same: its character, attributes and colours as shown.
+bool SameLook(const ScreenCell& a, const ScreenCell& b) {
+  return a.chars == b.chars && a.bold == b.bold && a.underline == b.underline &&
+         a.italic == b.italic && a.blink == b.blink && a.reverse == b.reverse &&
+         a.strike == b.strike && a.rgb_fg == b.rgb_fg && a.rgb_bg == b.rgb_bg;
 }
 
 double Ms(Clock::duration d) {
@@ -82,30 +167,30 @@ std::string Grouped(uint64_t value) {
 }
 
 // The picker is complete once its last rows and its help box are on the screen.
-bool PickerShown(const PtyRun& run) {
-  return run.Row(25).starts_with("╚") &&
-         run.Row(5).find("<ESC> to exit MORVAKEN") != std::string::npos &&
-         run.Row(1).find("Eye of the Beholder II") != std::string::npos;
+bool PickerShown(const PtyProgram& run) {
+  return run.RowText(25).starts_with("╚") &&
+         run.RowText(5).find("<ESC> to exit MORVAKEN") != std::string::npos &&
+         run.RowText(1).find("Eye of the Beholder II") != std::string::npos;
 }
 
-bool SheetShown(const PtyRun& run) {
-  return run.Row(1).find("Character Stats Window") != std::string::npos &&
-         run.Row(25).find("Use cursor keys to move") != std::string::npos;
+bool SheetShown(const PtyProgram& run) {
+  return run.RowText(1).find("Character Stats Window") != std::string::npos &&
+         run.RowText(25).find("Use cursor keys to move") != std::string::npos;
 }
 
 int ChangedCells(const Snapshot& before, const Snapshot& after) {
   int changed = 0;
   for (size_t i = 0; i < before.size() && i < after.size(); ++i)
-    if (!(before[i] == after[i])) ++changed;
+    if (!SameLook(before[i], after[i])) ++changed;
   return changed;
 }
 
-RunOptions ProgramIn(const fs::path& dir) {
-  RunOptions options;
-  options.Argv = {MORVAKEN_PROGRAM};
-  options.Environment = Environment();
-  options.WorkDir = dir.string();
-  return options;
+Launch ProgramIn(const fs::path& dir) {
+  Launch launch;
+  launch.path = MORVAKEN_PROGRAM;
+  launch.env = Environment();
+  launch.working_dir = dir.string();
+  return launch;
 }
 
 void Expect(bool holds, const std::string& what) {
@@ -169,23 +254,24 @@ struct Startup {
 Startup MeasureStartup(const Fixtures& f, int reps) {
   Startup s;
   for (int i = 0; i < reps; ++i) {
-    RunOptions minimal;
-    minimal.Argv = {BENCH_NCURSES_MINIMAL};
-    minimal.Environment = Environment();
-    PtyRun base(minimal);
-    const Exit end = base.WaitExit(kKeyLimit);
-    Expect(end.Ended, "the minimal ncurses program did not end");
+    Launch minimal;
+    minimal.path = BENCH_NCURSES_MINIMAL;
+    minimal.env = Environment();
+    PtyProgram base(minimal);
+    const auto end = WaitExit(base, kKeyLimit);
+    Expect(end.has_value(), "the minimal ncurses program did not end");
     s.BaselineMs.push_back(Ms(Clock::now() - base.Started()));
-    s.BaselineMaxRssKb = std::max(s.BaselineMaxRssKb, end.Usage.ru_maxrss);
-    s.BaselineBytes = base.TotalBytes();
+    s.BaselineMaxRssKb = std::max(s.BaselineMaxRssKb, end->max_rss_kb);
+    s.BaselineBytes = base.RawOutput().size();
 
-    PtyRun run(ProgramIn(f.Demo));
+    PtyProgram run(ProgramIn(f.Demo));
     Clock::time_point shown{};
-    Expect(run.WaitUntil([&] { return PickerShown(run); }, kKeyLimit, &shown),
+    Expect(WaitUntil(
+               run, [&] { return PickerShown(run); }, kKeyLimit, &shown),
            "no picker after start-up");
     s.ProgramMs.push_back(Ms(shown - run.Started()));
-    run.Send(KeyBytes::Esc);
-    Expect(run.WaitExit(kKeyLimit).Ended, "Esc in the picker did not end the program");
+    Send(run, KeyBytes::Esc);
+    Expect(WaitExit(run, kKeyLimit).has_value(), "Esc in the picker did not end the program");
   }
   return s;
 }
@@ -242,20 +328,22 @@ struct Session {
 
 Session RunSession(const Fixtures& f, const KeyBytes& keys, int wait_seconds) {
   Session s;
-  PtyRun run(ProgramIn(f.Demo));
-  Expect(run.WaitUntil([&] { return PickerShown(run); }, kKeyLimit), "no picker");
-  run.Settle(Millis(200), kKeyLimit);
-  s.FullPaintBytes = run.TotalBytes();
+  PtyProgram run(ProgramIn(f.Demo));
+  Expect(WaitUntil(
+             run, [&] { return PickerShown(run); }, kKeyLimit),
+         "no picker");
+  Settle(run, Millis(200), kKeyLimit);
+  s.FullPaintBytes = run.RawOutput().size();
 
   // Waiting for a key must cost nothing: no CPU, no wake-ups, no output.
   const CpuSample before = ReadCpu(run.Pid());
-  const uint64_t bytes_before = run.TotalBytes();
+  const uint64_t bytes_before = run.RawOutput().size();
   const Clock::time_point idle_from = Clock::now();
-  run.Settle(Millis(wait_seconds * 1000), Millis(wait_seconds * 1000));
+  Settle(run, Millis(wait_seconds * 1000), Millis(wait_seconds * 1000));
   s.IdleSeconds = std::chrono::duration<double>(Clock::now() - idle_from).count();
   const CpuSample after = ReadCpu(run.Pid());
   s.Idle = {after.CpuMs - before.CpuMs, after.Wakeups - before.Wakeups};
-  s.IdleBytes = run.TotalBytes() - bytes_before;
+  s.IdleBytes = run.RawOutput().size() - bytes_before;
 
   std::map<std::string, size_t> index;
   auto press = [&](const std::string& label, const std::string& bytes, bool whole_screen = false) {
@@ -264,13 +352,13 @@ Session RunSession(const Fixtures& f, const KeyBytes& keys, int wait_seconds) {
       s.Classes.push_back({label, whole_screen, 0, 0, 0, {}});
     }
     KeyClass& kc = s.Classes[index[label]];
-    const Snapshot was = run.Snap();
-    const Clock::time_point sent = run.Send(bytes);
-    const Burst burst = run.Settle(kQuiet, kKeyLimit);
+    const Snapshot was = Snap(run);
+    const Clock::time_point sent = Send(run, bytes);
+    const Burst burst = Settle(run, kQuiet, kKeyLimit);
     Expect(burst.Settled, "output did not settle after " + label);
     ++kc.Keys;
     kc.Bytes += burst.Bytes;
-    kc.Cells += static_cast<uint64_t>(ChangedCells(was, run.Snap()));
+    kc.Cells += static_cast<uint64_t>(ChangedCells(was, Snap(run)));
     if (burst.Bytes > 0) kc.LatencyMs.push_back(Ms(burst.Last - sent));
   };
 
@@ -295,29 +383,29 @@ Session RunSession(const Fixtures& f, const KeyBytes& keys, int wait_seconds) {
   press("sheet: Esc, the exit menu", KeyBytes::Esc);
   press("menu: S, saved, the picker", "s", true);
   Expect(PickerShown(run), "S in the exit menu did not bring the picker back");
-  run.Send(KeyBytes::Esc);
-  const Exit end = run.WaitExit(kKeyLimit);
-  Expect(end.Ended, "Esc in the picker did not end the program");
-  s.MaxRssKb = end.Usage.ru_maxrss;
-  s.ExitStatus = end.Status;
+  Send(run, KeyBytes::Esc);
+  const auto end = WaitExit(run, kKeyLimit);
+  Expect(end.has_value(), "Esc in the picker did not end the program");
+  s.MaxRssKb = end->max_rss_kb;
+  s.ExitStatus = end->exited ? end->code : -1;
   return s;
 }
 
 std::vector<double> EchoLatency(int keys) {
-  RunOptions echo;
-  echo.Argv = {BENCH_RAW_ECHO};
-  echo.Environment = Environment();
-  PtyRun run(echo);
-  run.Settle(Millis(100), kKeyLimit);
+  Launch echo;
+  echo.path = BENCH_RAW_ECHO;
+  echo.env = Environment();
+  PtyProgram run(echo);
+  Settle(run, Millis(100), kKeyLimit);
   std::vector<double> latency;
   for (int i = 0; i < keys; ++i) {
-    const Clock::time_point sent = run.Send(std::string(1, static_cast<char>('1' + i % 9)));
-    const Burst burst = run.Settle(kQuiet, kKeyLimit);
+    const Clock::time_point sent = Send(run, std::string(1, static_cast<char>('1' + i % 9)));
+    const Burst burst = Settle(run, kQuiet, kKeyLimit);
     Expect(burst.Bytes > 0, "the echo program did not answer");
     latency.push_back(Ms(burst.Last - sent));
   }
-  run.Send("\x04");
-  run.WaitExit(kKeyLimit);
+  Send(run, "\x04");
+  WaitExit(run, kKeyLimit);
   return latency;
 }
 
@@ -336,23 +424,25 @@ LoadStore TimeLoadStore(const fs::path& dir, const std::string& save, int reps) 
   const bool small = fs::file_size(file) < (uint64_t{1} << 20);
   if (small) tail_before = ReadAll(file).substr(kHeadBytes);
   const uint64_t length_before = fs::file_size(file);
-  PtyRun run(ProgramIn(dir));
-  Expect(run.WaitUntil([&] { return PickerShown(run); }, kKeyLimit), "no picker");
-  run.Settle(kQuiet, kKeyLimit);
+  PtyProgram run(ProgramIn(dir));
+  Expect(WaitUntil(
+             run, [&] { return PickerShown(run); }, kKeyLimit),
+         "no picker");
+  Settle(run, kQuiet, kKeyLimit);
   for (int i = 0; i < reps; ++i) {
-    Clock::time_point sent = run.Send(KeyBytes::Enter);
-    Burst burst = run.Settle(kQuiet, kKeyLimit);
+    Clock::time_point sent = Send(run, KeyBytes::Enter);
+    Burst burst = Settle(run, kQuiet, kKeyLimit);
     Expect(burst.Settled && SheetShown(run), "Enter did not open the sheet");
     t.LoadMs.push_back(Ms(burst.Last - sent));
-    run.Send(KeyBytes::Esc);
-    run.Settle(kQuiet, kKeyLimit);
-    sent = run.Send("s");
-    burst = run.Settle(kQuiet, kKeyLimit);
+    Send(run, KeyBytes::Esc);
+    Settle(run, kQuiet, kKeyLimit);
+    sent = Send(run, "s");
+    burst = Settle(run, kQuiet, kKeyLimit);
     Expect(burst.Settled && PickerShown(run), "S did not bring the picker back");
     t.StoreMs.push_back(Ms(burst.Last - sent));
   }
-  run.Send(KeyBytes::Esc);
-  Expect(run.WaitExit(kKeyLimit).Ended, "Esc in the picker did not end the program");
+  Send(run, KeyBytes::Esc);
+  Expect(WaitExit(run, kKeyLimit).has_value(), "Esc in the picker did not end the program");
   t.LengthAfter = fs::file_size(file);
   t.TailKept =
       t.LengthAfter == length_before && (!small || ReadAll(file).substr(kHeadBytes) == tail_before);
@@ -378,27 +468,30 @@ int FilesIn(const std::vector<FileVisit>& visits) {
 }
 
 Traced TraceLoadStore(const fs::path& dir, const fs::path& log) {
-  RunOptions options = ProgramIn(dir);
-  options.Argv = {"strace", "-f",         "-y", "-ttt",          "-T", "-e", "trace=%file,%desc",
-                  "-o",     log.string(), "--", MORVAKEN_PROGRAM};
-  PtyRun run(options);
+  Launch launch = ProgramIn(dir);
+  launch.path = OnPath("strace");
+  launch.args = {"-f",         "-y", "-ttt",          "-T", "-e", "trace=%file,%desc", "-o",
+                 log.string(), "--", MORVAKEN_PROGRAM};
+  PtyProgram run(launch);
   const Millis slow(20000);  // tracing makes every call slower
-  Expect(run.WaitUntil([&] { return PickerShown(run); }, slow), "no picker under strace");
-  run.Settle(Millis(300), slow);
+  Expect(WaitUntil(
+             run, [&] { return PickerShown(run); }, slow),
+         "no picker under strace");
+  Settle(run, Millis(300), slow);
   const double enter_at = WallSeconds();
-  run.Send(KeyBytes::Enter);
-  run.Settle(Millis(300), slow);
+  Send(run, KeyBytes::Enter);
+  Settle(run, Millis(300), slow);
   Expect(SheetShown(run), "Enter did not open the sheet under strace");
   const double sheet_at = WallSeconds();
-  run.Send(KeyBytes::Esc);
-  run.Settle(Millis(300), slow);
+  Send(run, KeyBytes::Esc);
+  Settle(run, Millis(300), slow);
   const double save_at = WallSeconds();
-  run.Send("s");
-  run.Settle(Millis(300), slow);
+  Send(run, "s");
+  Settle(run, Millis(300), slow);
   Expect(PickerShown(run), "S did not bring the picker back under strace");
   const double picker_at = WallSeconds();
-  run.Send(KeyBytes::Esc);
-  Expect(run.WaitExit(slow).Ended, "the traced program did not end");
+  Send(run, KeyBytes::Esc);
+  Expect(WaitExit(run, slow).has_value(), "the traced program did not end");
 
   const std::vector<TracedCall> calls = ReadSaveCalls(log.string());
   Traced t;
@@ -544,7 +637,7 @@ int main(int argc, char** argv) {
     Line("peak memory (max RSS)", Grouped(static_cast<uint64_t>(session.MaxRssKb)) + " KiB",
          Grouped(static_cast<uint64_t>(startup.BaselineMaxRssKb)) + " KiB minimal ncurses",
          "near the minimal");
-    Line("exit status after the session", std::to_string(WEXITSTATUS(session.ExitStatus)), "", "0");
+    Line("exit status after the session", std::to_string(session.ExitStatus), "", "0");
 
     if (!options.Keep) fs::remove_all(f.Root);
     return 0;

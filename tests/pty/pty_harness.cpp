@@ -31,6 +31,13 @@ void WriteAll(int fd, std::string_view bytes) {
   while (!bytes.empty()) {
     const ssize_t n = write(fd, bytes.data(), bytes.size());
     if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && errno == EAGAIN) {
+      // The terminal's input is full until the program reads; a program that never does is gone.
+      struct pollfd pfd {
+        fd, POLLOUT, 0
+      };
+      if (poll(&pfd, 1, 1000) > 0) continue;
+    }
     if (n <= 0) return;  // the program is gone; its end shows in WaitExit
     bytes.remove_prefix(static_cast<size_t>(n));
   }
@@ -83,6 +90,12 @@ struct PtyProgram::Emulator {
     vterm_screen_reset(screen, 1);
   }
   ~Emulator() { vterm_free(vt); }
+
+  uint32_t Rgb(VTermColor colour) const {
+    vterm_screen_convert_color_to_rgb(screen, &colour);
+    return static_cast<uint32_t>(colour.rgb.red) << 16 |
+           static_cast<uint32_t>(colour.rgb.green) << 8 | colour.rgb.blue;
+  }
 
   // The palette index of a colour; RGB values are matched against the default palette.
   int Index(const VTermColor& colour, bool foreground) const {
@@ -144,6 +157,7 @@ PtyProgram::PtyProgram(const Launch& launch)
   struct winsize size {};
   size.ws_col = static_cast<unsigned short>(launch.cols);
   size.ws_row = static_cast<unsigned short>(launch.rows);
+  started_ = last_output_ = Clock::now();
   pid_ = forkpty(&master_, nullptr, nullptr, &size);
   if (pid_ < 0) throw std::runtime_error(std::string("forkpty: ") + std::strerror(errno));
   if (pid_ == 0) {
@@ -173,11 +187,13 @@ PtyProgram::~PtyProgram() {
 void PtyProgram::Reap(bool wait) {
   if (status_ || pid_ <= 0) return;
   int raw = 0;
+  struct rusage usage {};
   pid_t got;
-  do got = waitpid(pid_, &raw, wait ? 0 : WNOHANG);
+  do got = wait4(pid_, &raw, wait ? 0 : WNOHANG, &usage);
   while (got < 0 && errno == EINTR);
   if (got != pid_) return;
   ExitStatus st;
+  st.max_rss_kb = usage.ru_maxrss;
   if (WIFEXITED(raw)) {
     st.exited = true;
     st.code = WEXITSTATUS(raw);
@@ -200,6 +216,7 @@ size_t PtyProgram::Pump(int timeout_ms) {
   for (;;) {
     const ssize_t n = read(master_, buf, sizeof buf);
     if (n > 0) {
+      last_output_ = Clock::now();
       raw_.append(buf, static_cast<size_t>(n));
       vterm_input_write(emu_->vt, buf, static_cast<size_t>(n));
       total += static_cast<size_t>(n);
@@ -354,6 +371,11 @@ ScreenCell PtyProgram::Cell(int col, int row) const {
   out.bold = cell.attrs.bold != 0;
   out.blink = cell.attrs.blink != 0;
   out.reverse = cell.attrs.reverse != 0;
+  out.underline = static_cast<int>(cell.attrs.underline);
+  out.italic = cell.attrs.italic != 0;
+  out.strike = cell.attrs.strike != 0;
+  out.rgb_fg = emu_->Rgb(cell.fg);
+  out.rgb_bg = emu_->Rgb(cell.bg);
   return out;
 }
 

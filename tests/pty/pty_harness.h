@@ -5,12 +5,16 @@
 //
 // Positions are the program's own: column 1..cols, row 1..rows, (1, 1) top left. Every wait has an
 // upper bound; none of them fails a test by itself, each says whether its condition came true.
+//
+// The benchmark (bench/) measures through it too: when output arrived, how many bytes, and the
+// program's peak memory at its end.
 #pragma once
 
 #include <sys/types.h>
 #include <termios.h>
 
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -47,6 +51,12 @@ struct ScreenCell {
   bool bold = false;
   bool blink = false;
   bool reverse = false;
+  int underline = 0;  // libvterm's kind: 1 single, 2 double, 3 curly
+  bool italic = false;
+  bool strike = false;
+  // The colours as shown, 0xRRGGBB, the default colours included.
+  uint32_t rgb_fg = 0;
+  uint32_t rgb_bg = 0;
 };
 
 struct ExitStatus {
@@ -54,6 +64,7 @@ struct ExitStatus {
   int code = 0;
   bool signaled = false;  // ended by a signal: `signal` holds it
   int signal = 0;
+  long max_rss_kb = 0;  // its peak resident memory
 };
 
 enum class Key {
@@ -132,6 +143,11 @@ class PtyProgram {
   pid_t Pid() const { return pid_; }
   bool Running() const { return !status_.has_value(); }
 
+  // Just before the program was started.
+  std::chrono::steady_clock::time_point Started() const { return started_; }
+  // When the last output was read; Started() before any.
+  std::chrono::steady_clock::time_point LastOutputAt() const { return last_output_; }
+
   // The terminal's modes as the program left them (the pseudo-terminal keeps them after it ends).
   struct termios TtyModes() const;
 
@@ -149,6 +165,7 @@ class PtyProgram {
   bool eof_ = false;
   int cols_, rows_;
   std::optional<ExitStatus> status_;
+  std::chrono::steady_clock::time_point started_, last_output_;
   std::string raw_;
   std::unique_ptr<Emulator> emu_;
 };
