@@ -11,7 +11,7 @@ if(WIN32)
   return()
 endif()
 
-install(FILES docs/morvaken.6 DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
+install(FILES ${MORVAKEN_MANPAGE} DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME morvaken)
