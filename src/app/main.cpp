@@ -2,21 +2,42 @@
 #include <cstdio>
 #include <exception>
 #include <string>
+#include <vector>
 
+#include "app/command_line.h"
 #include "app/main_cycle.h"
 #include "base/program_end.h"
 #include "platform/platform.h"
 #include "session/session.h"
 
-int main() {
+int main(int argc, char** argv) {
   using namespace morvaken;
+  FileAccess& files = PlatformFiles();
+  const CommandLine line =
+      ParseCommandLine(std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc),
+                       [&files](const std::string& path) { return files.IsDirectory(path); });
+  switch (line.What) {
+    case CommandLine::Action::kHelp:
+      std::fputs(UsageText().c_str(), stdout);
+      return 0;
+    case CommandLine::Action::kVersion:
+      std::fputs(VersionText().c_str(), stdout);
+      return 0;
+    case CommandLine::Action::kRefuse:
+      std::fprintf(stderr, "%s\n", line.Message.c_str());
+      return 2;
+    case CommandLine::Action::kRun:
+      break;
+  }
+
   int exit_code = 0;
   ProgramEnd end;
   // The terminal is given back (by Leave, or by its destructor while an exception unwinds)
   // before anything is printed, so the user can read it on the normal screen.
   try {
     const std::unique_ptr<PlatformTerminal> terminal = OpenPlatformTerminal();
-    Session session(*terminal, PlatformFiles());
+    Session session(*terminal, files);
+    session.SaveDir = line.SaveDir;
     try {
       exit_code = RunMainCycle(session);
     } catch (const ProgramEnd& thrown) {
@@ -31,9 +52,10 @@ int main() {
     std::fputs("morvaken: unexpected error\n", stderr);
     return 1;
   }
-  if (!end.Words.empty()) {
-    std::fputs(end.Words.c_str(), stdout);
-    std::fflush(stdout);
-  }
+  // The report stays exactly as it is on standard output; which file, and why, go to standard
+  // error.
+  std::fputs(end.Words.c_str(), stdout);
+  std::fflush(stdout);
+  std::fputs(end.Detail.c_str(), stderr);
   return exit_code;
 }

@@ -30,7 +30,7 @@ void DrawSavingBox(Console& con) {
 }  // namespace
 
 void LoadSaveImage(Session& s) {
-  SaveFile file(s.Files, SavePath(s.SaveDir, s.CurSave), FileUse::kLoad);
+  SaveFile file(s.Files, SavePath(s.Files, s.SaveDir, s.CurSave), FileUse::kLoad);
   DrawReadingNotice(s.Con);
   file.ReadHead(s.SaveImage);
   file.Close();
@@ -64,7 +64,7 @@ void EncodeCharacter(Session& s) {
 
 void WriteSaveImage(Session& s) {
   DrawSavingBox(s.Con);
-  SaveFile file(s.Files, SavePath(s.SaveDir, s.CurSave), FileUse::kStore);
+  SaveFile file(s.Files, SavePath(s.Files, s.SaveDir, s.CurSave), FileUse::kStore);
   file.WriteHead(s.SaveImage, s.SaveImageAsRead);
   file.Close();
 }

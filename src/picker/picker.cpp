@@ -171,7 +171,8 @@ void PickCharacter(Session& s) {
   PrepareScreen(s);
 
   bool any_file = false;
-  for (int n = 0; n < kSaveSlots; ++n) any_file = ScanSave(s.Files, s.SaveDir, n, s) || any_file;
+  for (int n = 0; n < kSaveSlots; ++n)
+    any_file = ScanSave(s.Files, SavePath(s.Files, s.SaveDir, n), n, s) || any_file;
   bool any_name = false;
   for (int n = 0; n < kSaveSlots; ++n) any_name = any_name || !SaveEmpty(s, n);
   // With no save that can take the cursor the loop below could not rest anywhere.

@@ -7,14 +7,37 @@
 
 namespace morvaken {
 
-std::string SavePath(const std::string& dir, int n) {
-  return dir + "/" + SaveFileName(n);
+namespace {
+
+bool SameIgnoringCase(const std::string& a, const std::string& b) {
+  auto lower = [](unsigned char c) { return c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c; };
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (lower(static_cast<unsigned char>(a[i])) != lower(static_cast<unsigned char>(b[i])))
+      return false;
+  return true;
 }
 
-bool ScanSave(FileAccess& files, const std::string& dir, int n, SaveCatalogue& catalogue) {
+}  // namespace
+
+std::string SavePath(FileAccess& files, const std::string& dir, int n) {
+  const std::string proper = SaveFileName(n);
+  std::string match;
+  int matches = 0;
+  for (const std::string& name : files.ListDirectory(dir)) {
+    if (name == proper) return dir + "/" + proper;
+    if (SameIgnoringCase(name, proper)) {
+      match = name;
+      ++matches;
+    }
+  }
+  return dir + "/" + (matches == 1 ? match : proper);
+}
+
+bool ScanSave(FileAccess& files, const std::string& path, int n, SaveCatalogue& catalogue) {
   catalogue.SaveNames[n].clear();
   // One open serves as the existence test and the scan.
-  SaveFile file(files, SavePath(dir, n), FileUse::kScan, SaveFile::IfPresent{});
+  SaveFile file(files, path, FileUse::kScan, SaveFile::IfPresent{});
   if (!file.Present()) return false;
   std::array<uint8_t, kScanSize> head{};
   file.ReadHead(head);

@@ -15,11 +15,14 @@ struct SaveCatalogue {
   CharNameTable CharNames;
 };
 
-// The path of save slot n's file in `dir`.
-std::string SavePath(const std::string& dir, int n);
+// The path of save slot n's file in `dir`: EOBDATAn.SAV, or when that does not exist, the one
+// file whose name matches it regardless of case (saves copied from a CD are often lower case).
+// With two or more such files the slot keeps its proper name, which does not exist: absent.
+std::string SavePath(FileAccess& files, const std::string& dir, int n);
 
-// Reads the names of save n into the catalogue. False when the file is absent (it cannot be opened
-// for reading and writing); its saved-game name is cleared then, which is what marks it absent.
-bool ScanSave(FileAccess& files, const std::string& dir, int n, SaveCatalogue& catalogue);
+// Reads the names of save n, from the file at `path`, into the catalogue. False when the file is
+// absent (it cannot be opened for reading and writing); its saved-game name is cleared then, which
+// is what marks it absent.
+bool ScanSave(FileAccess& files, const std::string& path, int n, SaveCatalogue& catalogue);
 
 }  // namespace morvaken

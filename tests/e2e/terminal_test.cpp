@@ -340,7 +340,8 @@ TEST_P(RuntimeErrorTest, ReportsErrorHundredAfterLeavingAndExitsWithIt) {
   ExpectTerminalGivenBack(*p);
   const std::string words = AfterLeaving(p->RawOutput());
   EXPECT_TRUE(
-      std::regex_match(words, std::regex("Runtime error 100 at [0-9A-F]{4}:[0-9A-F]{4}\\.\n")))
+      std::regex_match(words, std::regex("Runtime error 100 at [0-9A-F]{4}:[0-9A-F]{4}\\.\n"
+                                         "morvaken: EOBDATA0\\.SAV: .+\n")))
       << "printed: " << testing::PrintToString(words);
 }
 

@@ -42,6 +42,38 @@ std::string ReportLine(int number, FileSite site, uint32_t offset) {
   return text;
 }
 
+// The second line, on standard error: the file, and the system's reason for the error number
+// each case here causes.
+std::string DetailLine(int number) {
+  std::string reason;
+  switch (number) {
+    case 2:
+      reason = std::strerror(ENOENT);
+      break;
+    case 5:
+      reason = std::strerror(EACCES);
+      break;
+    case 100:
+      reason = "the file is shorter than a saved game";
+      break;
+    case 101:
+      reason = std::strerror(ENOSPC);
+      break;
+    case 150:
+      reason = std::strerror(EROFS);
+      break;
+    default:
+      reason = std::strerror(EIO);
+      break;
+  }
+  return "morvaken: EOBDATA0.SAV: " + reason + "\r\n";
+}
+
+// What a file error leaves on the normal terminal: the report, then which file and why.
+std::string ReportWords(int number, FileSite site, uint32_t offset) {
+  return ReportLine(number, site, offset) + DetailLine(number);
+}
+
 // The text of a stretch of terminal output, without its escape sequences.
 std::string WithoutEscapes(const std::string& raw) {
   std::string text;
@@ -324,7 +356,7 @@ TEST_P(FileFaultTest, EndsWithTheReportAndLeavesTheFileAsItWas) {
   ASSERT_TRUE(status->exited) << "signal " << status->signal;
 
   EXPECT_EQ(status->code, c.number);
-  EXPECT_EQ(WordsAfterFullScreen(p->RawOutput()), ReportLine(c.number, c.site, c.offset));
+  EXPECT_EQ(WordsAfterFullScreen(p->RawOutput()), ReportWords(c.number, c.site, c.offset));
   EXPECT_FALSE(p->AltScreen());
 
   // The save is as it was before the fault struck: never created, extended or half-written.
@@ -360,7 +392,8 @@ TEST_P(StoreFlushTest, FailingFlushEndsWithItsReport) {
   ASSERT_TRUE(status.has_value()) << "still running:\n" << p->ScreenText();
   ASSERT_TRUE(status->exited) << "signal " << status->signal;
   EXPECT_EQ(status->code, 162);
-  EXPECT_EQ(WordsAfterFullScreen(p->RawOutput()), "Runtime error 162 at 0C13:0829.\r\n");
+  EXPECT_EQ(WordsAfterFullScreen(p->RawOutput()),
+            "Runtime error 162 at 0C13:0829.\r\n" + DetailLine(162));
   EXPECT_FALSE(p->AltScreen());
   EXPECT_EQ(Entries(dir_.Path()), entries);
   EXPECT_EQ(fixture::ReadFileBytes(SavePath()).size(), c.length);

@@ -30,8 +30,8 @@ int AltScanCode(char32_t ch) {
   }
   if (ch >= '1' && ch <= '9') return keys::kAlt1 + static_cast<int>(ch - '1');
   if (ch == '0') return keys::kAlt0;
-  if (ch == '-') return 130;
-  if (ch == '=') return 131;
+  if (ch == '-') return keys::kAltMinus;
+  if (ch == '=') return keys::kAltEquals;
   return 0;
 }
 

@@ -1,0 +1,25 @@
+// The command line: `morvaken [DIR]`, -h/--help and -V/--version.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace morvaken {
+
+struct CommandLine {
+  enum class Action { kRun, kHelp, kVersion, kRefuse };
+  Action What = Action::kRun;
+  std::string SaveDir = ".";  // for kRun
+  std::string Message;        // for kRefuse: one line for standard error, without the newline
+};
+
+// `args` without the program's name; `is_directory` tells whether a path names a directory.
+CommandLine ParseCommandLine(const std::vector<std::string>& args,
+                             const std::function<bool(const std::string&)>& is_directory);
+
+// What -h prints on standard output, and -V.
+std::string UsageText();
+std::string VersionText();
+
+}  // namespace morvaken

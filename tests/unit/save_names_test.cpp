@@ -1,0 +1,86 @@
+// Save files under names in another case: found, used under their own name, never renamed.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "app/main_cycle.h"
+#include "platform/platform.h"
+#include "save_fixture.h"
+#include "saves/catalogue.h"
+#include "screen/scripted_terminal.h"
+#include "session/session.h"
+
+namespace morvaken {
+namespace {
+
+namespace fs = std::filesystem;
+using fixture::SaveFixture;
+using fixture::TempDir;
+
+std::set<std::string> Entries(const std::string& dir) {
+  std::set<std::string> names;
+  for (const auto& e : fs::directory_iterator(dir)) names.insert(e.path().filename().string());
+  return names;
+}
+
+void Put(const std::string& dir, const std::string& name, const std::string& save_name) {
+  const std::string path = SaveFixture().SaveName(save_name).Member(0, "Aria").WriteTo(dir, 0);
+  fs::rename(path, dir + "/" + name);
+}
+
+TEST(SaveNames, AnyCaseWhenTheProperNameIsMissing) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> files;
+    std::string want;  // the file save 0 is read from
+  } cases[] = {
+      {"proper name", {"EOBDATA0.SAV"}, "EOBDATA0.SAV"},
+      {"lower case", {"eobdata0.sav"}, "eobdata0.sav"},
+      {"mixed case", {"EobData0.Sav"}, "EobData0.Sav"},
+      {"the proper name wins", {"eobdata0.sav", "EOBDATA0.SAV"}, "EOBDATA0.SAV"},
+      {"two others: absent", {"eobdata0.sav", "Eobdata0.sav"}, "EOBDATA0.SAV"},
+      {"another slot does not count", {"eobdata1.sav"}, "EOBDATA0.SAV"},
+      {"a longer name does not count", {"eobdata0.sav.bak"}, "EOBDATA0.SAV"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    for (const std::string& name : c.files) Put(dir.Path(), name, name);
+    EXPECT_EQ(SavePath(PlatformFiles(), dir.Path(), 0), dir.Path() + "/" + c.want);
+  }
+}
+
+TEST(SaveNames, ALowerCaseSaveIsOfferedAndStoredUnderItsOwnName) {
+  TempDir dir;
+  Put(dir.Path(), "eobdata0.sav", "Lower Case");
+  const std::set<std::string> before = Entries(dir.Path());
+  ScriptedTerminal term;
+  Session s(term, PlatformFiles());
+  s.SaveDir = dir.Path();
+  // Open the first member, rename it, store it, and leave the picker.
+  term.Key(keys::kEnter).Extended(keys::kDown).Type("Bryn").Key(keys::kEnter);
+  term.Key(keys::kEsc).Type("S").Key(keys::kEsc);
+  EXPECT_EQ(RunMainCycle(s), 0);
+  EXPECT_EQ(s.SaveNames[0], "Lower Case");
+  EXPECT_EQ(s.CharNames[0][0], "Bryn");
+  EXPECT_EQ(Entries(dir.Path()), before) << "nothing renamed or created";
+  const fixture::Bytes stored = fixture::ReadFileBytes(dir.Path() + "/eobdata0.sav");
+  const std::string name(stored.begin() + RecordOffset(0) + kCharNameOffset,
+                         stored.begin() + RecordOffset(0) + kCharNameOffset + 4);
+  EXPECT_EQ(name, "Bryn");
+}
+
+TEST(SaveNames, TwoNamesForOneSlotCountAsAbsent) {
+  TempDir dir;
+  Put(dir.Path(), "eobdata0.sav", "One");
+  Put(dir.Path(), "EobData0.SAV", "Two");
+  SaveCatalogue catalogue;
+  EXPECT_FALSE(ScanSave(PlatformFiles(), SavePath(PlatformFiles(), dir.Path(), 0), 0, catalogue));
+  EXPECT_EQ(catalogue.SaveNames[0], "");
+}
+
+}  // namespace
+}  // namespace morvaken
