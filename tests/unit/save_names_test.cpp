@@ -10,8 +10,7 @@
 #include "platform/platform.h"
 #include "save_fixture.h"
 #include "saves/catalogue.h"
-#include "screen/scripted_terminal.h"
-#include "session/session.h"
+#include "session_rig.h"
 
 namespace morvaken {
 namespace {
@@ -57,12 +56,11 @@ TEST(SaveNames, ALowerCaseSaveIsOfferedAndStoredUnderItsOwnName) {
   TempDir dir;
   Put(dir.Path(), "eobdata0.sav", "Lower Case");
   const std::set<std::string> before = Entries(dir.Path());
-  ScriptedTerminal term;
-  Session s(term, PlatformFiles());
+  SessionRig<> rig;
+  Session& s = rig.s;
   s.SaveDir = dir.Path();
   // Open the first member, rename it, store it, and leave the picker.
-  term.Key(keys::kEnter).Extended(keys::kDown).Type("Bryn").Key(keys::kEnter);
-  term.Key(keys::kEsc).Type("S").Key(keys::kEsc);
+  rig.Keys("<Enter><Down>Bryn<Enter><Esc>S<Esc>");
   EXPECT_EQ(RunMainCycle(s), 0);
   EXPECT_EQ(s.SaveNames[0], "Lower Case");
   EXPECT_EQ(s.CharNames[0][0], "Bryn");
