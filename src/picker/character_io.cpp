@@ -1,8 +1,10 @@
 #include "picker/character_io.h"
 
 #include <algorithm>
+#include <memory>
 
 #include "saves/catalogue.h"
+#include "saves/head_store.h"
 #include "saves/save_file.h"
 #include "screen/kit.h"
 
@@ -64,9 +66,15 @@ void EncodeCharacter(Session& s) {
 
 void WriteSaveImage(Session& s) {
   DrawSavingBox(s.Con);
-  SaveFile file(s.Files, SavePath(s.SaveDir, s.CurSave), FileUse::kStore);
-  file.WriteHead(s.SaveImage, s.SaveImageAsRead);
-  file.Close();
+  std::unique_ptr<HeadStore> store = std::move(s.Store);
+  if (!store) {
+    // Not checked by the exit menu: checked here, and with nobody to ask, a save that another
+    // program changed since the load is left as that program wrote it.
+    store = std::make_unique<HeadStore>(s.Files, SavePath(s.SaveDir, s.CurSave));
+    if (store->Current() != s.SaveImageAsRead) return;
+  }
+  store->Write(s.SaveImage);
+  store->Close();
 }
 
 }  // namespace morvaken

@@ -22,7 +22,8 @@ Sites SitesFor(FileUse use) {
     case FileUse::kStore:
       break;
   }
-  return {FileSite::kStoreOpen, FileSite::kStoreWrite, FileSite::kStoreClose};
+  // A store reads only to check the head before writing it.
+  return {FileSite::kStoreOpen, FileSite::kStoreCheck, FileSite::kStoreClose};
 }
 
 // The name the user knows the file by: the path without its directory.

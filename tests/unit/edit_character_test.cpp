@@ -7,6 +7,7 @@
 #include "editor/sheet.h"
 #include "key_script.h"
 #include "platform/platform.h"
+#include "save_fixture.h"
 #include "screen/scripted_terminal.h"
 
 namespace morvaken {
@@ -33,8 +34,11 @@ const char* Name(Start setup) {
 struct EditRig {
   ScriptedTerminal term;
   Session s{term, PlatformFiles()};
+  fixture::TempDir dir;  // "S" opens the save: one whose head is the (all-zero) SaveImageAsRead
 
   explicit EditRig(Start setup = Start::Plain) {
+    fixture::SaveFixture().WriteTo(dir.Path(), 0);
+    s.SaveDir = dir.Path();
     s.SaveNames[0] = "Old Keep";
     s.CharNames[0][0] = "Aria";
     Character& c = s.WorkingCharacter;
