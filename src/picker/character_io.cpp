@@ -34,6 +34,7 @@ void DrawSavingBox(Console& con) {
 void LoadSaveImage(Session& s) {
   SaveFile file(s.Files, SavePath(s.SaveDir, s.CurSave), FileUse::kLoad);
   DrawReadingNotice(s.Con);
+  s.Term.Show(s.Con);  // on the screen before the read, however long the disk takes
   file.ReadHead(s.SaveImage);
   file.Close();
   s.SaveImageAsRead = s.SaveImage;
@@ -66,6 +67,7 @@ void EncodeCharacter(Session& s) {
 
 void WriteSaveImage(Session& s) {
   DrawSavingBox(s.Con);
+  s.Term.Show(s.Con);
   std::unique_ptr<HeadStore> store = std::move(s.Store);
   if (!store) {
     // Not checked by the exit menu: checked here, and with nobody to ask, a save that another
