@@ -53,7 +53,8 @@ class SaveFile {
   // Writes data over file offsets 0 .. data.size()-1 and flushes it to disk. A file that has
   // become shorter than data is left as it is (error 100): writing would extend it. When the write
   // stops partway, what it got through is put back from `previous` (the head as the file held it
-  // just before) before the error is reported.
+  // just before) and the error is reported as 101; one that fails before writing anything keeps
+  // its own number.
   void WriteHead(std::span<const uint8_t> data, std::span<const uint8_t> previous);
   void Close();
   bool Present() const { return file_ != nullptr; }
