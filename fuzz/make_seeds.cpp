@@ -71,13 +71,15 @@ Bytes Codec(uint8_t selector, const Bytes& head) {
 
 // Which saves exist, each one's kind/length selector (see program_fuzz.cpp), one head for all of
 // them, and the keys.
+// With `other_at` (1..3), another program changes the byte `change` selects at that "S" read.
 Bytes Program(uint8_t present, std::vector<uint8_t> selectors, const Bytes& head,
-              std::vector<int> keys) {
-  Bytes in{present};
+              std::vector<int> keys, unsigned other_at = 0, uint8_t change = 0) {
+  Bytes in{static_cast<uint8_t>(present | other_at << 6)};
   selectors.resize(6, 0);
   in.insert(in.end(), selectors.begin(), selectors.end());
   in.push_back(static_cast<uint8_t>(head.size()));
   in.push_back(static_cast<uint8_t>(head.size() >> 8));
+  if (other_at != 0) in.push_back(change);
   in.insert(in.end(), head.begin(), head.end());
   for (int k : keys) in.push_back(static_cast<uint8_t>(k));
   return in;
@@ -141,6 +143,17 @@ int main(int argc, char** argv) {
   WriteFile(dir + "/program/directory-save",
             Program(0b100001, {7 | 2 << 3}, party, {X, Left, CR, E, 'C', E, 'S', E}));
   WriteFile(dir + "/program/no-saves", Program(0, {}, party, {CR, E}));
+  // Another program writes the save as "S" is pressed: another member's record (then "S" in the
+  // window), the edited one's (continue, then quit), the saved-game name of a created character
+  // (quit), the tail alone (no window).
+  WriteFile(dir + "/program/another-writer-store",
+            Program(all_valid, {}, party, {CR, E, 'S', 'S', E}, 1, 1 | 5 << 2));
+  WriteFile(dir + "/program/another-writer-continue",
+            Program(all_valid, {}, party, {CR, E, 'S', 'c', E, 'S', 'q', E}, 1, 0 | 9 << 2));
+  WriteFile(dir + "/program/another-writer-name",
+            Program(all_valid, {}, party, {X, End, CR, E, 's', 'Q', E}, 1, 2 | 3 << 2));
+  WriteFile(dir + "/program/another-writer-tail",
+            Program(all_valid, {7 | 3 << 3}, party, {CR, E, 'S', E}, 1, 3 | 20 << 2));
   WriteFile(dir + "/program/odd-heads",
             Program(0b111111, {0, 8, 7 | 3 << 3, 6, 0, 0}, odd,
                     {X, End, CR, E, 'S', X, Home, X, Right, X, Right, CR, E, 's', E}));

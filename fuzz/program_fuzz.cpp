@@ -3,9 +3,16 @@
 // file is written only right after "S" in the exit menu, only the save being edited, only the bytes
 // of its head that a save may change; no file is ever created, removed, truncated or extended.
 //
-// Input: byte 0 says which of the six saves exist; bytes 1..6 give each one's kind and length;
-// bytes 7..8 (low first) the length H of the head data that follows, which fills the heads over and
-// over; every byte after it is a key (0 followed by a code is an extended key).
+// Another program may write a save while the program runs (the game saving from DOSBox): then the
+// store may leave that save only as the other program left it, or differ from it only in the
+// record stored and the saved-game name; nothing the other program wrote is ever undone.
+//
+// Input: bits 0..5 of byte 0 say which of the six saves exist; bytes 1..6 give each one's kind and
+// length; bytes 7..8 (low first) the length H of the head data that follows, which fills the heads
+// over and over; every byte after it is a key (0 followed by a code is an extended key). When bits
+// 6..7 of byte 0 hold n (1..3), another program changes one byte of the save being worked on at
+// the n-th "S" key read, before the program gets the key; byte 9 then says which byte (see
+// ChangedOffset) and the head data starts at byte 10.
 #include <dirent.h>
 #include <fcntl.h>
 #include <sanitizer/common_interface_defs.h>
@@ -177,6 +184,43 @@ std::string Show(const Bytes& b, size_t from, size_t n) {
   return text;
 }
 
+// A store after another program wrote the save since it was loaded: it differs from what that
+// program left only in the saved-game name and record k, and in record k only in the fields the
+// editor writes (the spell mask only when it was granted whole).
+void CheckStoredOver(const Bytes& other, const Bytes& after, int k, const std::string& file) {
+  const size_t base = 19 + static_cast<size_t>(kRecord * k);
+  const bool mask_granted = after[base + 218] == 255 && after[base + 219] == 255 &&
+                            after[base + 220] == 255 && after[base + 221] == 255;
+  for (size_t i = 19; i < kHead; ++i) {
+    const bool in_record = i >= base && i < base + kRecord;
+    const size_t r = i - base;
+    if (in_record && (r <= 57 || (r >= 226 && r <= 253))) continue;  // written fields
+    if (in_record && r >= 218 && r <= 221 && mask_granted) continue;
+    if (after[i] != other[i])
+      Fail(file + " offset " + std::to_string(i) + ": what another program wrote (" +
+           std::to_string(other[i]) + ") was undone to " + std::to_string(after[i]) + " (slot " +
+           std::to_string(k) + ")");
+  }
+}
+
+// The file offset another program changes, from the input's change byte and the party slot the
+// program is on: bits 0..1 choose that slot's record, another slot's, the saved-game name or the
+// tail; the rest where in it.
+size_t ChangedOffset(uint8_t change, int slot) {
+  const size_t pick = static_cast<size_t>(change >> 2) * 37;
+  const auto record = [](int k) { return 19 + static_cast<size_t>(kRecord * k); };
+  switch (change & 3) {
+    case 0:
+      return record(slot) + pick % kRecord;
+    case 1:
+      return record((slot + 1 + (change >> 2) % 5) % 6) + pick % kRecord;
+    case 2:
+      return pick % 19;
+    default:
+      return kHead + pick;
+  }
+}
+
 // What a store of party slot k may do to a head: the save name and the slot's written fields,
 // normalised; in a slot that was empty (and so got a new character) the rest of the record as a
 // new record holds it; nothing else.
@@ -229,6 +273,29 @@ class Watcher {
     saves_ = saves;
     modified_.clear();
     stores_ = 0;
+    other_wrote_ = false;
+  }
+
+  // The program read a head: a change made before is simply what it loaded.
+  void Loaded() { other_wrote_ = false; }
+
+  // Another program writes one byte of save n: not the program's doing, but every store from now
+  // on must keep it.
+  void OtherWrite(int n, size_t offset) {
+    SaveSetup& setup = (*saves_)[static_cast<size_t>(n)];
+    if (setup.What != Kind::kFile || offset >= setup.Content.size()) return;
+    Drain();
+    std::array<SaveSetup, 6>* const saves = saves_;
+    saves_ = nullptr;
+    const uint8_t byte = static_cast<uint8_t>(setup.Content[offset] ^ 0xA5);
+    const int fd = open(PathOf(n).c_str(), O_WRONLY | O_CLOEXEC);
+    if (fd < 0 || pwrite(fd, &byte, 1, static_cast<off_t>(offset)) != 1)
+      Fail("the other writer cannot write " + PathOf(n));
+    close(fd);
+    Drain();
+    saves_ = saves;
+    setup.Content[offset] = byte;
+    other_wrote_ = true;
   }
 
   // Called before every key read and at the end. `last_key_s` tells whether the last key read
@@ -249,7 +316,11 @@ class Watcher {
     Check(now.size() >= kHead, name + ": a file shorter than a head was written");
     Check(std::equal(now.begin() + kHead, now.end(), setup.Content.begin() + kHead),
           name + ": bytes past the head changed");
-    CheckStoredHead(setup.Content, now, slot, name);
+    if (other_wrote_)
+      CheckStoredOver(setup.Content, now, slot, name);
+    else
+      CheckStoredHead(setup.Content, now, slot, name);
+    other_wrote_ = false;
     Check(std::equal(s.SaveImage.begin(), s.SaveImage.end(), now.begin()),
           name + ": the head on disk is not the SaveImage");
     setup.Content = now;
@@ -286,6 +357,7 @@ class Watcher {
   std::array<SaveSetup, 6>* saves_ = nullptr;
   std::set<std::string> modified_;
   int stores_ = 0;
+  bool other_wrote_ = false;  // since the last load or store
 };
 
 Watcher& TheWatcher() {
@@ -297,6 +369,16 @@ Watcher& TheWatcher() {
 class WatchedTerminal : public morvaken::ScriptedTerminal {
  public:
   void Attach(const morvaken::Session* s) { session_ = s; }
+  // Another program changes a byte at the n-th "S" read (0: never).
+  void OtherWriterAt(unsigned nth_s, uint8_t change) {
+    other_at_ = nth_s;
+    change_ = change;
+  }
+
+  void Show(const morvaken::Console& console) override {
+    if (console.Text(1, 1, 19) == "Reading savefile...") TheWatcher().Loaded();
+    ScriptedTerminal::Show(console);
+  }
 
   int ReadKey() override {
     Account();
@@ -305,6 +387,8 @@ class WatchedTerminal : public morvaken::ScriptedTerminal {
     expect_code_ = !expect_code_ && key == 0;
     save_ = session_->CurSave;
     slot_ = session_->CurChar;
+    if (last_key_s_ && ++s_reads_ == other_at_)
+      TheWatcher().OtherWrite(save_, ChangedOffset(change_, slot_));
     return key;
   }
 
@@ -316,17 +400,24 @@ class WatchedTerminal : public morvaken::ScriptedTerminal {
   bool expect_code_ = false;
   int save_ = 0;
   int slot_ = 0;
+  unsigned other_at_ = 0;
+  uint8_t change_ = 0;
+  unsigned s_reads_ = 0;
 };
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  if (size < 9) return 0;
-  const uint8_t present = data[0];
-  const size_t head_len = std::min<size_t>(static_cast<size_t>(data[7] | data[8] << 8), size - 9);
-  const uint8_t* head_data = data + 9;
+  const unsigned other_at = data[0] >> 6;
+  const size_t head_from = other_at != 0 ? 10 : 9;
+  if (size < head_from) return 0;
+  const uint8_t present = data[0] & 0x3F;
+  const uint8_t change = other_at != 0 ? data[9] : 0;
+  const size_t head_len =
+      std::min<size_t>(static_cast<size_t>(data[7] | data[8] << 8), size - head_from);
+  const uint8_t* head_data = data + head_from;
   const uint8_t* keys = head_data + head_len;
-  const size_t key_count = size - 9 - head_len;
+  const size_t key_count = size - head_from - head_len;
 
   EmptyScratchDir();
   std::array<SaveSetup, 6> saves;
@@ -364,6 +455,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   morvaken::Session s(term, morvaken::PlatformFiles());
   s.SaveDir = ScratchDir();
   term.Attach(&s);
+  term.OtherWriterAt(other_at, change);
   TheWatcher().Reset(&saves);
 
   try {

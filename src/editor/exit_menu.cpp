@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "editor/side_window.h"
+#include "editor/store_check.h"
 #include "screen/kit.h"
 
 namespace morvaken {
@@ -22,6 +23,7 @@ void WriteMenuLine(Console& con, SideWindow& window, int row, std::string_view l
 void ExitMenu(Session& s) {
   Console& con = s.Con;
   s.SaveOnExit = false;
+  s.Store.reset();
   con.TextBackground(kBlack);
   con.TextColor(kLightBlue);
   SideWindow window(con);
@@ -33,8 +35,18 @@ void ExitMenu(Session& s) {
     switch (s.Key.LastKey) {
       case 'S':
       case 's':
-        s.Key.LastKey = keys::kEsc;
-        s.SaveOnExit = true;
+        switch (CheckStore(s)) {
+          case StoreChoice::kStore:
+            s.Key.LastKey = keys::kEsc;
+            s.SaveOnExit = true;
+            return;
+          case StoreChoice::kQuit:
+            s.Key.LastKey = keys::kEsc;
+            return;
+          case StoreChoice::kContinue:
+            s.Key = KeyPress{};
+            return;
+        }
         return;
       case 'Q':
       case 'q':

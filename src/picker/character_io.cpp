@@ -1,8 +1,10 @@
 #include "picker/character_io.h"
 
 #include <algorithm>
+#include <memory>
 
 #include "saves/catalogue.h"
+#include "saves/head_store.h"
 #include "saves/save_file.h"
 #include "screen/kit.h"
 
@@ -32,6 +34,7 @@ void DrawSavingBox(Console& con) {
 void LoadSaveImage(Session& s) {
   SaveFile file(s.Files, SavePath(s.Files, s.SaveDir, s.CurSave), FileUse::kLoad);
   DrawReadingNotice(s.Con);
+  s.Term.Show(s.Con);  // on the screen before the read, however long the disk takes
   file.ReadHead(s.SaveImage);
   file.Close();
   s.SaveImageAsRead = s.SaveImage;
@@ -64,9 +67,16 @@ void EncodeCharacter(Session& s) {
 
 void WriteSaveImage(Session& s) {
   DrawSavingBox(s.Con);
-  SaveFile file(s.Files, SavePath(s.Files, s.SaveDir, s.CurSave), FileUse::kStore);
-  file.WriteHead(s.SaveImage, s.SaveImageAsRead);
-  file.Close();
+  s.Term.Show(s.Con);
+  std::unique_ptr<HeadStore> store = std::move(s.Store);
+  if (!store) {
+    // Not checked by the exit menu: checked here, and with nobody to ask, a save that another
+    // program changed since the load is left as that program wrote it.
+    store = std::make_unique<HeadStore>(s.Files, SavePath(s.Files, s.SaveDir, s.CurSave));
+    if (store->Current() != s.SaveImageAsRead) return;
+  }
+  store->Write(s.SaveImage);
+  store->Close();
 }
 
 }  // namespace morvaken

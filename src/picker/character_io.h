@@ -10,6 +10,8 @@ void LoadSaveImage(Session& s);    // head of save CurSave's file -> SaveImage
 void DecodeCharacter(Session& s);  // record CurChar of SaveImage -> WorkingCharacter, Backpack
 void CreateCharacter(Session& s);  // a ready-made character in record CurChar
 void EncodeCharacter(Session& s);  // WorkingCharacter, Backpack, the two names -> SaveImage
-void WriteSaveImage(Session& s);   // SaveImage -> head of save CurSave's file
+// SaveImage -> head of save CurSave's file, through s.Store when the exit menu opened and checked
+// it; without one it checks here and writes nothing over a head that changed since the load.
+void WriteSaveImage(Session& s);
 
 }  // namespace morvaken

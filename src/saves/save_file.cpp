@@ -22,7 +22,8 @@ Sites SitesFor(FileUse use) {
     case FileUse::kStore:
       break;
   }
-  return {FileSite::kStoreOpen, FileSite::kStoreWrite, FileSite::kStoreClose};
+  // A store reads only to check the head before writing it.
+  return {FileSite::kStoreOpen, FileSite::kStoreCheck, FileSite::kStoreClose};
 }
 
 // The name the user knows the file by: the path without its directory.
@@ -97,7 +98,9 @@ void SaveFile::WriteHead(std::span<const uint8_t> data, std::span<const uint8_t>
     FileError error;
     const int64_t n = file_->WriteAt(static_cast<int64_t>(done), data.subspan(done), error);
     if (n <= 0) {
-      if (n == 0) error = {file_errors::kShortWrite, "nothing could be written"};
+      // Once part of the head went through, whatever stopped the rest left a write short.
+      if (n == 0 || done > 0) error.Number = file_errors::kShortWrite;
+      if (n == 0) error.Reason = "nothing could be written";
       PutBack(previous.first(std::min(done, previous.size())));
       Fail(error, FileSite::kStoreWrite, static_cast<uint32_t>(done));
     }

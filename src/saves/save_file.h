@@ -47,12 +47,14 @@ class SaveFile {
   SaveFile(const SaveFile&) = delete;
   SaveFile& operator=(const SaveFile&) = delete;
 
-  // Reads file offsets 0 .. out.size()-1; a file shorter than that is error 100.
+  // Reads file offsets 0 .. out.size()-1; a file shorter than that is error 100. A store reads
+  // only to check what it is about to write over.
   void ReadHead(std::span<uint8_t> out);
   // Writes data over file offsets 0 .. data.size()-1 and flushes it to disk. A file that has
   // become shorter than data is left as it is (error 100): writing would extend it. When the write
-  // stops partway, what it got through is put back from `previous` (the head as it was read)
-  // before the error is reported.
+  // stops partway, what it got through is put back from `previous` (the head as the file held it
+  // just before) and the error is reported as 101; one that fails before writing anything keeps
+  // its own number.
   void WriteHead(std::span<const uint8_t> data, std::span<const uint8_t> previous);
   void Close();
   bool Present() const { return file_ != nullptr; }

@@ -2,10 +2,12 @@
 // saves' (catalogue, head image, character). The main cycle owns it; every screen works on it.
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "saves/catalogue.h"
 #include "saves/file_access.h"
+#include "saves/head_store.h"
 #include "saves/layout.h"
 #include "screen/screen.h"
 #include "session/field_id.h"
@@ -20,7 +22,7 @@ struct Session : Screen, SaveCatalogue {
   std::string SaveDir = ".";
 
   HeadImage SaveImage{};
-  HeadImage SaveImageAsRead{};  // the head as loaded, to put back if a store fails partway
+  HeadImage SaveImageAsRead{};  // the head as loaded, to tell whether another program wrote since
   Character WorkingCharacter;
   BackpackWords Backpack{};
 
@@ -31,6 +33,8 @@ struct Session : Screen, SaveCatalogue {
   bool SpellbookFull = false;
   bool GrantAllMageSpells = false;
   bool SaveOnExit = false;
+  // The save opened and checked when the user chose to store; the store writes through it.
+  std::unique_ptr<HeadStore> Store;
 };
 
 }  // namespace morvaken

@@ -42,38 +42,6 @@ std::string ReportLine(int number, FileSite site, uint32_t offset) {
   return text;
 }
 
-// The second line, on standard error: the file, and the system's reason for the error number
-// each case here causes.
-std::string DetailLine(int number) {
-  std::string reason;
-  switch (number) {
-    case 2:
-      reason = std::strerror(ENOENT);
-      break;
-    case 5:
-      reason = std::strerror(EACCES);
-      break;
-    case 100:
-      reason = "the file is shorter than a saved game";
-      break;
-    case 101:
-      reason = std::strerror(ENOSPC);
-      break;
-    case 150:
-      reason = std::strerror(EROFS);
-      break;
-    default:
-      reason = std::strerror(EIO);
-      break;
-  }
-  return "morvaken: EOBDATA0.SAV: " + reason + "\r\n";
-}
-
-// What a file error leaves on the normal terminal: the report, then which file and why.
-std::string ReportWords(int number, FileSite site, uint32_t offset) {
-  return ReportLine(number, site, offset) + DetailLine(number);
-}
-
 // The text of a stretch of terminal output, without its escape sequences.
 std::string WithoutEscapes(const std::string& raw) {
   std::string text;
@@ -132,13 +100,18 @@ enum class Fault {
   kNone,
   kDelete,        // the save vanishes
   kReadOnlyFile,  // chmod 0444; the program runs unprivileged, as root ignores modes
+  kRootReadOnly,  // chmod 0444, the program run by whoever runs the test (root in CI)
   kReadOnlyFs,    // the file system is remounted read-only
   kTruncate,      // the file shrinks to 2,000 bytes
   kNoSpace,       // writes fail with ENOSPC (preloaded shim)
   kSpaceRunsOut,  // half the head is written, then ENOSPC (preloaded shim)
+  kFailsHalfway,  // half the head is written, then EIO (preloaded shim)
   kIoError,       // writes fail with EIO (preloaded shim)
   kFlushFails,    // writes go through, the flush to disk fails with EIO (preloaded shim)
   kWatched,       // nothing fails; the shim logs the save's writes and flushes
+  // Another program rewrites the save, "S" in the conflict window stores into it, and half the
+  // head is written before ENOSPC: what is put back is the other program's head.
+  kRewrittenThenSpaceRunsOut,
 };
 
 struct FaultCase {
@@ -150,6 +123,45 @@ struct FaultCase {
   FileSite site;
   uint32_t offset;
 };
+
+// The second line, on standard error: the file, and the system's reason for what the fault made
+// fail.
+std::string DetailLine(Fault fault) {
+  std::string reason;
+  switch (fault) {
+    case Fault::kDelete:
+      reason = std::strerror(ENOENT);
+      break;
+    case Fault::kReadOnlyFile:
+    case Fault::kRootReadOnly:
+      reason = std::strerror(EACCES);
+      break;
+    case Fault::kReadOnlyFs:
+      reason = std::strerror(EROFS);
+      break;
+    case Fault::kNoSpace:
+    case Fault::kSpaceRunsOut:
+    case Fault::kRewrittenThenSpaceRunsOut:
+      reason = std::strerror(ENOSPC);
+      break;
+    case Fault::kFailsHalfway:
+    case Fault::kIoError:
+    case Fault::kFlushFails:
+      reason = std::strerror(EIO);
+      break;
+    case Fault::kNone:  // the short saves
+    case Fault::kTruncate:
+    case Fault::kWatched:
+      reason = "the file is shorter than a saved game";
+      break;
+  }
+  return "morvaken: EOBDATA0.SAV: " + reason + "\r\n";
+}
+
+// What a file error leaves on the normal terminal: the report, then which file and why.
+std::string ReportWords(const FaultCase& c) {
+  return ReportLine(c.number, c.site, c.offset) + DetailLine(c.fault);
+}
 
 void PrintTo(const FaultCase& c, std::ostream* os) {
   *os << c.name;
@@ -164,6 +176,10 @@ const FaultCase kCases[] = {
     {"ReadOnlyAtLoad", kReal, When::kBeforeLoad, Fault::kReadOnlyFile, 5, FileSite::kLoadOpen, 0},
     {"ReadOnlyAtStore", kReal, When::kBeforeStore, Fault::kReadOnlyFile, 5, FileSite::kStoreOpen,
      0},
+    {"ReadOnlyForRootAtLoad", kReal, When::kBeforeLoad, Fault::kRootReadOnly, 5,
+     FileSite::kLoadOpen, 0},
+    {"ReadOnlyForRootAtStore", kReal, When::kBeforeStore, Fault::kRootReadOnly, 5,
+     FileSite::kStoreOpen, 0},
     {"ShorterThanTheScanNeeds", fixture::kScanSize - 1, When::kAtStart, Fault::kNone, 100,
      FileSite::kScanRead, fixture::kScanSize - 1},
     {"OneByteShortOfAHead", fixture::kHeadSize - 1, When::kBeforeLoad, Fault::kNone, 100,
@@ -171,6 +187,11 @@ const FaultCase kCases[] = {
     {"NoSpaceLeft", kReal, When::kBeforeStore, Fault::kNoSpace, 101, FileSite::kStoreWrite, 0},
     {"SpaceRunsOutHalfway", kReal, When::kBeforeStore, Fault::kSpaceRunsOut, 101,
      FileSite::kStoreWrite, fixture::kHeadSize / 2},
+    // A write that got part of the head through is short, whatever stopped the rest.
+    {"DiskFailsHalfway", kReal, When::kBeforeStore, Fault::kFailsHalfway, 101,
+     FileSite::kStoreWrite, fixture::kHeadSize / 2},
+    {"SpaceRunsOutAfterAnotherProgramWrote", kReal, When::kBeforeStore,
+     Fault::kRewrittenThenSpaceRunsOut, 101, FileSite::kStoreWrite, fixture::kHeadSize / 2},
     {"ReadOnlyFileSystem", kReal, When::kBeforeStore, Fault::kReadOnlyFs, 150, FileSite::kStoreOpen,
      0},
     {"DiskFailure", kReal, When::kBeforeStore, Fault::kIoError, 162, FileSite::kStoreWrite, 0},
@@ -215,20 +236,26 @@ class FileFaultTest : public testing::TestWithParam<FaultCase> {
     launch.env = TerminalEnv();
     launch.path = MORVAKEN_BINARY;
     bool preloading = false;
-    if (c.fault == Fault::kNoSpace || c.fault == Fault::kSpaceRunsOut ||
-        c.fault == Fault::kIoError || c.fault == Fault::kFlushFails || c.fault == Fault::kWatched ||
+    const bool partial = c.fault == Fault::kSpaceRunsOut || c.fault == Fault::kFailsHalfway ||
+                         c.fault == Fault::kRewrittenThenSpaceRunsOut;
+    if (c.fault == Fault::kNoSpace || partial || c.fault == Fault::kIoError ||
+        c.fault == Fault::kFlushFails || c.fault == Fault::kWatched ||
         (c.fault == Fault::kReadOnlyFs && !mounted_)) {
       preloading = true;
       launch.env.push_back(std::string("LD_PRELOAD=") + FAULT_SHIM);
       launch.env.push_back("MORVAKEN_FAULT_FILE=" + fs::path(SavePath()).filename().string());
-      const int err = c.fault == Fault::kNoSpace || c.fault == Fault::kSpaceRunsOut ? ENOSPC
-                      : c.fault == Fault::kIoError || c.fault == Fault::kFlushFails ? EIO
-                                                                                    : EROFS;
+      const int err = c.fault == Fault::kNoSpace || c.fault == Fault::kSpaceRunsOut ||
+                              c.fault == Fault::kRewrittenThenSpaceRunsOut
+                          ? ENOSPC
+                      : c.fault == Fault::kIoError || c.fault == Fault::kFlushFails ||
+                              c.fault == Fault::kFailsHalfway
+                          ? EIO
+                          : EROFS;
       launch.env.push_back("MORVAKEN_FAULT_ERRNO=" + std::to_string(err));
       // Armed only once the scan and the load are over, as a disk filling up while editing.
       launch.env.push_back("MORVAKEN_FAULT_ARMED_BY=" + ArmFile());
       if (c.fault == Fault::kReadOnlyFs) launch.env.push_back("MORVAKEN_FAULT_ON=open");
-      if (c.fault == Fault::kSpaceRunsOut) launch.env.push_back("MORVAKEN_FAULT_ON=partial");
+      if (partial) launch.env.push_back("MORVAKEN_FAULT_ON=partial");
       if (c.fault == Fault::kFlushFails) launch.env.push_back("MORVAKEN_FAULT_ON=flush");
       if (c.fault == Fault::kWatched) launch.env.push_back("MORVAKEN_FAULT_ON=none");
       launch.env.push_back("MORVAKEN_FAULT_LOG=" + LogFile());
@@ -290,7 +317,14 @@ class FileFaultTest : public testing::TestWithParam<FaultCase> {
         ASSERT_EQ(unlink(SavePath().c_str()), 0) << std::strerror(errno);
         break;
       case Fault::kReadOnlyFile:
+      case Fault::kRootReadOnly:
         ASSERT_EQ(chmod(SavePath().c_str(), 0444), 0) << std::strerror(errno);
+        break;
+      case Fault::kRewrittenThenSpaceRunsOut:
+        // Odo, in slot 1, took damage in the game.
+        before_[fixture::At(1, fixture::rec::kHitPoints)] ^= 0x0F;
+        fixture::WriteFileBytes(SavePath(), before_);
+        fixture::WriteFileBytes(ArmFile(), {});
         break;
       case Fault::kReadOnlyFs:
         if (mounted_) {
@@ -304,6 +338,7 @@ class FileFaultTest : public testing::TestWithParam<FaultCase> {
         [[fallthrough]];
       case Fault::kNoSpace:
       case Fault::kSpaceRunsOut:
+      case Fault::kFailsHalfway:
       case Fault::kIoError:
       case Fault::kFlushFails:
       case Fault::kWatched:
@@ -349,6 +384,11 @@ TEST_P(FileFaultTest, EndsWithTheReportAndLeavesTheFileAsItWas) {
       p->SendKey(Key::kEsc);
       ASSERT_TRUE(p->WaitForText("ave and exit this character", kWaitMs)) << p->ScreenText();
       p->SendKeys("S");
+      if (c.fault == Fault::kRewrittenThenSpaceRunsOut) {
+        ASSERT_TRUE(p->WaitForText("The save file was changed by", kWaitMs)) << p->ScreenText();
+        ASSERT_TRUE(p->WaitSettled());
+        p->SendKeys("S");
+      }
     }
   }
   const std::optional<ExitStatus> status = p->WaitExit(kWaitMs);
@@ -356,7 +396,7 @@ TEST_P(FileFaultTest, EndsWithTheReportAndLeavesTheFileAsItWas) {
   ASSERT_TRUE(status->exited) << "signal " << status->signal;
 
   EXPECT_EQ(status->code, c.number);
-  EXPECT_EQ(WordsAfterFullScreen(p->RawOutput()), ReportWords(c.number, c.site, c.offset));
+  EXPECT_EQ(WordsAfterFullScreen(p->RawOutput()), ReportWords(c));
   EXPECT_FALSE(p->AltScreen());
 
   // The save is as it was before the fault struck: never created, extended or half-written.
@@ -393,7 +433,7 @@ TEST_P(StoreFlushTest, FailingFlushEndsWithItsReport) {
   ASSERT_TRUE(status->exited) << "signal " << status->signal;
   EXPECT_EQ(status->code, 162);
   EXPECT_EQ(WordsAfterFullScreen(p->RawOutput()),
-            "Runtime error 162 at 0C13:0829.\r\n" + DetailLine(162));
+            "Runtime error 162 at 0C13:0829.\r\n" + DetailLine(Fault::kFlushFails));
   EXPECT_FALSE(p->AltScreen());
   EXPECT_EQ(Entries(dir_.Path()), entries);
   EXPECT_EQ(fixture::ReadFileBytes(SavePath()).size(), c.length);
@@ -437,7 +477,8 @@ INSTANTIATE_TEST_SUITE_P(Flush, StoreFlushWatchTest,
                            return std::string(param.param.name);
                          });
 
-// A directory by a save's name is no save: no report, and the picker goes without it.
+// A directory by a save's name is no save: no report, and the picker goes without it. Nor is a
+// file nobody may write.
 class DirectoryAsSaveTest : public testing::Test {
  protected:
   std::unique_ptr<PtyProgram> Start() {
@@ -467,6 +508,25 @@ TEST_F(DirectoryAsSaveTest, IsPassedOverBesideARealSave) {
   EXPECT_EQ(status->code, 0);
   EXPECT_EQ(WordsAfterFullScreen(p->RawOutput()), "");
   EXPECT_TRUE(fs::is_directory(fixture::SavePath(dir_.Path(), 0)));
+}
+
+// Run as root in CI, which file modes alone do not stop.
+TEST_F(DirectoryAsSaveTest, ReadOnlyFileIsPassedOverForEveryUser) {
+  const std::string read_only =
+      fixture::SaveFixture().SaveName("Kept As It Is").Member(0, "Vaelis").WriteTo(dir_.Path(), 0);
+  ASSERT_EQ(chmod(read_only.c_str(), 0444), 0);
+  const Bytes before = fixture::ReadFileBytes(read_only);
+  fixture::SaveFixture().SaveName("Real Save").Member(0, "Odo").WriteTo(dir_.Path(), 1);
+  auto p = Start();
+  ASSERT_TRUE(p->WaitForText("Real Save", kWaitMs)) << p->ScreenText();
+  ASSERT_TRUE(p->WaitSettled());
+  EXPECT_EQ(p->FindRow("Kept As It Is"), 0) << p->ScreenText();
+  EXPECT_EQ(p->Cell(13, 14).bg, 4) << "the cursor is on save 1\n" << p->ScreenText();
+  p->SendKey(Key::kEsc);
+  const std::optional<ExitStatus> status = p->WaitExit(kWaitMs);
+  ASSERT_TRUE(status.has_value() && status->exited);
+  EXPECT_EQ(status->code, 0);
+  EXPECT_TRUE(fixture::ReadFileBytes(read_only) == before);
 }
 
 TEST_F(DirectoryAsSaveTest, AloneMeansNoSavedGames) {

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "editor/sheet.h"
+#include "save_fixture.h"
 #include "session_rig.h"
 
 namespace morvaken {
@@ -29,7 +30,11 @@ const char* Name(Start setup) {
 }
 
 struct EditRig : SessionRig<> {
+  fixture::TempDir dir;  // "S" opens the save: one whose head is the (all-zero) SaveImageAsRead
+
   explicit EditRig(Start setup = Start::Plain) {
+    fixture::SaveFixture().WriteTo(dir.Path(), 0);
+    s.SaveDir = dir.Path();
     s.SaveNames[0] = "Old Keep";
     s.CharNames[0][0] = "Aria";
     Character& c = s.WorkingCharacter;

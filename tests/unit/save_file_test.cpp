@@ -163,6 +163,46 @@ TEST(SaveFile, PresentOnlyForRegularFilesOpenForWriting) {
   }
 }
 
+// Root opens any file for writing; a save with no write permission bit is still read-only to it,
+// both to the scan (absent) and to a store (error 5). This runs as whoever runs the tests: as root
+// in CI, where file modes alone would not stop the program.
+TEST(SaveFile, NoWritePermissionBitMeansReadOnlyForEveryUser) {
+  struct Case {
+    unsigned mode;
+    bool present;
+  } cases[] = {{0644, true}, {0600, true}, {0444, false}, {0400, false}, {0555, false}, {0, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << std::oct << c.mode);
+    TempDir dir;
+    const std::string path = SaveFixture().SaveName("Kept").WriteTo(dir.Path(), 0);
+    ASSERT_EQ(chmod(path.c_str(), c.mode), 0);
+    EXPECT_EQ(SaveFile(PlatformFiles(), path, FileUse::kScan, SaveFile::IfPresent{}).Present(),
+              c.present);
+    const Outcome store = EndOf(dir.Path(), [](Session& s) {
+      LoadSaveImage(s);
+      s.SaveImage[0] = 'X';
+      WriteSaveImage(s);
+    });
+    const Outcome refused{5, "Runtime error 005 at 0B10:0000.\n"};
+    EXPECT_EQ(store, (c.present ? Outcome{0, ""} : refused));
+    ASSERT_EQ(chmod(path.c_str(), 0644), 0);
+    Bytes want = SaveFixture().SaveName("Kept").Data();
+    if (c.present) want[0] = 'X';
+    EXPECT_EQ(fixture::ReadFileBytes(path), want);
+  }
+  // Made read-only between the load and the store.
+  TempDir dir;
+  const std::string path = SaveFixture().SaveName("Kept").WriteTo(dir.Path(), 0);
+  const Outcome store = EndOf(dir.Path(), [&](Session& s) {
+    LoadSaveImage(s);
+    s.SaveImage[0] = 'X';
+    ASSERT_EQ(chmod(path.c_str(), 0444), 0);
+    WriteSaveImage(s);
+  });
+  EXPECT_EQ(store, (Outcome{5, "Runtime error 005 at 0C10:0000.\n"}));
+  EXPECT_EQ(fixture::ReadFileBytes(path), SaveFixture().SaveName("Kept").Data());
+}
+
 TEST(SaveFile, ErrorNumbersFromTheSystemsErrors) {
   struct Case {
     int err, number;

@@ -106,7 +106,11 @@ std::unique_ptr<OpenFile> PosixFiles::OpenExisting(const std::string& path, File
     return nullptr;
   }
   struct stat st {};
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+  // Root opens a file with no write permission bit all the same; the user made it read-only to
+  // keep it as it is, so it counts as read-only for everyone.
+  const bool fits = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) &&
+                    (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) != 0;
+  if (!fits) {
     const int err = S_ISDIR(st.st_mode) ? EISDIR : EACCES;
     ::close(fd);
     error = ErrorFrom(err);

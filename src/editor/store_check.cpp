@@ -1,0 +1,88 @@
+#include "editor/store_check.h"
+
+#include <memory>
+#include <string_view>
+
+#include "editor/side_window.h"
+#include "saves/catalogue.h"
+#include "saves/head_store.h"
+#include "screen/kit.h"
+
+namespace morvaken {
+namespace {
+
+void WriteKeyLine(Console& con, SideWindow& window, int row, std::string_view letter,
+                  std::string_view rest) {
+  window.GotoXY(2, row);
+  con.TextColor(kWhite);
+  con.Write(letter);
+  con.TextColor(kLightBlue);
+  con.Write(rest);
+}
+
+// The window in the exit menu's place and colours, until one of its keys.
+StoreChoice AskAboutChange(Session& s, HeadChange change) {
+  Console& con = s.Con;
+  con.TextBackground(kBlack);
+  con.TextColor(kLightBlue);
+  SideWindow window(con);
+  window.WriteAt(2, 2, "The save file was changed by");
+  window.WriteAt(2, 3, "another program since this");
+  window.WriteAt(2, 4, "character was opened.");
+  if (change == HeadChange::kOwnRecord) {
+    window.WriteAt(2, 6, "The change includes this");
+    window.WriteAt(2, 7, "character's own record.");
+  } else {
+    window.WriteAt(2, 6, "The change leaves this");
+    window.WriteAt(2, 7, "character's own record alone.");
+  }
+  window.WriteAt(2, 9, "Storing writes this character");
+  window.WriteAt(2, 10, "and the saved-game name into");
+  window.WriteAt(2, 11, "the file as it is now.");
+  WriteKeyLine(con, window, 14, "S", "tore this character into it");
+  WriteKeyLine(con, window, 15, "Q", "uit without saving");
+  WriteKeyLine(con, window, 16, "C", "ontinue editing, nothing saved");
+  for (;;) {
+    ReadKeyPress(s);
+    switch (s.Key.LastKey) {
+      case 'S':
+      case 's':
+        return StoreChoice::kStore;
+      case 'Q':
+      case 'q':
+        return StoreChoice::kQuit;
+      case 0:  // an extended key, as in the exit menu
+      case keys::kEsc:
+      case 'C':
+      case 'c':
+        return StoreChoice::kContinue;
+      default:
+        break;
+    }
+  }
+}
+
+}  // namespace
+
+StoreChoice CheckStore(Session& s) {
+  // Kept open from here to the write, so the head checked is the head written over.
+  auto store = std::make_unique<HeadStore>(s.Files, SavePath(s.Files, s.SaveDir, s.CurSave));
+  HeadImage agreed = s.SaveImageAsRead;
+  for (;;) {
+    const HeadChange change = CompareHeads(agreed, store->Current(), s.CurChar);
+    if (change == HeadChange::kNone) break;
+    const StoreChoice choice = AskAboutChange(s, change);
+    if (choice != StoreChoice::kStore) return choice;  // dropping the store closes the file
+    agreed = store->Current();
+    // The other program may have written again while the window waited for a key.
+    store->Reread();
+  }
+  if (agreed != s.SaveImageAsRead) {
+    s.SaveImage = agreed;
+    s.SaveImageAsRead = agreed;
+  }
+  s.Store = std::move(store);
+  return StoreChoice::kStore;
+}
+
+}  // namespace morvaken

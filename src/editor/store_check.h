@@ -1,0 +1,21 @@
+// "S" in the exit menu: the save is opened for the store and its head read again before anything
+// is written. When another program wrote it since the character was opened, a window in the
+// exit menu's place says so and asks what to do.
+#pragma once
+
+#include "session/session.h"
+
+namespace morvaken {
+
+enum class StoreChoice {
+  kStore,     // store: s.Store holds the open save
+  kQuit,      // quit without saving
+  kContinue,  // go on editing; nothing was written
+};
+
+// With kStore after a change, SaveImage and SaveImageAsRead become the head as the file holds it,
+// so the character is encoded into what the other program wrote and only that is put back should
+// the write fail.
+StoreChoice CheckStore(Session& s);
+
+}  // namespace morvaken

@@ -1,0 +1,119 @@
+// The notices of the file work, "Reading savefile..." and the "Saving character stats" box, are
+// on the screen before the file is read or written, not only at the next key read: a slow disk
+// or network share must not leave the old screen standing while the program works.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "picker/character_io.h"
+#include "platform/platform.h"
+#include "save_fixture.h"
+#include "screen/scripted_terminal.h"
+#include "session/session.h"
+
+namespace morvaken {
+namespace {
+
+// Keeps a copy of what it was last asked to show.
+class RecordingTerminal : public ScriptedTerminal {
+ public:
+  void Show(const Console& console) override {
+    shown = console;
+    ScriptedTerminal::Show(console);
+  }
+  Console shown;
+};
+
+// The platform's files, noting at every read and write what the terminal showed at that moment.
+class WatchingFiles : public FileAccess {
+ public:
+  struct Seen {
+    bool write;
+    std::string row1, row6;  // where the two notices go
+  };
+
+  explicit WatchingFiles(const RecordingTerminal& term) : term_(term) {}
+
+  std::unique_ptr<OpenFile> OpenExisting(const std::string& path, FileError& error) override {
+    std::unique_ptr<OpenFile> file = PlatformFiles().OpenExisting(path, error);
+    if (!file) return nullptr;
+    return std::make_unique<Watched>(std::move(file), *this);
+  }
+  std::vector<std::string> ListDirectory(const std::string& dir) override {
+    return PlatformFiles().ListDirectory(dir);
+  }
+  bool IsDirectory(const std::string& path) override { return PlatformFiles().IsDirectory(path); }
+
+  std::vector<Seen> seen;
+
+ private:
+  class Watched : public OpenFile {
+   public:
+    Watched(std::unique_ptr<OpenFile> file, WatchingFiles& files)
+        : file_(std::move(file)), files_(files) {}
+    int64_t Size() const override { return file_->Size(); }
+    int64_t ReadAt(int64_t offset, std::span<uint8_t> out, FileError& error) override {
+      files_.Note(false);
+      return file_->ReadAt(offset, out, error);
+    }
+    int64_t WriteAt(int64_t offset, std::span<const uint8_t> data, FileError& error) override {
+      files_.Note(true);
+      return file_->WriteAt(offset, data, error);
+    }
+    bool Flush(FileError& error) override { return file_->Flush(error); }
+    bool Close(FileError& error) override { return file_->Close(error); }
+
+   private:
+    std::unique_ptr<OpenFile> file_;
+    WatchingFiles& files_;
+  };
+
+  void Note(bool write) {
+    seen.push_back({write, term_.shown.Text(1, 1, 19), term_.shown.Text(6, 31, 52)});
+  }
+
+  const RecordingTerminal& term_;
+};
+
+TEST(Notices, AreOnTheScreenBeforeTheFileWork) {
+  struct Case {
+    const char* what;
+    std::function<void(Session&)> operation;
+    bool write;  // which calls to look at
+    int row;
+    std::string notice;
+  } cases[] = {
+      {"load", [](Session& s) { LoadSaveImage(s); }, false, 1, "Reading savefile..."},
+      {"store",
+       [](Session& s) {
+         LoadSaveImage(s);
+         s.SaveImage[0] = 'X';
+         WriteSaveImage(s);
+       },
+       true, 6, "Saving character stats"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fixture::TempDir dir;
+    const std::string path = fixture::SaveFixture().SaveName("Slow Disk").WriteTo(dir.Path(), 0);
+    RecordingTerminal term;
+    WatchingFiles files(term);
+    Session s(term, files);
+    s.SaveDir = dir.Path();
+    c.operation(s);
+    int looked = 0;
+    for (const WatchingFiles::Seen& seen : files.seen) {
+      if (seen.write != c.write) continue;
+      ++looked;
+      EXPECT_EQ(c.row == 1 ? seen.row1 : seen.row6, c.notice);
+    }
+    EXPECT_GT(looked, 0) << "no " << (c.write ? "write" : "read");
+    EXPECT_EQ(fixture::ReadFileBytes(path)[0], c.write ? 'X' : 'S');
+  }
+}
+
+}  // namespace
+}  // namespace morvaken
