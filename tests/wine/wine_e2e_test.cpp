@@ -6,6 +6,7 @@
 // where Wine sends them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -143,6 +144,21 @@ TEST(WineTest, PickerShowsItsGlyphsAndTheRedHighlight) {
   EXPECT_NE(p->RowText(18).find("CREATE?"), std::string::npos) << p->ScreenText();
   EXPECT_EQ(p->Cell(2, 18).bg, kRed);
   EXPECT_NE(p->Cell(2, 14).bg, kRed) << "the old highlight is gone";
+  const auto status = EscAndExit(*p);
+  ASSERT_TRUE(status.has_value()) << p->ScreenText();
+  EXPECT_EQ(status->code, 0);
+}
+
+// As the README tells Windows players: `morvaken.exe C:\Games\EOB2`. Wine's drive Z: is the root.
+TEST(WineTest, TheGameDirectoryMayBeGivenAsAWindowsPath) {
+  fixture::TempDir dir;
+  WriteTwoSaves(dir.Path());
+  std::string windows_path = "Z:" + dir.Path();
+  std::replace(windows_path.begin(), windows_path.end(), '/', '\\');
+  auto p = Start(Build::kWindows, "/", {windows_path});
+  ASSERT_NO_FATAL_FAILURE(WaitForPicker(*p));
+  EXPECT_NE(p->RowText(2).find("Into the Darkmoon"), std::string::npos) << p->ScreenText();
+  EXPECT_NE(p->RowText(14).find("Vaelis"), std::string::npos) << p->ScreenText();
   const auto status = EscAndExit(*p);
   ASSERT_TRUE(status.has_value()) << p->ScreenText();
   EXPECT_EQ(status->code, 0);
