@@ -3,8 +3,19 @@ include(GNUInstallDirs)
 install(TARGETS morvaken RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 
 if(WIN32)
-  # A .zip with morvaken.exe, the README, the licence and the manual as plain text.
-  install(FILES README.md DESTINATION .)
+  # A .zip with morvaken.exe, the README, the licence and the manual as plain text, side by side:
+  # the player puts morvaken.exe into the game's directory, so it is not in bin/. Only the `zip`
+  # component goes into the package.
+  set(MORVAKEN_MANUAL_TXT ${PROJECT_BINARY_DIR}/morvaken.txt)
+  find_program(MORVAKEN_GROFF groff REQUIRED)
+  # -P-cbou: plain characters, no escape sequences and no overstriking for bold or underline.
+  add_custom_command(OUTPUT ${MORVAKEN_MANUAL_TXT}
+    COMMAND ${MORVAKEN_GROFF} -man -Tutf8 -P-cbou ${MORVAKEN_MANPAGE} > ${MORVAKEN_MANUAL_TXT}
+    DEPENDS ${MORVAKEN_MANPAGE} VERBATIM)
+  add_custom_target(morvaken_manual ALL DEPENDS ${MORVAKEN_MANUAL_TXT})
+  install(TARGETS morvaken RUNTIME DESTINATION . COMPONENT zip)
+  install(FILES README.md LICENSE ${MORVAKEN_MANUAL_TXT} DESTINATION . COMPONENT zip)
+  set(CPACK_INSTALL_CMAKE_PROJECTS "${PROJECT_BINARY_DIR};${PROJECT_NAME};zip;/")
   set(CPACK_GENERATOR ZIP)
   set(CPACK_PACKAGE_FILE_NAME morvaken-${PROJECT_VERSION}-windows)
   include(CPack)

@@ -148,7 +148,7 @@ int main(int argc, char** argv) {
               static_cast<std::streamsize>(bytes.size()));
     out.close();
     if (!out) {
-      std::fprintf(stderr, "make_demo_saves: cannot write %s\n", path.c_str());
+      std::fprintf(stderr, "make_demo_saves: cannot write %s\n", path.string().c_str());
       return 1;
     }
   }

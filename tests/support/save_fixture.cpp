@@ -1,8 +1,10 @@
 #include "save_fixture.h"
 
+#ifndef _WIN32
 #include <grp.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <cerrno>
 #include <cstdio>
@@ -10,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <stdexcept>
 
 namespace morvaken::fixture {
@@ -135,17 +138,35 @@ void WriteFileBytes(const std::string& path, const Bytes& bytes) {
   if (!out) throw std::runtime_error("fixture: cannot write " + path);
 }
 
+#ifdef _WIN32
+// No mkdtemp: a random name, taken only if no directory of that name exists yet.
+TempDir::TempDir() {
+  std::random_device seed;
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    const auto dir =
+        std::filesystem::temp_directory_path() / ("morvaken-" + std::to_string(seed()));
+    if (std::filesystem::create_directory(dir)) {
+      path_ = dir.string();
+      return;
+    }
+  }
+  throw std::runtime_error("fixture: cannot make a temp directory");
+}
+#else
 TempDir::TempDir() {
   std::string pattern = (std::filesystem::temp_directory_path() / "morvaken-XXXXXX").string();
   if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("fixture: mkdtemp failed");
   path_ = pattern;
 }
+#endif
 
 TempDir::~TempDir() {
   std::error_code ignored;
   std::filesystem::remove_all(path_, ignored);
 }
 
+// Windows has no user 65534: the tests that need it are not built there.
+#ifndef _WIN32
 void HandToNobody(const std::string& path) {
   if (geteuid() != 0) return;
   if (chown(path.c_str(), kNobody, kNobody) != 0)
@@ -176,5 +197,6 @@ int RunAsNobody(const std::function<int()>& body) {
   if (!WIFEXITED(status) || WEXITSTATUS(status) == 255) return -1;
   return WEXITSTATUS(status);
 }
+#endif
 
 }  // namespace morvaken::fixture

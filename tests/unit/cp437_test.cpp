@@ -60,7 +60,9 @@ TEST(Cp437, StandInsArePrintableAscii) {
   }
 }
 
-// A glyph of two columns (or none) would shift the rest of its row on the terminal.
+// A glyph of two columns (or none) would shift the rest of its row on the terminal. Windows has no
+// wcwidth: its console holds one character per cell.
+#ifndef _WIN32
 TEST(Cp437, EveryGlyphIsOneColumnWideInAUtf8Locale) {
   const std::string before = std::setlocale(LC_CTYPE, nullptr);
   ASSERT_NE(std::setlocale(LC_CTYPE, "C.UTF-8"), nullptr) << "the C.UTF-8 locale is missing";
@@ -70,6 +72,7 @@ TEST(Cp437, EveryGlyphIsOneColumnWideInAUtf8Locale) {
   }
   std::setlocale(LC_CTYPE, before.c_str());
 }
+#endif
 
 }  // namespace
 }  // namespace morvaken
