@@ -331,7 +331,10 @@ TEST_F(TerminalsTest, ResizingWhileTypingShowsTheNoticeThenTheSameScreenAndLoses
   const std::pair<int, int> sizes[] = {{79, 25}, {80, 25}, {40, 10},  {120, 40}, {20, 5},
                                        {81, 26}, {30, 3},  {100, 25}, {80, 24},  {80, 25}};
   for (int round = 0; round < 3; ++round) {
-    for (const auto& [cols, rows] : sizes) {
+    for (const std::pair<int, int>& size : sizes) {
+      // Named copies: clang 14 does not let a lambda capture a structured binding.
+      const int cols = size.first;
+      const int rows = size.second;
       p->Resize(cols, rows);
       if (cols >= 80 && rows >= 25) {
         ASSERT_TRUE(p->WaitUntil([&] {
@@ -704,6 +707,36 @@ TEST_F(TerminalsTest, CtrlCAndTheOtherSignalKeysAreIgnoredKeys) {
     EXPECT_TRUE(p->Running());
     EXPECT_NE(ProcessState(p->Pid()), 'T');
   }
+}
+
+// Started with signals ignored (nohup, a shell without job control, here a shell's trap): they
+// stay ignored, and without job control Ctrl+Z is a key like the others rather than a stop that
+// no one would continue.
+TEST_F(TerminalsTest, SignalsIgnoredOnEntryStayIgnored) {
+  Launch launch = Program();
+  launch.path = "/bin/sh";
+  launch.args = {"-c", "trap '' HUP USR1 TSTP; exec \"$0\"", MORVAKEN_BINARY};
+  auto p = std::make_unique<PtyProgram>(launch);
+  OpenFirstCharacter(*p);
+  TypeText(*p, "Ab");
+  ASSERT_TRUE(p->WaitUntil([&] { return NameField(*p) == Padded("Ab"); })) << p->ScreenText();
+  p->Signal(SIGHUP);
+  p->Signal(SIGUSR1);
+  p->Signal(SIGTSTP);
+  p->SendKeys("\x1a");
+  TypeText(*p, "c");
+  EXPECT_TRUE(p->WaitUntil([&] { return NameField(*p) == Padded("Abc"); }))
+      << "field holds \"" << NameField(*p) << "\"";
+  EXPECT_TRUE(p->Running());
+  EXPECT_NE(ProcessState(p->Pid()), 'T');
+  EXPECT_TRUE(p->AltScreen());
+  p->SendKey(Key::kEsc);
+  ASSERT_TRUE(p->WaitForText(kExitMenuSave)) << p->ScreenText();
+  p->SendKeys("q");
+  WaitForPicker(*p);
+  p->SendKey(Key::kEsc);
+  ExpectEndsWithZero(*p);
+  ExpectTerminalGivenBack(*p);
 }
 
 // --- Typed characters --------------------------------------------------------------------------
