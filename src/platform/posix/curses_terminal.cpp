@@ -140,13 +140,14 @@ int AboveStandardFds(int fd) {
   return moved;
 }
 
+// False when it cannot be made; CloseEventPipe then closes whatever was.
 bool MakeEventPipe() {
   int fds[2];
   if (pipe(fds) != 0) return false;
-  for (int i = 0; i < 2; ++i) {
-    g_event_pipe[i] = AboveStandardFds(fds[i]);
-    if (g_event_pipe[i] < 0 || fcntl(g_event_pipe[i], F_SETFD, FD_CLOEXEC) != 0 ||
-        fcntl(g_event_pipe[i], F_SETFL, fcntl(g_event_pipe[i], F_GETFL) | O_NONBLOCK) != 0)
+  for (int i = 0; i < 2; ++i) g_event_pipe[i] = AboveStandardFds(fds[i]);
+  for (int fd : g_event_pipe) {
+    if (fd < 0 || fcntl(fd, F_SETFD, FD_CLOEXEC) != 0 ||
+        fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK) != 0)
       return false;
   }
   return true;
@@ -588,7 +589,8 @@ bool CursesTerminal::NextRawKey(RawKey& key, bool wait) {
   for (;;) {
     events_ |= TakeEvents();
     if (events_ != 0) {
-      // A suspension repaints everything on its way back, so it answers the others too.
+      // Each ends in a full repaint at the terminal's size, so one answers them all; suspending
+      // goes first, as it is the one the user asked for.
       int event = KEY_RESIZE;
       if ((events_ & kSuspendAsked) != 0) {
         event = kSuspendEvent;
