@@ -218,9 +218,10 @@ TEST_F(TerminalTest, SmallTerminalShowsANoticeActsOnNoKeyAndComesBackWhenLarger)
   auto p = Start(70, 20);
   ASSERT_TRUE(p->WaitForText("MORVAKEN needs 80x25; this terminal is 70x20.")) << p->ScreenText();
   p->SendKey(Key::kRight);
-  p->SendKey(Key::kEsc);
+  p->SendKey(Key::kEnter);
+  p->SendKeys("x");
   p->WaitSettled(300);
-  EXPECT_TRUE(p->Running()) << "Esc acted while the notice was up";
+  EXPECT_TRUE(p->Running()) << "a key acted while the notice was up";
 
   p->Resize(80, 25);
   ASSERT_TRUE(p->WaitUntil([&] { return p->Cell(1, 25).chars == U"\u255A"; })) << p->ScreenText();
@@ -234,6 +235,80 @@ TEST_F(TerminalTest, SmallTerminalShowsANoticeActsOnNoKeyAndComesBackWhenLarger)
   EndWithEsc(*p);
   ExpectTerminalGivenBack(*p);
 }
+
+// The notice as one line of text: its rows without their trailing blanks, joined by a blank.
+std::string NoticeText(const PtyProgram& p) {
+  std::string text;
+  for (int row = 1; row <= p.Rows(); ++row) {
+    std::string line = p.RowText(row);
+    line.erase(line.find_last_not_of(' ') + 1);
+    if (line.empty()) continue;
+    if (!text.empty()) text += ' ';
+    text += line;
+  }
+  return text;
+}
+
+constexpr const char* kNoticeAt80x24 =
+    "MORVAKEN needs 80x25; this terminal is 80x24. Make it larger, or press Esc to leave.";
+
+struct NoticeKeyCase {
+  const char* name;
+  std::string bytes;  // sent as they are; when empty, `key` is sent
+  Key key;
+  bool leaves;
+};
+
+void PrintTo(const NoticeKeyCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class NoticeKeyTest : public TerminalTest, public testing::WithParamInterface<NoticeKeyCase> {};
+
+// One row short: the notice says so in words, Esc or q leave with exit code 0, and every other key
+// waits for a larger terminal.
+TEST_P(NoticeKeyTest, OnlyEscOrQLeaveTheNotice) {
+  const NoticeKeyCase& tc = GetParam();
+  WriteTwoSaves();
+  auto p = Start(80, 24);
+  ASSERT_TRUE(p->WaitUntil([&] { return NoticeText(*p) == kNoticeAt80x24; })) << p->ScreenText();
+  p->WaitSettled();
+  if (tc.bytes.empty())
+    p->SendKey(tc.key);
+  else
+    p->SendKeys(tc.bytes);
+  if (tc.leaves) {
+    const auto status = p->WaitExit();
+    ASSERT_TRUE(status.has_value()) << "still running\n" << p->ScreenText();
+    EXPECT_TRUE(status->exited);
+    EXPECT_EQ(status->code, 0);
+    ExpectTerminalGivenBack(*p);
+    EXPECT_EQ(AfterLeaving(p->RawOutput()), "") << "words printed after leaving";
+    return;
+  }
+  p->WaitSettled(300);
+  EXPECT_TRUE(p->Running()) << "the key ended the program";
+  EXPECT_EQ(NoticeText(*p), kNoticeAt80x24);
+  p->Resize(80, 25);
+  ASSERT_TRUE(p->WaitUntil([&] { return p->Cell(1, 25).chars == U"\u255A"; })) << p->ScreenText();
+  p->WaitSettled();
+  EXPECT_EQ(Highlight(*p), std::make_pair(2, 14)) << "the key moved the highlight";
+  EndWithEsc(*p);
+  ExpectTerminalGivenBack(*p);
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, NoticeKeyTest,
+                         testing::Values(NoticeKeyCase{"Esc", "", Key::kEsc, true},
+                                         NoticeKeyCase{"q", "q", Key::kEsc, true},
+                                         NoticeKeyCase{"Q", "Q", Key::kEsc, true},
+                                         NoticeKeyCase{"x", "x", Key::kEsc, false},
+                                         NoticeKeyCase{"Enter", "", Key::kEnter, false},
+                                         NoticeKeyCase{"Right", "", Key::kRight, false},
+                                         NoticeKeyCase{"AltQ", "\x1bq", Key::kEsc, false},
+                                         NoticeKeyCase{"CtrlC", "\x03", Key::kEsc, false}),
+                         [](const testing::TestParamInfo<NoticeKeyCase>& param) {
+                           return std::string(param.param.name);
+                         });
 
 TEST_F(TerminalTest, ShrinkingShowsTheNoticeAndALargerTerminalShowsTheScreenTopLeft) {
   WriteTwoSaves();
@@ -292,8 +367,15 @@ TEST_P(SignalTest, GivesTheTerminalBackAndEndsByTheSignal) {
   ExpectTerminalGivenBack(*p);
 }
 
-INSTANTIATE_TEST_SUITE_P(Signals, SignalTest, testing::Values(SIGTERM, SIGHUP, SIGINT, SIGQUIT),
+// Every signal whose default action ends the process, the crash signals among them.
+INSTANTIATE_TEST_SUITE_P(Signals, SignalTest,
+                         testing::Values(SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGABRT, SIGUSR1,
+                                         SIGUSR2, SIGALRM, SIGPIPE, SIGVTALRM, SIGPROF, SIGXCPU,
+                                         SIGXFSZ, SIGSYS, SIGTRAP, SIGSEGV, SIGBUS, SIGFPE, SIGILL,
+                                         SIGRTMIN, SIGRTMAX),
                          [](const testing::TestParamInfo<int>& param) {
+                           if (param.param == SIGRTMIN) return std::string("RTMIN");
+                           if (param.param == SIGRTMAX) return std::string("RTMAX");
                            return std::string(sigabbrev_np(param.param));
                          });
 

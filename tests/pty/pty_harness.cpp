@@ -165,7 +165,7 @@ PtyProgram::PtyProgram(const Launch& launch)
     struct rlimit no_core {};
     setrlimit(RLIMIT_CORE, &no_core);
     // The test runner may have signals ignored or blocked; the program must start as from a shell.
-    for (int sig : {SIGINT, SIGQUIT, SIGTERM, SIGHUP, SIGPIPE, SIGWINCH}) signal(sig, SIG_DFL);
+    for (int sig = 1; sig < NSIG; ++sig) signal(sig, SIG_DFL);
     sigset_t none;
     sigemptyset(&none);
     sigprocmask(SIG_SETMASK, &none, nullptr);

@@ -7,7 +7,9 @@
 #include <sys/syscall.h>
 #include <termios.h>
 
+#include <algorithm>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -45,13 +47,18 @@ class TerminalsTest : public testing::Test {
     original_ = SaveBytes();
   }
 
-  std::unique_ptr<PtyProgram> Start(const std::string& term = "xterm-256color",
-                                    const std::string& locale = "C.UTF-8") {
+  Launch Program(const std::string& term = "xterm-256color",
+                 const std::string& locale = "C.UTF-8") const {
     Launch launch;
     launch.path = MORVAKEN_BINARY;
     launch.working_dir = dir_.Path();
     launch.env = TerminalEnv(term, locale);
-    return std::make_unique<PtyProgram>(launch);
+    return launch;
+  }
+
+  std::unique_ptr<PtyProgram> Start(const std::string& term = "xterm-256color",
+                                    const std::string& locale = "C.UTF-8") {
+    return std::make_unique<PtyProgram>(Program(term, locale));
   }
 
   fixture::Bytes SaveBytes() const {
@@ -324,7 +331,10 @@ TEST_F(TerminalsTest, ResizingWhileTypingShowsTheNoticeThenTheSameScreenAndLoses
   const std::pair<int, int> sizes[] = {{79, 25}, {80, 25}, {40, 10},  {120, 40}, {20, 5},
                                        {81, 26}, {30, 3},  {100, 25}, {80, 24},  {80, 25}};
   for (int round = 0; round < 3; ++round) {
-    for (const auto& [cols, rows] : sizes) {
+    for (const std::pair<int, int>& size : sizes) {
+      // Named copies: clang 14 does not let a lambda capture a structured binding.
+      const int cols = size.first;
+      const int rows = size.second;
       p->Resize(cols, rows);
       if (cols >= 80 && rows >= 25) {
         ASSERT_TRUE(p->WaitUntil([&] {
@@ -406,7 +416,8 @@ TEST_P(SignalWhileEditingTest, GivesTheTerminalBackAndLeavesTheSaveUntouched) {
   EXPECT_EQ(SaveBytes(), original_) << "the save file changed";
 }
 
-INSTANTIATE_TEST_SUITE_P(Signals, SignalWhileEditingTest, testing::Values(SIGTERM, SIGHUP),
+INSTANTIATE_TEST_SUITE_P(Signals, SignalWhileEditingTest,
+                         testing::Values(SIGTERM, SIGHUP, SIGUSR1, SIGPIPE, SIGSEGV, SIGFPE),
                          [](const testing::TestParamInfo<int>& case_info) {
                            return std::string(sigabbrev_np(case_info.param));
                          });
@@ -482,6 +493,316 @@ INSTANTIATE_TEST_SUITE_P(MenuKeys, LoneEscTest,
                          testing::Values(LoneEscCase{"ThenS", 's', true},
                                          LoneEscCase{"ThenQ", 'q', false}),
                          [](const testing::TestParamInfo<LoneEscCase>& case_info) {
+                           return std::string(case_info.param.name);
+                         });
+
+// --- The size notice: Esc or q leaves -----------------------------------------------------------
+
+// The notice as one line of text: its rows without their trailing blanks, joined by a blank.
+std::string NoticeText(const PtyProgram& p) {
+  std::string text;
+  for (int row = 1; row <= p.Rows(); ++row) {
+    std::string line = p.RowText(row);
+    line.erase(line.find_last_not_of(' ') + 1);
+    if (line.empty()) continue;
+    if (!text.empty()) text += ' ';
+    text += line;
+  }
+  return text;
+}
+
+struct NoticeExitCase {
+  const char* name;
+  std::string key;
+};
+
+void PrintTo(const NoticeExitCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class LeavingFromTheNoticeTest : public TerminalsTest,
+                                 public testing::WithParamInterface<NoticeExitCase> {};
+
+// Typed text is not stored: leaving from the notice is leaving without saving.
+TEST_P(LeavingFromTheNoticeTest, WhileEditingEndsWithZeroAndWritesNothing) {
+  auto p = Start();
+  OpenFirstCharacter(*p);
+  TypeText(*p, "Lost");
+  ASSERT_TRUE(p->WaitUntil([&] { return NameField(*p) == Padded("Lost"); })) << p->ScreenText();
+  p->Resize(80, 24);
+  ASSERT_TRUE(p->WaitUntil([&] {
+    return NoticeText(*p) ==
+           "MORVAKEN needs 80x25; this terminal is 80x24. Make it larger, or press Esc to leave.";
+  })) << p->ScreenText();
+  p->WaitSettled();
+  if (GetParam().key == "\x1b")
+    p->SendKey(Key::kEsc);
+  else
+    p->SendKeys(GetParam().key);
+  ExpectEndsWithZero(*p);
+  ExpectTerminalGivenBack(*p);
+  EXPECT_EQ(SaveBytes(), original_) << "the save file changed";
+  EXPECT_EQ(p->FindRow("Runtime error"), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, LeavingFromTheNoticeTest,
+                         testing::Values(NoticeExitCase{"Esc", "\x1b"}, NoticeExitCase{"q", "q"},
+                                         NoticeExitCase{"Q", "Q"}),
+                         [](const testing::TestParamInfo<NoticeExitCase>& case_info) {
+                           return std::string(case_info.param.name);
+                         });
+
+// --- ESCDELAY ----------------------------------------------------------------------------------
+
+struct EscDelayCase {
+  const char* name;
+  const char* escdelay;  // nullptr: not set
+  bool esc_alone;        // Esc, then a pause, then "s": the exit menu and its choice
+};
+
+void PrintTo(const EscDelayCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class EscDelayTest : public TerminalsTest, public testing::WithParamInterface<EscDelayCase> {};
+
+// A user who sets ESCDELAY (a slow link) gets that delay: a key 300 ms after Esc still belongs to
+// it. Without it the program's own short delay makes the same keys two.
+TEST_P(EscDelayTest, DecidesWhetherAKeyAfterAPauseBelongsToTheEsc) {
+  const EscDelayCase& tc = GetParam();
+  Launch launch = Program();
+  if (tc.escdelay != nullptr) launch.env.push_back(std::string("ESCDELAY=") + tc.escdelay);
+  auto p = std::make_unique<PtyProgram>(launch);
+  OpenFirstCharacter(*p);
+  TypeText(*p, "Ab");
+  ASSERT_TRUE(p->WaitUntil([&] { return NameField(*p) == Padded("Ab"); })) << p->ScreenText();
+  p->SendKeys("\x1b");
+  p->WaitSettled(300);
+  p->SendKeys("s");
+  if (tc.esc_alone) {
+    WaitForPicker(*p);
+    p->SendKey(Key::kEsc);
+    ExpectEndsWithZero(*p);
+    const fixture::Bytes now = SaveBytes();
+    ASSERT_EQ(now.size(), original_.size());
+    EXPECT_EQ(std::string(now.begin(), now.begin() + 19), "Ab" + std::string(17, '\0'));
+    return;
+  }
+  // Alt+S: ignored while typing, and typing goes on.
+  p->WaitSettled(300);
+  EXPECT_EQ(p->FindRow(kExitMenuSave), 0) << "the Esc was taken alone";
+  TypeText(*p, "c");
+  ASSERT_TRUE(p->WaitUntil([&] { return NameField(*p) == Padded("Abc"); }))
+      << "field holds \"" << NameField(*p) << "\"";
+  // A lone Esc is still Esc, once the delay has passed.
+  p->SendKeys("\x1b");
+  ASSERT_TRUE(p->WaitForText(kExitMenuSave, 10000)) << p->ScreenText();
+  p->SendKeys("q");
+  WaitForPicker(*p);
+  p->SendKey(Key::kEsc);
+  ExpectEndsWithZero(*p);
+  EXPECT_EQ(SaveBytes(), original_) << "something was saved";
+}
+
+INSTANTIATE_TEST_SUITE_P(Delays, EscDelayTest,
+                         testing::Values(EscDelayCase{"Unset", nullptr, true},
+                                         EscDelayCase{"TwoSeconds", "2000", false}),
+                         [](const testing::TestParamInfo<EscDelayCase>& case_info) {
+                           return std::string(case_info.param.name);
+                         });
+
+// --- Suspending --------------------------------------------------------------------------------
+
+// The process state in /proc: 'T' when stopped by a signal.
+char ProcessState(pid_t pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+  const size_t paren = text.rfind(')');
+  return paren != std::string::npos && paren + 2 < text.size() ? text[paren + 2] : '?';
+}
+
+struct SuspendCase {
+  const char* name;
+  bool by_key;  // Ctrl+Z typed, or SIGTSTP from outside
+};
+
+void PrintTo(const SuspendCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class SuspendTest : public TerminalsTest, public testing::WithParamInterface<SuspendCase> {};
+
+TEST_P(SuspendTest, GivesTheTerminalBackStopsAndComesBackWhole) {
+  auto p = Start();
+  OpenFirstCharacter(*p);
+  TypeText(*p, "Ab");
+  ASSERT_TRUE(p->WaitUntil([&] { return NameField(*p) == Padded("Ab"); })) << p->ScreenText();
+  p->WaitSettled();
+  const Screen before = Snapshot(*p);
+
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(testing::Message() << "round " << round);
+    if (GetParam().by_key)
+      p->SendKeys("\x1a");
+    else
+      p->Signal(SIGTSTP);
+    ASSERT_TRUE(p->WaitUntil([&] { return ProcessState(p->Pid()) == 'T' && !p->AltScreen(); }))
+        << "state " << ProcessState(p->Pid()) << "\n"
+        << p->ScreenText();
+    p->WaitSettled();
+    ExpectTerminalGivenBack(*p);
+
+    p->Signal(SIGCONT);
+    ASSERT_TRUE(p->WaitUntil([&] {
+      return p->AltScreen() && Differences(before, Snapshot(*p)).empty();
+    })) << "not the same screen after coming back; differs at "
+        << Differences(before, Snapshot(*p)) << "\n"
+        << p->ScreenText();
+    EXPECT_EQ(ProcessState(p->Pid()) == 'T', false);
+  }
+
+  TypeText(*p, "c");
+  EXPECT_TRUE(p->WaitUntil([&] { return NameField(*p) == Padded("Abc"); }))
+      << "field holds \"" << NameField(*p) << "\"";
+  p->SendKey(Key::kEsc);
+  ASSERT_TRUE(p->WaitForText(kExitMenuSave)) << p->ScreenText();
+  p->SendKeys("s");
+  WaitForPicker(*p);
+  p->SendKey(Key::kEsc);
+  ExpectEndsWithZero(*p);
+  ExpectTerminalGivenBack(*p);
+  const fixture::Bytes now = SaveBytes();
+  ASSERT_EQ(now.size(), original_.size());
+  EXPECT_EQ(std::string(now.begin(), now.begin() + 19), "Abc" + std::string(16, '\0'));
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, SuspendTest,
+                         testing::Values(SuspendCase{"CtrlZ", true}, SuspendCase{"Sigtstp", false}),
+                         [](const testing::TestParamInfo<SuspendCase>& case_info) {
+                           return std::string(case_info.param.name);
+                         });
+
+// Raw mode turns the terminal's signal and flow-control keys into plain keys, which the name field
+// ignores; none of them ends, stops or freezes the program.
+TEST_F(TerminalsTest, CtrlCAndTheOtherSignalKeysAreIgnoredKeys) {
+  auto p = Start();
+  OpenFirstCharacter(*p);
+  struct Case {
+    const char* name;
+    const char* bytes;
+    const char* then;
+    const char* field;
+  };
+  const Case cases[] = {
+      {"Ctrl+C", "\x03", "a", "a"},     {"Ctrl+\\", "\x1c", "b", "ab"},
+      {"Ctrl+S", "\x13", "c", "abc"},   {"Ctrl+Q", "\x11", "d", "abcd"},
+      {"Ctrl+Y", "\x19", "e", "abcde"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    p->SendKeys(c.bytes);
+    p->SendKeys(c.then);
+    EXPECT_TRUE(p->WaitUntil([&] { return NameField(*p) == Padded(c.field); }))
+        << "field holds \"" << NameField(*p) << "\"";
+    EXPECT_TRUE(p->Running());
+    EXPECT_NE(ProcessState(p->Pid()), 'T');
+  }
+}
+
+// Started with signals ignored (nohup, a shell without job control, here a shell's trap): they
+// stay ignored, and without job control Ctrl+Z is a key like the others rather than a stop that
+// no one would continue.
+TEST_F(TerminalsTest, SignalsIgnoredOnEntryStayIgnored) {
+  Launch launch = Program();
+  launch.path = "/bin/sh";
+  launch.args = {"-c", "trap '' HUP USR1 TSTP; exec \"$0\"", MORVAKEN_BINARY};
+  auto p = std::make_unique<PtyProgram>(launch);
+  OpenFirstCharacter(*p);
+  TypeText(*p, "Ab");
+  ASSERT_TRUE(p->WaitUntil([&] { return NameField(*p) == Padded("Ab"); })) << p->ScreenText();
+  p->Signal(SIGHUP);
+  p->Signal(SIGUSR1);
+  p->Signal(SIGTSTP);
+  p->SendKeys("\x1a");
+  TypeText(*p, "c");
+  EXPECT_TRUE(p->WaitUntil([&] { return NameField(*p) == Padded("Abc"); }))
+      << "field holds \"" << NameField(*p) << "\"";
+  EXPECT_TRUE(p->Running());
+  EXPECT_NE(ProcessState(p->Pid()), 'T');
+  EXPECT_TRUE(p->AltScreen());
+  p->SendKey(Key::kEsc);
+  ASSERT_TRUE(p->WaitForText(kExitMenuSave)) << p->ScreenText();
+  p->SendKeys("q");
+  WaitForPicker(*p);
+  p->SendKey(Key::kEsc);
+  ExpectEndsWithZero(*p);
+  ExpectTerminalGivenBack(*p);
+}
+
+// --- Typed characters --------------------------------------------------------------------------
+
+// ⌂ is code 127 of code page 437, which names take; the terminal's DEL byte (also 127) is still
+// Backspace.
+TEST_F(TerminalsTest, TypedHouseIsStoredAsCode127AndTheDelByteStaysBackspace) {
+  auto p = Start();
+  OpenFirstCharacter(*p);
+  TypeText(*p, "Ax");
+  ASSERT_TRUE(p->WaitUntil([&] { return NameField(*p) == Padded("Ax"); })) << p->ScreenText();
+  p->SendKey(Key::kBackspace);
+  ASSERT_TRUE(p->WaitUntil([&] { return NameField(*p) == Padded("A"); }))
+      << "Backspace did not erase; field holds \"" << NameField(*p) << "\"";
+  p->SendKeys(Utf8(U"\u2302"));
+  p->SendKeys("b");
+  const std::string shown = "A" + Utf8(U"\u2302") + "b" + std::string(16, ' ');
+  ASSERT_TRUE(p->WaitUntil([&] { return NameField(*p) == shown; }))
+      << "field holds \"" << NameField(*p) << "\"";
+  p->SendKey(Key::kEsc);
+  ASSERT_TRUE(p->WaitForText(kExitMenuSave)) << p->ScreenText();
+  p->SendKeys("s");
+  WaitForPicker(*p);
+  p->SendKey(Key::kEsc);
+  ExpectEndsWithZero(*p);
+  const fixture::Bytes now = SaveBytes();
+  ASSERT_EQ(now.size(), original_.size());
+  EXPECT_EQ(std::string(now.begin(), now.begin() + 19),
+            std::string("A\x7f") + "b" + std::string(16, '\0'));
+}
+
+struct BadBytesCase {
+  const char* name;
+  // Each in a write of its own, then "b". In octal where a letter follows in the same write.
+  std::vector<std::string> writes;
+};
+
+void PrintTo(const BadBytesCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class InvalidUtf8Test : public TerminalsTest, public testing::WithParamInterface<BadBytesCase> {};
+
+// Bytes that are no character are dropped; the character after them is not.
+TEST_P(InvalidUtf8Test, DropsTheBadBytesAndKeepsTheNextCharacter) {
+  auto p = Start();
+  OpenFirstCharacter(*p);
+  for (const std::string& bytes : GetParam().writes) {
+    p->SendKeys(bytes);
+    p->WaitSettled(100);
+  }
+  p->SendKeys("b");
+  EXPECT_TRUE(p->WaitUntil([&] { return NameField(*p) == Padded("Ab"); }))
+      << "field holds \"" << NameField(*p) << "\"";
+  EXPECT_EQ(p->Cell(kNameCol, kNameRow).bg, 4) << "the field is no longer being typed into";
+}
+
+INSTANTIATE_TEST_SUITE_P(Bytes, InvalidUtf8Test,
+                         testing::Values(BadBytesCase{"FFThenA", {"\xFF", "A"}},
+                                         BadBytesCase{"FFAndAInOneWrite", {"\377A"}},
+                                         BadBytesCase{"LoneContinuationThenA", {"\x80", "A"}},
+                                         BadBytesCase{"CutTwoByteThenA", {"\xC3", "A"}},
+                                         BadBytesCase{"CutThreeByteAndAInOneWrite", {"\342\214A"}},
+                                         BadBytesCase{"OverlongThenA", {"\xC0\x80", "A"}},
+                                         BadBytesCase{"SurrogateThenA", {"\xED\xA0\x80", "A"}}),
+                         [](const testing::TestParamInfo<BadBytesCase>& case_info) {
                            return std::string(case_info.param.name);
                          });
 
