@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 namespace morvaken {
 
@@ -13,6 +14,23 @@ inline constexpr int kF1 = 59, kF10 = 68, kF11 = 133, kF12 = 134, kShiftTab = 15
 // Alt with a letter or digit gives 0 and the PC keyboard's scan code of that key.
 inline constexpr int kAltQ = 16, kAltA = 30, kAltZ = 44, kAlt1 = 120, kAlt0 = 129, kAltMinus = 130,
                      kAltEquals = 131;
+
+// The PC keyboard's scan code of the key that types `ch` (a letter of either case, a digit, - or
+// =), which Alt with that key gives; 0 for any other character.
+constexpr int AltScanCode(char32_t ch) {
+  constexpr std::string_view kRows[] = {"qwertyuiop", "asdfghjkl", "zxcvbnm"};
+  constexpr int kFirst[] = {kAltQ, kAltA, kAltZ};
+  if (ch >= 'A' && ch <= 'Z') ch += 'a' - 'A';
+  for (size_t r = 0; r < 3; ++r)
+    for (size_t i = 0; i < kRows[r].size(); ++i)
+      if (ch == static_cast<char32_t>(kRows[r][i])) return kFirst[r] + static_cast<int>(i);
+  if (ch >= '1' && ch <= '9') return kAlt1 + static_cast<int>(ch - '1');
+  if (ch == '0') return kAlt0;
+  if (ch == '-') return kAltMinus;
+  if (ch == '=') return kAltEquals;
+  return 0;
+}
+
 }  // namespace keys
 
 struct KeyPress {

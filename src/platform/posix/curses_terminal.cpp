@@ -315,22 +315,6 @@ int FunctionKeyCode(int key) {
   return -1;
 }
 
-// The PC keyboard's scan code for Alt with this character, or 0.
-int AltScanCode(uint32_t ch) {
-  static constexpr const char* kRows[] = {"qwertyuiop", "asdfghjkl", "zxcvbnm"};
-  static constexpr int kFirst[] = {keys::kAltQ, keys::kAltA, keys::kAltZ};
-  if (ch >= 'A' && ch <= 'Z') ch = ch - 'A' + 'a';
-  for (int r = 0; r < 3; ++r) {
-    const char* at = std::strchr(kRows[r], static_cast<int>(ch));
-    if (ch != 0 && at != nullptr) return kFirst[r] + static_cast<int>(at - kRows[r]);
-  }
-  if (ch >= '1' && ch <= '9') return keys::kAlt1 + static_cast<int>(ch - '1');
-  if (ch == '0') return keys::kAlt0;
-  if (ch == '-') return keys::kAltMinus;
-  if (ch == '=') return keys::kAltEquals;
-  return 0;
-}
-
 constexpr short kAnsiOfDos[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 
 }  // namespace
@@ -649,7 +633,7 @@ int CursesTerminal::AfterEscape() {
     }
     return -1;
   }
-  const int scan = AltScanCode(next.ch);
+  const int scan = keys::AltScanCode(next.ch);
   return scan != 0 ? kExtended + scan : -1;
 }
 

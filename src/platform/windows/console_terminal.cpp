@@ -16,25 +16,6 @@ namespace {
 constexpr DWORD kAlt = LEFT_ALT_PRESSED | RIGHT_ALT_PRESSED;
 constexpr DWORD kCtrl = LEFT_CTRL_PRESSED | RIGHT_CTRL_PRESSED;
 
-// The PC keyboard's scan code for Alt with this character, or 0 (as on the other platforms: by the
-// character the layout gives, so Alt+S is 31 wherever S is).
-int AltScanCode(char32_t ch) {
-  static constexpr const char* kRows[] = {"qwertyuiop", "asdfghjkl", "zxcvbnm"};
-  static constexpr int kFirst[] = {keys::kAltQ, keys::kAltA, keys::kAltZ};
-  if (ch >= 'A' && ch <= 'Z') ch = ch - 'A' + 'a';
-  if (ch >= 'a' && ch <= 'z') {
-    for (int r = 0; r < 3; ++r) {
-      const char* at = std::strchr(kRows[r], static_cast<int>(ch));
-      if (at != nullptr) return kFirst[r] + static_cast<int>(at - kRows[r]);
-    }
-  }
-  if (ch >= '1' && ch <= '9') return keys::kAlt1 + static_cast<int>(ch - '1');
-  if (ch == '0') return keys::kAlt0;
-  if (ch == '-') return keys::kAltMinus;
-  if (ch == '=') return keys::kAltEquals;
-  return 0;
-}
-
 int NavigationCode(WORD vk) {
   switch (vk) {
     case VK_HOME:
@@ -118,7 +99,7 @@ int TranslateKey(const KEY_EVENT_RECORD& key) {
   const bool digit = vk >= '0' && vk <= '9';
   if (alt && !alt_gr) {
     const char32_t base = letter || digit ? static_cast<char32_t>(vk) : ch;
-    const int scan = AltScanCode(base);
+    const int scan = keys::AltScanCode(base);
     return scan != 0 ? kExtended + scan : -1;
   }
   if (ctrl && !alt && letter) return vk - 'A' + 1;
