@@ -21,6 +21,14 @@ void SideWindow::WriteAt(int column, int row, std::string_view text) {
   con_.Write(text);
 }
 
+void SideWindow::WriteChoice(int row, std::string_view letter, std::string_view rest) {
+  GotoXY(2, row);
+  con_.TextColor(kWhite);
+  con_.Write(letter);
+  con_.TextColor(kLightBlue);
+  con_.Write(rest);
+}
+
 void SideWindow::EnterTextArea() {
   con_.Window(kLeft + 2, kTop + 1, kRight - 2, kBottom - 1);
 }

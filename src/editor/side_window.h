@@ -22,6 +22,9 @@ class SideWindow {
   // Column 0 is the frame's left edge, row 0 its top edge.
   void GotoXY(int column, int row);
   void WriteAt(int column, int row, std::string_view text);
+  // A line of a menu at `row`: the key's letter in white, the rest of the word in light blue, as
+  // the exit menu shows them.
+  void WriteChoice(int row, std::string_view letter, std::string_view rest);
   // Restricts output to the text area, the inside of the frame less one column on either side,
   // so text written there wraps and scrolls within it. LeaveTextArea gives the whole screen back.
   void EnterTextArea();

@@ -11,15 +11,6 @@
 namespace morvaken {
 namespace {
 
-void WriteKeyLine(Console& con, SideWindow& window, int row, std::string_view letter,
-                  std::string_view rest) {
-  window.GotoXY(2, row);
-  con.TextColor(kWhite);
-  con.Write(letter);
-  con.TextColor(kLightBlue);
-  con.Write(rest);
-}
-
 // The window in the exit menu's place and colours, until one of its keys.
 StoreChoice AskAboutChange(Session& s, HeadChange change) {
   Console& con = s.Con;
@@ -39,9 +30,15 @@ StoreChoice AskAboutChange(Session& s, HeadChange change) {
   window.WriteAt(2, 9, "Storing writes this character");
   window.WriteAt(2, 10, "and the saved-game name into");
   window.WriteAt(2, 11, "the file as it is now.");
-  WriteKeyLine(con, window, 14, "S", "tore this character into it");
-  WriteKeyLine(con, window, 15, "Q", "uit without saving");
-  WriteKeyLine(con, window, 16, "C", "ontinue editing, nothing saved");
+  window.WriteChoice(14, "S", "tore this character into it");
+  window.WriteChoice(15, "Q", "uit without saving");
+  window.WriteChoice(16, "C", "ontinue editing, nothing saved");
+  return ReadMenuChoice(s);
+}
+
+}  // namespace
+
+StoreChoice ReadMenuChoice(Session& s) {
   for (;;) {
     ReadKeyPress(s);
     switch (s.Key.LastKey) {
@@ -51,7 +48,7 @@ StoreChoice AskAboutChange(Session& s, HeadChange change) {
       case 'Q':
       case 'q':
         return StoreChoice::kQuit;
-      case 0:  // an extended key, as in the exit menu
+      case 0:  // an extended key
       case keys::kEsc:
       case 'C':
       case 'c':
@@ -61,8 +58,6 @@ StoreChoice AskAboutChange(Session& s, HeadChange change) {
     }
   }
 }
-
-}  // namespace
 
 StoreChoice CheckStore(Session& s) {
   // Kept open from here to the write, so the head checked is the head written over.

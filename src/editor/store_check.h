@@ -13,6 +13,10 @@ enum class StoreChoice {
   kContinue,  // go on editing; nothing was written
 };
 
+// Reads keys until one of the exit menu's, which the conflict window shares: S, Q, and C, Esc
+// or an extended key for going on.
+StoreChoice ReadMenuChoice(Session& s);
+
 // With kStore after a change, SaveImage and SaveImageAsRead become the head as the file holds it,
 // so the character is encoded into what the other program wrote and only that is put back should
 // the write fail.
