@@ -324,7 +324,9 @@ TEST_F(TerminalsTest, ResizingWhileTypingShowsTheNoticeThenTheSameScreenAndLoses
   const std::pair<int, int> sizes[] = {{79, 25}, {80, 25}, {40, 10},  {120, 40}, {20, 5},
                                        {81, 26}, {30, 3},  {100, 25}, {80, 24},  {80, 25}};
   for (int round = 0; round < 3; ++round) {
-    for (const auto& [cols, rows] : sizes) {
+    for (const auto& size : sizes) {
+      // Plain variables, not a structured binding: clang 14 cannot capture one in a lambda.
+      const int cols = size.first, rows = size.second;
       p->Resize(cols, rows);
       if (cols >= 80 && rows >= 25) {
         ASSERT_TRUE(p->WaitUntil([&] {
