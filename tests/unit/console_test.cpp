@@ -88,7 +88,7 @@ TEST(Console, WriteLnOnTheBottomRowScrollsTheWindow) {
   con.WriteLn("x");
   EXPECT_EQ(con.Text(19, 1, 1), std::string{Mark(19)});
   EXPECT_EQ(con.Text(20, 1, 1), std::string{Mark(21)});
-  EXPECT_EQ(con.Text(24, 1, 2), "x" + std::string{Mark(25)});
+  EXPECT_EQ(con.Text(24, 1, 2), std::string("x") + Mark(25));
   EXPECT_EQ(con.CursorColumn(), 1);
   EXPECT_EQ(con.CursorRow(), 25);
 }

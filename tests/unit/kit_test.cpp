@@ -71,11 +71,11 @@ TEST(DrawFrame, DrawsCornersEdgesSidesAndBlankInteriorInCurrentColours) {
   DrawFrame(con, 3, 2, 8, 5);
   EXPECT_EQ(con.Text(1, 2, 9), "........");
   EXPECT_EQ(con.Text(2, 2, 9),
-            "." + std::string{char(kTopLeft)} + Repeat(kHorizontal, 4) + char(kTopRight) + ".");
+            std::string(".") + char(kTopLeft) + Repeat(kHorizontal, 4) + char(kTopRight) + ".");
   for (int row : {3, 4})
     EXPECT_EQ(con.Text(row, 2, 9),
-              "." + std::string{char(kVertical)} + "    " + char(kVertical) + ".");
-  EXPECT_EQ(con.Text(5, 2, 9), "." + std::string{char(kBottomLeft)} + Repeat(kHorizontal, 4) +
+              std::string(".") + char(kVertical) + "    " + char(kVertical) + ".");
+  EXPECT_EQ(con.Text(5, 2, 9), std::string(".") + char(kBottomLeft) + Repeat(kHorizontal, 4) +
                                    char(kBottomRight) + ".");
   EXPECT_EQ(con.Text(6, 2, 9), "........");
   EXPECT_EQ(con.At(5, 4), (Cell{' ', 14, 1, false}));
@@ -89,9 +89,10 @@ TEST(DrawFrame, TwoColumnsWideHasCornersAndSidesOnly) {
   Console con;
   DotRows(con, 1, 10);
   DrawFrame(con, 3, 2, 4, 5);
-  EXPECT_EQ(con.Text(2, 2, 5), "." + Chars({kTopLeft, kTopRight}) + ".");
-  for (int row : {3, 4}) EXPECT_EQ(con.Text(row, 2, 5), "." + Chars({kVertical, kVertical}) + ".");
-  EXPECT_EQ(con.Text(5, 2, 5), "." + Chars({kBottomLeft, kBottomRight}) + ".");
+  EXPECT_EQ(con.Text(2, 2, 5), std::string(".").append(Chars({kTopLeft, kTopRight})) + ".");
+  for (int row : {3, 4})
+    EXPECT_EQ(con.Text(row, 2, 5), std::string(".").append(Chars({kVertical, kVertical})) + ".");
+  EXPECT_EQ(con.Text(5, 2, 5), std::string(".").append(Chars({kBottomLeft, kBottomRight})) + ".");
 }
 
 TEST(DrawFrame, TwoRowsHighHasCornersAndEdgesOnly) {

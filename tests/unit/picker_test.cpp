@@ -41,7 +41,7 @@ void Populate(const std::string& dir, const std::vector<SaveSpec>& saves) {
     f.SaveName(save.name);
     for (int k = 0; k < kPartySlots; ++k)
       if (save.party[static_cast<size_t>(k)] != '.')
-        f.Member(k, "M" + std::to_string(10 * save.n + k));
+        f.Member(k, std::string("M").append(std::to_string(10 * save.n + k)));
     f.WriteTo(dir, save.n);
   }
 }

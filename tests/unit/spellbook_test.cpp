@@ -84,7 +84,7 @@ TEST(SpellbookWindow, ShowsItsMessageAndClosesOnTheRightKey) {
     for (int row = 7; row <= 23; ++row) {
       const auto it = c.Shown->find(row);
       const std::string_view text = it == c.Shown->end() ? "" : it->second;
-      EXPECT_EQ(con.Text(row, 46, 79), " " + PadCut(text, 33)) << "row " << row;
+      EXPECT_EQ(con.Text(row, 46, 79), std::string(" ").append(PadCut(text, 33))) << "row " << row;
       if (!text.empty()) {
         EXPECT_EQ(con.At(47 + 2, row).fg, kBlack) << "row " << row;
       }
