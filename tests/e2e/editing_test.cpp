@@ -85,21 +85,9 @@ class EditingTest : public testing::Test {
     EXPECT_EQ(cell.bg, bg) << "background at (" << col << ", " << row << ")";
   }
 
-  // Where the two byte strings differ, for a readable failure.
-  static std::string Differences(const Bytes& want, const Bytes& got) {
-    if (want.size() != got.size())
-      return "length " + std::to_string(got.size()) + " instead of " + std::to_string(want.size());
-    std::string out;
-    for (size_t i = 0; i < want.size(); ++i)
-      if (want[i] != got[i])
-        out += " @" + std::to_string(i) + ": " + std::to_string(got[i]) + " not " +
-               std::to_string(want[i]);
-    return out;
-  }
-
   void ExpectSaveIs(const Bytes& want) const {
     const Bytes got = fixture::ReadFileBytes(fixture::SavePath(dir_.Path(), 0));
-    EXPECT_TRUE(got == want) << Differences(want, got);
+    EXPECT_TRUE(got == want) << fixture::Differences(want, got);
   }
 
   fixture::TempDir dir_;

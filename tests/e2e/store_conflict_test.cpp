@@ -117,17 +117,6 @@ const char* Name(Answer answer) {
   return "";
 }
 
-std::string Differences(const Bytes& want, const Bytes& got) {
-  if (want.size() != got.size())
-    return "length " + std::to_string(got.size()) + " instead of " + std::to_string(want.size());
-  std::string out;
-  for (size_t i = 0; i < want.size(); ++i)
-    if (want[i] != got[i])
-      out += " @" + std::to_string(i) + ": " + std::to_string(got[i]) + " not " +
-             std::to_string(want[i]);
-  return out;
-}
-
 class StoreConflictTest : public testing::Test {
  protected:
   std::string SavePath() const { return fixture::SavePath(dir_.Path(), 0); }
@@ -174,7 +163,7 @@ class StoreConflictTest : public testing::Test {
 
   void ExpectSaveIs(const Bytes& want) const {
     const Bytes got = fixture::ReadFileBytes(SavePath());
-    EXPECT_TRUE(got == want) << Differences(want, got);
+    EXPECT_TRUE(got == want) << fixture::Differences(want, got);
   }
 
   fixture::TempDir dir_;

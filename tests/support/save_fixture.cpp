@@ -125,6 +125,17 @@ std::string SavePath(const std::string& dir, int n) {
   return dir + "/EOBDATA" + std::to_string(n) + ".SAV";
 }
 
+std::string Differences(const Bytes& want, const Bytes& got) {
+  if (want.size() != got.size())
+    return "length " + std::to_string(got.size()) + " instead of " + std::to_string(want.size());
+  std::string out;
+  for (size_t i = 0; i < want.size(); ++i)
+    if (want[i] != got[i])
+      out += " @" + std::to_string(i) + ": " + std::to_string(got[i]) + " not " +
+             std::to_string(want[i]);
+  return out;
+}
+
 Bytes ReadFileBytes(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   if (!in) throw std::runtime_error("fixture: cannot read " + path);

@@ -81,6 +81,8 @@ class SaveFixture {
 
 std::string SavePath(const std::string& dir, int n);
 Bytes ReadFileBytes(const std::string& path);
+// Where two byte strings differ (length, or each offset with both values), for a readable failure.
+std::string Differences(const Bytes& want, const Bytes& got);
 void WriteFileBytes(const std::string& path, const Bytes& bytes);
 
 // A fresh directory under the system's temp directory, removed with everything in it.

@@ -216,28 +216,16 @@ Bytes EditAndStore(Build build, const std::vector<std::string>& args = {}) {
   return fixture::ReadFileBytes(fixture::SavePath(dir.Path(), 0));
 }
 
-// Where two byte strings differ, for a readable failure.
-std::string Differences(const Bytes& want, const Bytes& got) {
-  if (want.size() != got.size())
-    return "length " + std::to_string(got.size()) + " instead of " + std::to_string(want.size());
-  std::string out;
-  for (size_t i = 0; i < want.size(); ++i)
-    if (want[i] != got[i])
-      out += " @" + std::to_string(i) + ": " + std::to_string(got[i]) + " not " +
-             std::to_string(want[i]);
-  return out;
-}
-
 TEST(WineTest, AnEditIsStoredAsTheLinuxBuildStoresIt) {
   const Bytes linux_file = EditAndStore(Build::kLinux);
   if (HasFailure()) GTEST_SKIP() << "the Linux build's session went wrong: nothing to compare";
   fixture::SaveFixture want = EditedSave();
   want.SaveName("Tower").CharName(0, "Bryn").Strength(0, 16, 16).Class(0, 3).Byte(0, rec::kByte38,
                                                                                   100);
-  ASSERT_TRUE(linux_file == want.Data()) << Differences(want.Data(), linux_file);
+  ASSERT_TRUE(linux_file == want.Data()) << fixture::Differences(want.Data(), linux_file);
 
   const Bytes windows_file = EditAndStore(Build::kWindows);
-  EXPECT_TRUE(windows_file == linux_file) << Differences(linux_file, windows_file);
+  EXPECT_TRUE(windows_file == linux_file) << fixture::Differences(linux_file, windows_file);
 }
 
 struct WayOut {
