@@ -295,7 +295,9 @@ class Watcher {
     Drain();
     saves_ = saves;
     setup.Content[offset] = byte;
-    other_wrote_ = true;
+    // A change past the head does not concern the store, which goes on as if there were none
+    // (the tail check still sees that it is kept).
+    if (offset < kHead) other_wrote_ = true;
   }
 
   // Called before every key read and at the end. `last_key_s` tells whether the last key read
