@@ -186,16 +186,25 @@ std::string Show(const Bytes& b, size_t from, size_t n) {
 
 // A store after another program wrote the save since it was loaded: it differs from what that
 // program left only in the saved-game name and record k, and in record k only in the fields the
-// editor writes (the spell mask only when it was granted whole).
-void CheckStoredOver(const Bytes& other, const Bytes& after, int k, const std::string& file) {
+// editor writes (the spell mask only when it was granted whole). A character made in an empty
+// slot (`created`) is a whole new record: zeros beside its fields, the spell mask full.
+void CheckStoredOver(const Bytes& other, const Bytes& after, int k, bool created,
+                     const std::string& file) {
   const size_t base = 19 + static_cast<size_t>(kRecord * k);
   const bool mask_granted = after[base + 218] == 255 && after[base + 219] == 255 &&
                             after[base + 220] == 255 && after[base + 221] == 255;
+  if (created) Check(mask_granted, file + ": a new character without the full spell mask");
   for (size_t i = 19; i < kHead; ++i) {
     const bool in_record = i >= base && i < base + kRecord;
     const size_t r = i - base;
     if (in_record && (r <= 57 || (r >= 226 && r <= 253))) continue;  // written fields
     if (in_record && r >= 218 && r <= 221 && mask_granted) continue;
+    if (in_record && created) {
+      if (after[i] != 0)
+        Fail(file + " offset " + std::to_string(i) + ": " + std::to_string(after[i]) +
+             " in a new character's record (slot " + std::to_string(k) + ")");
+      continue;
+    }
     if (after[i] != other[i])
       Fail(file + " offset " + std::to_string(i) + ": what another program wrote (" +
            std::to_string(other[i]) + ") was undone to " + std::to_string(after[i]) + " (slot " +
@@ -276,8 +285,11 @@ class Watcher {
     other_wrote_ = false;
   }
 
-  // The program read a head: a change made before is simply what it loaded.
-  void Loaded() { other_wrote_ = false; }
+  // The program read save n's head: a change made before is simply what it loaded.
+  void Loaded(int n) {
+    other_wrote_ = false;
+    loaded_ = (*saves_)[static_cast<size_t>(n)].Content;
+  }
 
   // Another program writes one byte of save n: not the program's doing, but every store from now
   // on must keep it.
@@ -319,7 +331,7 @@ class Watcher {
     Check(std::equal(now.begin() + kHead, now.end(), setup.Content.begin() + kHead),
           name + ": bytes past the head changed");
     if (other_wrote_)
-      CheckStoredOver(setup.Content, now, slot, name);
+      CheckStoredOver(setup.Content, now, slot, !SlotNamed(loaded_, slot), name);
     else
       CheckStoredHead(setup.Content, now, slot, name);
     other_wrote_ = false;
@@ -360,6 +372,7 @@ class Watcher {
   std::set<std::string> modified_;
   int stores_ = 0;
   bool other_wrote_ = false;  // since the last load or store
+  Bytes loaded_;              // the save as the last load found it
 };
 
 Watcher& TheWatcher() {
@@ -378,7 +391,7 @@ class WatchedTerminal : public morvaken::ScriptedTerminal {
   }
 
   void Show(const morvaken::Console& console) override {
-    if (console.Text(1, 1, 19) == "Reading savefile...") TheWatcher().Loaded();
+    if (console.Text(1, 1, 19) == "Reading savefile...") TheWatcher().Loaded(session_->CurSave);
     ScriptedTerminal::Show(console);
   }
 

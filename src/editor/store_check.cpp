@@ -1,5 +1,6 @@
 #include "editor/store_check.h"
 
+#include <algorithm>
 #include <memory>
 #include <string_view>
 
@@ -73,6 +74,13 @@ StoreChoice CheckStore(Session& s) {
     store->Reread();
   }
   if (agreed != s.SaveImageAsRead) {
+    // A new character is a whole new record, as it would have been stored into the file as
+    // loaded: its record goes in as the editor made it, the fields are encoded over it.
+    if (s.CharacterCreated) {
+      const ConstRecordBytes made = RecordOf(s.SaveImage, s.CurChar);
+      const RecordBytes target = RecordOf(agreed, s.CurChar);
+      std::copy(made.begin(), made.end(), target.begin());
+    }
     s.SaveImage = agreed;
     s.SaveImageAsRead = agreed;
   }

@@ -46,6 +46,7 @@ void DecodeCharacter(Session& s) {
   DecodeRecord(record, s.WorkingCharacter, s.Backpack);
   if (s.WorkingCharacter.InUse == 0) s.CharNames[s.CurSave][s.CurChar].clear();
   s.SpellbookFull = MageSpellMaskFull(record);
+  s.CharacterCreated = false;
 }
 
 void CreateCharacter(Session& s) {
@@ -56,6 +57,7 @@ void CreateCharacter(Session& s) {
   FillMageSpellMask(record);
   s.SpellbookFull = true;
   s.Backpack.fill(0);
+  s.CharacterCreated = true;
 }
 
 void EncodeCharacter(Session& s) {

@@ -33,6 +33,7 @@ struct Session : Screen, SaveCatalogue {
   bool SpellbookFull = false;
   bool GrantAllMageSpells = false;
   bool SaveOnExit = false;
+  bool CharacterCreated = false;  // the character was made in an empty slot, not decoded
   // The save opened and checked when the user chose to store; the store writes through it.
   std::unique_ptr<HeadStore> Store;
 };
