@@ -236,19 +236,6 @@ TEST_F(TerminalTest, SmallTerminalShowsANoticeActsOnNoKeyAndComesBackWhenLarger)
   ExpectTerminalGivenBack(*p);
 }
 
-// The notice as one line of text: its rows without their trailing blanks, joined by a blank.
-std::string NoticeText(const PtyProgram& p) {
-  std::string text;
-  for (int row = 1; row <= p.Rows(); ++row) {
-    std::string line = p.RowText(row);
-    line.erase(line.find_last_not_of(' ') + 1);
-    if (line.empty()) continue;
-    if (!text.empty()) text += ' ';
-    text += line;
-  }
-  return text;
-}
-
 constexpr const char* kNoticeAt80x24 =
     "MORVAKEN needs 80x25; this terminal is 80x24. Make it larger, or press Esc to leave.";
 
@@ -271,7 +258,8 @@ TEST_P(NoticeKeyTest, OnlyEscOrQLeaveTheNotice) {
   const NoticeKeyCase& tc = GetParam();
   WriteTwoSaves();
   auto p = Start(80, 24);
-  ASSERT_TRUE(p->WaitUntil([&] { return NoticeText(*p) == kNoticeAt80x24; })) << p->ScreenText();
+  ASSERT_TRUE(p->WaitUntil([&] { return ScreenAsOneLine(*p) == kNoticeAt80x24; }))
+      << p->ScreenText();
   p->WaitSettled();
   if (tc.bytes.empty())
     p->SendKey(tc.key);
@@ -288,7 +276,7 @@ TEST_P(NoticeKeyTest, OnlyEscOrQLeaveTheNotice) {
   }
   p->WaitSettled(300);
   EXPECT_TRUE(p->Running()) << "the key ended the program";
-  EXPECT_EQ(NoticeText(*p), kNoticeAt80x24);
+  EXPECT_EQ(ScreenAsOneLine(*p), kNoticeAt80x24);
   p->Resize(80, 25);
   ASSERT_TRUE(p->WaitUntil([&] { return p->Cell(1, 25).chars == U"\u255A"; })) << p->ScreenText();
   p->WaitSettled();
@@ -421,9 +409,8 @@ TEST_P(RuntimeErrorTest, ReportsErrorHundredAfterLeavingAndExitsWithIt) {
   EXPECT_EQ(status->code, 100);
   ExpectTerminalGivenBack(*p);
   const std::string words = AfterLeaving(p->RawOutput());
-  EXPECT_TRUE(
-      std::regex_match(words, std::regex("Runtime error 100 at [0-9A-F]{4}:[0-9A-F]{4}\\.\n"
-                                         "morvaken: EOBDATA0\\.SAV: .+\n")))
+  EXPECT_TRUE(std::regex_match(words, std::regex("Runtime error 100 at [0-9A-F]{4}:[0-9A-F]{4}\\.\n"
+                                                 "morvaken: EOBDATA0\\.SAV: .+\n")))
       << "printed: " << testing::PrintToString(words);
 }
 

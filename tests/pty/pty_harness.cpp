@@ -117,6 +117,18 @@ std::vector<std::string> TerminalEnv(const std::string& term, const std::string&
   return {"TERM=" + term, "LANG=" + locale, "LC_ALL=" + locale, "PATH=/usr/bin:/bin", "HOME=/tmp"};
 }
 
+std::string ScreenAsOneLine(const PtyProgram& p) {
+  std::string text;
+  for (int row = 1; row <= p.Rows(); ++row) {
+    std::string line = p.RowText(row);
+    line.erase(line.find_last_not_of(' ') + 1);
+    if (line.empty()) continue;
+    if (!text.empty()) text += ' ';
+    text += line;
+  }
+  return text;
+}
+
 std::string Utf8(std::u32string_view text) {
   std::string out;
   for (char32_t c : text) {

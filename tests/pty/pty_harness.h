@@ -170,6 +170,10 @@ class PtyProgram {
   std::unique_ptr<Emulator> emu_;
 };
 
+// The screen's text as one line: its rows without their trailing blanks, the empty ones left out,
+// joined by a blank (for a notice that wraps at the terminal's width).
+std::string ScreenAsOneLine(const PtyProgram& p);
+
 // UTF-8 of one code point string.
 std::string Utf8(std::u32string_view text);
 

@@ -103,6 +103,14 @@ void TypeText(PtyProgram& p, const std::string& text) {
   for (char c : text) p.SendKeys(std::string(1, c));
 }
 
+// Opens the first party member and types `text` into the saved-game name, until the field shows
+// it. Callers wrap it in ASSERT_NO_FATAL_FAILURE.
+void OpenAndTypeName(PtyProgram& p, const std::string& text) {
+  ASSERT_NO_FATAL_FAILURE(OpenFirstCharacter(p));
+  TypeText(p, text);
+  ASSERT_TRUE(p.WaitUntil([&] { return NameField(p) == Padded(text); })) << p.ScreenText();
+}
+
 using Screen = std::vector<ScreenCell>;
 
 Screen Snapshot(const PtyProgram& p) {
@@ -303,9 +311,7 @@ TEST_F(TerminalsTest, WithoutUtf8EveryScreenIsAsciiWithStandInsForTheLines) {
 
 TEST_F(TerminalsTest, ResizingWhileTypingShowsTheNoticeThenTheSameScreenAndLosesNoKey) {
   auto p = Start();
-  OpenFirstCharacter(*p);
-  TypeText(*p, "Ab");
-  ASSERT_TRUE(p->WaitUntil([&] { return NameField(*p) == Padded("Ab"); })) << p->ScreenText();
+  ASSERT_NO_FATAL_FAILURE(OpenAndTypeName(*p, "Ab"));
   ASSERT_TRUE(p->WaitUntil([&] { return ParkedOnKeyRead(p->Pid()); }));
   const Screen before = Snapshot(*p);
 
@@ -380,9 +386,7 @@ TEST_F(TerminalsTest, ResizingWhileTypingShowsTheNoticeThenTheSameScreenAndLoses
 // size, and each one repaints the whole screen.
 TEST_F(TerminalsTest, BurstOfResizesBackToTheSameSizeRepaintsTheScreen) {
   auto p = Start();
-  OpenFirstCharacter(*p);
-  TypeText(*p, "Ab");
-  ASSERT_TRUE(p->WaitUntil([&] { return NameField(*p) == Padded("Ab"); })) << p->ScreenText();
+  ASSERT_NO_FATAL_FAILURE(OpenAndTypeName(*p, "Ab"));
   p->WaitSettled();
   const Screen before = Snapshot(*p);
   for (int round = 0; round < 10; ++round) {
@@ -429,9 +433,7 @@ class AltKeyWhileEditingTest : public TerminalsTest, public testing::WithParamIn
 
 TEST_P(AltKeyWhileEditingTest, IsNotEscFollowedByTheLetter) {
   auto p = Start();
-  OpenFirstCharacter(*p);
-  TypeText(*p, "Ab");
-  ASSERT_TRUE(p->WaitUntil([&] { return NameField(*p) == Padded("Ab"); })) << p->ScreenText();
+  ASSERT_NO_FATAL_FAILURE(OpenAndTypeName(*p, "Ab"));
   p->SendAlt(GetParam());
   p->WaitSettled(300);
   EXPECT_EQ(p->FindRow(kExitMenuSave), 0) << "Alt+" << GetParam() << " opened the exit menu";
@@ -469,9 +471,7 @@ class LoneEscTest : public TerminalsTest, public testing::WithParamInterface<Lon
 // A lone Esc, then after a pause a key: two keys, the exit menu and its choice.
 TEST_P(LoneEscTest, OpensTheExitMenuAndTheNextKeyChooses) {
   auto p = Start();
-  OpenFirstCharacter(*p);
-  TypeText(*p, "Ab");
-  ASSERT_TRUE(p->WaitUntil([&] { return NameField(*p) == Padded("Ab"); })) << p->ScreenText();
+  ASSERT_NO_FATAL_FAILURE(OpenAndTypeName(*p, "Ab"));
   p->SendKey(Key::kEsc);  // the harness pauses after it, as a person would
   ASSERT_TRUE(p->WaitForText(kExitMenuSave)) << p->ScreenText();
   p->SendKeys(std::string(1, GetParam().menu_key));
@@ -498,19 +498,6 @@ INSTANTIATE_TEST_SUITE_P(MenuKeys, LoneEscTest,
 
 // --- The size notice: Esc or q leaves -----------------------------------------------------------
 
-// The notice as one line of text: its rows without their trailing blanks, joined by a blank.
-std::string NoticeText(const PtyProgram& p) {
-  std::string text;
-  for (int row = 1; row <= p.Rows(); ++row) {
-    std::string line = p.RowText(row);
-    line.erase(line.find_last_not_of(' ') + 1);
-    if (line.empty()) continue;
-    if (!text.empty()) text += ' ';
-    text += line;
-  }
-  return text;
-}
-
 struct NoticeExitCase {
   const char* name;
   std::string key;
@@ -531,7 +518,7 @@ TEST_P(LeavingFromTheNoticeTest, WhileEditingEndsWithZeroAndWritesNothing) {
   ASSERT_TRUE(p->WaitUntil([&] { return NameField(*p) == Padded("Lost"); })) << p->ScreenText();
   p->Resize(80, 24);
   ASSERT_TRUE(p->WaitUntil([&] {
-    return NoticeText(*p) ==
+    return ScreenAsOneLine(*p) ==
            "MORVAKEN needs 80x25; this terminal is 80x24. Make it larger, or press Esc to leave.";
   })) << p->ScreenText();
   p->WaitSettled();
@@ -573,9 +560,7 @@ TEST_P(EscDelayTest, DecidesWhetherAKeyAfterAPauseBelongsToTheEsc) {
   Launch launch = Program();
   if (tc.escdelay != nullptr) launch.env.push_back(std::string("ESCDELAY=") + tc.escdelay);
   auto p = std::make_unique<PtyProgram>(launch);
-  OpenFirstCharacter(*p);
-  TypeText(*p, "Ab");
-  ASSERT_TRUE(p->WaitUntil([&] { return NameField(*p) == Padded("Ab"); })) << p->ScreenText();
+  ASSERT_NO_FATAL_FAILURE(OpenAndTypeName(*p, "Ab"));
   p->SendKeys("\x1b");
   p->WaitSettled(300);
   p->SendKeys("s");
@@ -634,9 +619,7 @@ class SuspendTest : public TerminalsTest, public testing::WithParamInterface<Sus
 
 TEST_P(SuspendTest, GivesTheTerminalBackStopsAndComesBackWhole) {
   auto p = Start();
-  OpenFirstCharacter(*p);
-  TypeText(*p, "Ab");
-  ASSERT_TRUE(p->WaitUntil([&] { return NameField(*p) == Padded("Ab"); })) << p->ScreenText();
+  ASSERT_NO_FATAL_FAILURE(OpenAndTypeName(*p, "Ab"));
   p->WaitSettled();
   const Screen before = Snapshot(*p);
 
@@ -717,9 +700,7 @@ TEST_F(TerminalsTest, SignalsIgnoredOnEntryStayIgnored) {
   launch.path = "/bin/sh";
   launch.args = {"-c", "trap '' HUP USR1 TSTP; exec \"$0\"", MORVAKEN_BINARY};
   auto p = std::make_unique<PtyProgram>(launch);
-  OpenFirstCharacter(*p);
-  TypeText(*p, "Ab");
-  ASSERT_TRUE(p->WaitUntil([&] { return NameField(*p) == Padded("Ab"); })) << p->ScreenText();
+  ASSERT_NO_FATAL_FAILURE(OpenAndTypeName(*p, "Ab"));
   p->Signal(SIGHUP);
   p->Signal(SIGUSR1);
   p->Signal(SIGTSTP);
