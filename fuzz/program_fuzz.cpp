@@ -184,6 +184,18 @@ std::string Show(const Bytes& b, size_t from, size_t n) {
   return text;
 }
 
+// The record's mage spell mask (record offsets 218..221) is all 255.
+bool SpellMaskFull(const Bytes& head, size_t record) {
+  return std::all_of(head.begin() + static_cast<std::ptrdiff_t>(record + 218),
+                     head.begin() + static_cast<std::ptrdiff_t>(record + 222),
+                     [](uint8_t b) { return b == 255; });
+}
+
+// The record offsets a store writes from the character's fields: 0..57 and the backpack.
+bool WrittenField(size_t r) {
+  return r <= 57 || (r >= 226 && r <= 253);
+}
+
 // A store after another program wrote the save since it was loaded: it differs from what that
 // program left only in the saved-game name and record k, and in record k only in the fields the
 // editor writes (the spell mask only when it was granted whole). A character made in an empty
@@ -191,13 +203,12 @@ std::string Show(const Bytes& b, size_t from, size_t n) {
 void CheckStoredOver(const Bytes& other, const Bytes& after, int k, bool created,
                      const std::string& file) {
   const size_t base = 19 + static_cast<size_t>(kRecord * k);
-  const bool mask_granted = after[base + 218] == 255 && after[base + 219] == 255 &&
-                            after[base + 220] == 255 && after[base + 221] == 255;
+  const bool mask_granted = SpellMaskFull(after, base);
   if (created) Check(mask_granted, file + ": a new character without the full spell mask");
   for (size_t i = 19; i < kHead; ++i) {
     const bool in_record = i >= base && i < base + kRecord;
     const size_t r = i - base;
-    if (in_record && (r <= 57 || (r >= 226 && r <= 253))) continue;  // written fields
+    if (in_record && WrittenField(r)) continue;
     if (in_record && r >= 218 && r <= 221 && mask_granted) continue;
     if (in_record && created) {
       if (after[i] != 0)
@@ -245,13 +256,12 @@ void CheckStoredHead(const Bytes& before, const Bytes& after, int k, const std::
   Check(after[base + 14] == 18 || after[base + 16] == 0, where(base + 16) + ": strength not 18");
   Check(after[base + 15] == 18 || after[base + 17] == 0, where(base + 17) + ": strength not 18");
   const bool created = !SlotNamed(before, k);
-  const bool mask_granted = after[base + 218] == 255 && after[base + 219] == 255 &&
-                            after[base + 220] == 255 && after[base + 221] == 255;
+  const bool mask_granted = SpellMaskFull(after, base);
   if (created) Check(mask_granted, file + ": a new character without the full spell mask");
   for (size_t i = 19; i < kHead; ++i) {
     const bool in_record = i >= base && i < base + kRecord;
     const size_t r = i - base;
-    if (in_record && (r <= 57 || (r >= 226 && r <= 253))) continue;  // written fields
+    if (in_record && WrittenField(r)) continue;
     if (in_record && r >= 218 && r <= 221) {
       if (!created && after[i] != before[i]) Check(mask_granted, where(i) + ": mask half changed");
       continue;
