@@ -1,5 +1,6 @@
 #include "picker/picker.h"
 
+#include <array>
 #include <string>
 
 #include "base/program_end.h"
@@ -171,8 +172,9 @@ void PickCharacter(Session& s) {
   PrepareScreen(s);
 
   bool any_file = false;
+  const std::array<std::string, kSaveSlots> paths = SavePaths(s.Files, s.SaveDir);
   for (int n = 0; n < kSaveSlots; ++n)
-    any_file = ScanSave(s.Files, SavePath(s.Files, s.SaveDir, n), n, s) || any_file;
+    any_file = ScanSave(s.Files, paths[static_cast<size_t>(n)], n, s) || any_file;
   bool any_name = false;
   for (int n = 0; n < kSaveSlots; ++n) any_name = any_name || !SaveEmpty(s, n);
   // With no save that can take the cursor the loop below could not rest anywhere.

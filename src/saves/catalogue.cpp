@@ -2,6 +2,7 @@
 
 #include <array>
 #include <span>
+#include <vector>
 
 #include "saves/save_file.h"
 
@@ -18,13 +19,12 @@ bool SameIgnoringCase(const std::string& a, const std::string& b) {
   return true;
 }
 
-}  // namespace
-
-std::string SavePath(FileAccess& files, const std::string& dir, int n) {
+// Save slot n's file among the directory's names (see SavePath).
+std::string PathAmong(const std::vector<std::string>& names, const std::string& dir, int n) {
   const std::string proper = SaveFileName(n);
   std::string match;
   int matches = 0;
-  for (const std::string& name : files.ListDirectory(dir)) {
+  for (const std::string& name : names) {
     if (name == proper) return dir + "/" + proper;
     if (SameIgnoringCase(name, proper)) {
       match = name;
@@ -32,6 +32,19 @@ std::string SavePath(FileAccess& files, const std::string& dir, int n) {
     }
   }
   return dir + "/" + (matches == 1 ? match : proper);
+}
+
+}  // namespace
+
+std::string SavePath(FileAccess& files, const std::string& dir, int n) {
+  return PathAmong(files.ListDirectory(dir), dir, n);
+}
+
+std::array<std::string, kSaveSlots> SavePaths(FileAccess& files, const std::string& dir) {
+  const std::vector<std::string> names = files.ListDirectory(dir);
+  std::array<std::string, kSaveSlots> paths;
+  for (int n = 0; n < kSaveSlots; ++n) paths[static_cast<size_t>(n)] = PathAmong(names, dir, n);
+  return paths;
 }
 
 bool ScanSave(FileAccess& files, const std::string& path, int n, SaveCatalogue& catalogue) {

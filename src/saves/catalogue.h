@@ -1,6 +1,7 @@
 // The save catalogue: the names of every saved game in the directory and of its party members.
 #pragma once
 
+#include <array>
 #include <string>
 
 #include "saves/file_access.h"
@@ -19,6 +20,8 @@ struct SaveCatalogue {
 // file whose name matches it regardless of case (saves copied from a CD are often lower case).
 // With two or more such files the slot keeps its proper name, which does not exist: absent.
 std::string SavePath(FileAccess& files, const std::string& dir, int n);
+// The same for all six slots, from one look at the directory.
+std::array<std::string, kSaveSlots> SavePaths(FileAccess& files, const std::string& dir);
 
 // Reads the names of save n, from the file at `path`, into the catalogue. False when the file is
 // absent (it cannot be opened for reading and writing); its saved-game name is cleared then, which
