@@ -405,11 +405,10 @@ class WatchedTerminal : public morvaken::ScriptedTerminal {
     ScriptedTerminal::Show(console);
   }
 
-  int ReadKey() override {
+  morvaken::KeyPress ReadKey() override {
     Account();
-    const int key = ScriptedTerminal::ReadKey();
-    last_key_s_ = !expect_code_ && (key == 'S' || key == 's');
-    expect_code_ = !expect_code_ && key == 0;
+    const morvaken::KeyPress key = ScriptedTerminal::ReadKey();
+    last_key_s_ = key.LastKey == 'S' || key.LastKey == 's';
     save_ = session_->CurSave;
     slot_ = session_->CurChar;
     if (last_key_s_ && ++s_reads_ == other_at_)
@@ -422,7 +421,6 @@ class WatchedTerminal : public morvaken::ScriptedTerminal {
  private:
   const morvaken::Session* session_ = nullptr;
   bool last_key_s_ = false;
-  bool expect_code_ = false;
   int save_ = 0;
   int slot_ = 0;
   unsigned other_at_ = 0;

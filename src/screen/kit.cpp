@@ -13,9 +13,7 @@ void SetCursorShape(Screen& screen, int shape) {
 
 void ReadKeyPress(Screen& screen) {
   screen.Term.Show(screen.Con);
-  const int key = screen.Term.ReadKey();
-  screen.Key.LastKey = static_cast<uint8_t>(key);
-  screen.Key.LastScan = key == 0 ? static_cast<uint8_t>(screen.Term.ReadKey()) : 0;
+  screen.Key = screen.Term.ReadKey();
 }
 
 void ShowMovePrompt(Console& con) {

@@ -3,18 +3,17 @@
 namespace morvaken {
 
 ScriptedTerminal& ScriptedTerminal::Type(std::string_view text) {
-  for (char c : text) pending_.push_back(static_cast<uint8_t>(c));
+  for (char c : text) pending_.push_back(KeyPress{static_cast<uint8_t>(c), 0});
   return *this;
 }
 
 ScriptedTerminal& ScriptedTerminal::Key(int ch) {
-  pending_.push_back(ch);
+  pending_.push_back(KeyPress{static_cast<uint8_t>(ch), 0});
   return *this;
 }
 
 ScriptedTerminal& ScriptedTerminal::Extended(int code) {
-  pending_.push_back(0);
-  pending_.push_back(code);
+  pending_.push_back(KeyPress{0, static_cast<uint8_t>(code)});
   return *this;
 }
 
@@ -27,9 +26,9 @@ void ScriptedTerminal::Show(const Console&) {
   ++shows_;
 }
 
-int ScriptedTerminal::ReadKey() {
+KeyPress ScriptedTerminal::ReadKey() {
   if (pending_.empty()) throw ScriptExhausted();
-  const int key = pending_.front();
+  const KeyPress key = pending_.front();
   pending_.pop_front();
   return key;
 }

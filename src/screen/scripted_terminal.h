@@ -29,7 +29,7 @@ class ScriptedTerminal : public Terminal {
   size_t KeysLeft() const { return pending_.size(); }
 
   void Show(const Console& console) override;
-  int ReadKey() override;
+  KeyPress ReadKey() override;
   void SetCursorType(uint16_t shape) override;
   bool Monochrome() const override { return monochrome_; }
 
@@ -39,7 +39,7 @@ class ScriptedTerminal : public Terminal {
   int ShowCount() const { return shows_; }
 
  private:
-  std::deque<int> pending_;
+  std::deque<KeyPress> pending_;
   bool monochrome_ = false;
   uint16_t cursor_type_ = 0x0607;
   std::vector<uint16_t> cursor_types_;

@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+#include "base/keys.h"
+
 namespace morvaken {
 
 class Console;
@@ -12,10 +14,10 @@ class Terminal {
   virtual ~Terminal() = default;
   // Make the terminal show the console's cells and, when visible, its cursor.
   virtual void Show(const Console& console) = 0;
-  // Block until a key arrives. A key without a character gives 0, and its extended code on the
-  // next call. While a real terminal is too small it shows a notice instead of the screen; Esc or q
-  // there throws ProgramEnd with exit code 0.
-  virtual int ReadKey() = 0;
+  // Block until a key arrives and return it whole: its character, or 0 and its extended code.
+  // While a real terminal is too small it shows a notice instead of the screen; Esc or q there
+  // throws ProgramEnd with exit code 0.
+  virtual KeyPress ReadKey() = 0;
   // Cursor type word: high byte the start scan line, low byte the end; start bit 0x20 hides it.
   virtual void SetCursorType(uint16_t shape) = 0;
   // True when the terminal shows no colours (the monochrome cursor shape applies).

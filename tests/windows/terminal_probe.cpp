@@ -35,8 +35,9 @@ int main() {
         con.Write("keys:");
         con.Write(keys_read);
         terminal->Show(con);
-        const int key = terminal->ReadKey();
-        const int code = key == 0 ? terminal->ReadKey() : 0;
+        const KeyPress press = terminal->ReadKey();
+        const int key = press.LastKey;
+        const int code = press.LastScan;
         if (key == 'x') break;
         keys_read += ' ';
         keys_read += std::to_string(key);

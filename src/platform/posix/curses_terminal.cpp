@@ -655,12 +655,7 @@ int CursesTerminal::Translate(const RawKey& key) {
   return code >= 127 ? code : -1;
 }
 
-int CursesTerminal::ReadKey() {
-  if (pending_scan_ >= 0) {
-    const int code = pending_scan_;
-    pending_scan_ = -1;
-    return code;
-  }
+KeyPress CursesTerminal::ReadKey() {
   if (!active_) throw std::runtime_error("the terminal has been left");
   int failures = 0;
   for (;;) {
@@ -697,11 +692,8 @@ int CursesTerminal::ReadKey() {
       continue;
     }
     if (code < 0) continue;
-    if (code >= kExtended) {
-      pending_scan_ = code - kExtended;
-      return 0;
-    }
-    return code;
+    if (code >= kExtended) return KeyPress{0, static_cast<uint8_t>(code - kExtended)};
+    return KeyPress{static_cast<uint8_t>(code), 0};
   }
 }
 

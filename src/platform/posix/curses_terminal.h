@@ -30,7 +30,7 @@ class CursesTerminal : public PlatformTerminal {
   void Show(const Console& console) override;
   // Throws std::runtime_error when the keyboard input has ended (the terminal went away), and
   // ProgramEnd{0} when the user leaves from the size notice (Esc or q).
-  int ReadKey() override;
+  KeyPress ReadKey() override;
   void SetCursorType(uint16_t shape) override;
   bool Monochrome() const override;
 
@@ -67,7 +67,6 @@ class CursesTerminal : public PlatformTerminal {
   std::array<short, 16 * 8> pairs_{};  // by ANSI foreground * 8 + background; 0: not made yet
   short next_pair_ = 1;
   Console last_;  // the console last shown, for redrawing after a resize
-  int pending_scan_ = -1;
   int events_ = 0;          // signals noted and not yet acted on
   std::deque<int> unread_;  // bytes read ahead of a character they turned out not to belong to
   std::deque<RawKey> pushed_back_;

@@ -401,17 +401,11 @@ void WindowsConsoleTerminal::SetCursorType(uint16_t shape) {
 
 // --- Keys ---------------------------------------------------------------------------------------
 
-int WindowsConsoleTerminal::ReadKey() {
-  const auto deliver = [this](int code) {
-    if (code < win_console::kExtended) return code;
-    pending_scan_ = code - win_console::kExtended;
-    return 0;
+KeyPress WindowsConsoleTerminal::ReadKey() {
+  const auto deliver = [](int code) {
+    if (code < win_console::kExtended) return KeyPress{static_cast<uint8_t>(code), 0};
+    return KeyPress{0, static_cast<uint8_t>(code - win_console::kExtended)};
   };
-  if (pending_scan_ >= 0) {
-    const int code = pending_scan_;
-    pending_scan_ = -1;
-    return code;
-  }
   if (repeats_left_ > 0) {
     --repeats_left_;
     return deliver(repeat_code_);

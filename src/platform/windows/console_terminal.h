@@ -67,7 +67,7 @@ class WindowsConsoleTerminal : public PlatformTerminal {
   void Leave() override;
   void Show(const Console& console) override;
   // Throws std::runtime_error when the console input cannot be read any more.
-  int ReadKey() override;
+  KeyPress ReadKey() override;
   void SetCursorType(uint16_t shape) override;
   bool Monochrome() const override { return false; }
 
@@ -90,7 +90,6 @@ class WindowsConsoleTerminal : public PlatformTerminal {
   Console last_;                // the console last given to Show
   Console painted_;             // what the buffer holds, when painted_valid_
   bool painted_valid_ = false;  // false: the next paint writes every cell
-  int pending_scan_ = -1;
   int repeat_code_ = -1, repeats_left_ = 0;
 };
 
