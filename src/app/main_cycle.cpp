@@ -34,8 +34,7 @@ int RunMainCycle(Session& s) {
     }
   }
 
-  s.Con.TextColor(7);
-  s.Con.TextBackground(0);
+  SetRole(s.Con, Role::kPlain);
   s.Con.ClrScr();
   return 0;
 }

@@ -39,23 +39,21 @@ void WriteName(Console& con, SideWindow& window, const ListFamily& f, int i) {
 }
 
 void WriteEntry(Console& con, SideWindow& window, const ListFamily& f, int i) {
-  con.TextColor(kLightBlue);
+  SetRole(con, Role::kListFrame);
   window.WriteAt(kLetterColumn, kFirstRow + i, LetterAndBlank(i));
-  con.TextColor(kRed);
+  SetRole(con, Role::kListName);
   WriteName(con, window, f, i);
 }
 
 void Mark(Console& con, SideWindow& window, const ListFamily& f, int i) {
-  con.TextColor(kWhite);
-  con.TextBackground(kLightGrey);
+  SetRole(con, Role::kListMark);
   window.WriteAt(kMarkColumn, kFirstRow + i, "Current-=> ");
   con.Write(LetterAndBlank(i));
   WriteName(con, window, f, i);
 }
 
 void Unmark(Console& con, SideWindow& window, const ListFamily& f, int i) {
-  con.TextColor(kRed);
-  con.TextBackground(kLightGrey);
+  SetRole(con, Role::kListName);
   window.WriteAt(kMarkColumn, kFirstRow + i, std::string(11, ' '));
   WriteEntry(con, window, f, i);
 }
@@ -64,7 +62,7 @@ void Unmark(Console& con, SideWindow& window, const ListFamily& f, int i) {
 void RedrawClassOnSheet(Session& s) {
   Console& con = s.Con;
   const Character& c = s.WorkingCharacter;
-  NormalColours(con);
+  SetRole(con, Role::kSheet);
   ShowClassRows(con, c);
   if (c.Strength.Second != 18) return;
   con.GotoXY(kStrengthMarkX, kStrengthMarkY);
@@ -93,8 +91,7 @@ void RunList(Session& s, const ListFamily& f) {
   Console& con = s.Con;
   const int count = static_cast<int>(f.Names.size());
 
-  con.TextColor(kLightBlue);
-  con.TextBackground(kLightGrey);
+  SetRole(con, Role::kListFrame);
   SideWindow window(con, "Help Window", 5);
   window.WriteAt(2, 1, "Choose a letter to pick a new");
   window.WriteAt(kNameColumn, 2, f.Heading);
@@ -117,7 +114,7 @@ void RunList(Session& s, const ListFamily& f) {
       s.WorkingCharacter.*f.Member = static_cast<uint8_t>(cur);
       RedrawClassOnSheet(s);
     }
-    EditingColours(con);
+    SetRole(con, Role::kHighlight);
     const FieldInfo& field = Info(f.OnSheet);
     con.GotoXY(field.X, field.Y);
     con.Write(PadCut(f.Names[static_cast<size_t>(cur)], field.Width));

@@ -22,11 +22,6 @@ namespace {
 using keys::kDown, keys::kEnd, keys::kHome, keys::kLeft, keys::kPgDn, keys::kPgUp, keys::kRight,
     keys::kUp;
 
-void LabelColours(Console& con) {
-  con.TextColor(kYellow);
-  con.TextBackground(kLightGrey);
-}
-
 bool ExtraStrengthAvailable(const Character& c) {
   return c.Strength.Second == 18 && InFighterClasses(c.Class);
 }
@@ -114,7 +109,7 @@ void WriteLabel(Console& con, Field field) {
 
 void RedrawHitPoints(Session& s) {
   Console& con = s.Con;
-  NormalColours(con);
+  SetRole(con, Role::kSheet);
   con.GotoXY(kHitPointsX, kHitPointsY);
   con.WriteInt(s.WorkingCharacter.HitPoints, 5);
   con.Write(" of ");
@@ -138,7 +133,7 @@ void AdjustColumn(Session& s) {
 void RunNumberField(Session& s, Field field) {
   const FieldInfo& f = Info(field);
   if (field == Field::kPortrait) {
-    EditingColours(s.Con);
+    SetRole(s.Con, Role::kHighlight);
     WritePortrait(s);
   }
   ShowHelp(s.Con, field);
@@ -157,7 +152,7 @@ void RunNumberField(Session& s, Field field) {
   if (field == Field::kMaxHitPoints && accepted) RedrawHitPoints(s);
   if (IsClassRowField(field)) AdjustColumn(s);
   if (field == Field::kPortrait) {
-    NormalColours(s.Con);
+    SetRole(s.Con, Role::kSheet);
     WritePortrait(s);
   }
 }
@@ -166,14 +161,14 @@ void RunExtraStrength(Session& s) {
   Console& con = s.Con;
   if (!ExtraStrengthAvailable(s.WorkingCharacter)) {
     // Passed over: the key that led here is left for the navigation to apply once more.
-    NormalColours(con);
+    SetRole(con, Role::kSheet);
     con.GotoXY(kStrengthMarkX, kStrengthMarkY);
     con.Write("    ");
     return;
   }
   const FieldInfo& f = Info(Field::kExtraStrength);
   ShowHelp(con, Field::kExtraStrength);
-  NormalColours(con);
+  SetRole(con, Role::kSheet);
   con.GotoXY(kStrengthMarkX, kStrengthMarkY);
   con.Write("/");
   for (;;) {
@@ -209,7 +204,7 @@ std::string ChoiceName(const Character& c, Field field) {
 void RunChoiceField(Session& s, Field field) {
   Console& con = s.Con;
   const FieldInfo& f = Info(field);
-  EditingColours(con);
+  SetRole(con, Role::kHighlight);
   con.GotoXY(f.X, f.Y);
   con.Write(PadCut(ChoiceName(s.WorkingCharacter, field), f.Width));
   if (field == Field::kRaceSex)
@@ -218,27 +213,27 @@ void RunChoiceField(Session& s, Field field) {
     ChooseClass(s);
   else
     ChooseAlignment(s);
-  NormalColours(con);
+  SetRole(con, Role::kSheet);
   con.GotoXY(f.X, f.Y);
   con.Write(PadCut(ChoiceName(s.WorkingCharacter, field), f.Width));
 }
 
 void RunSpellbook(Session& s) {
-  LabelColours(s.Con);
+  SetRole(s.Con, Role::kSheetLabel);
   WriteLabel(s.Con, Field::kSpellbook);
   SpellbookWindow(s);
   if (s.Key.LastScan == kUp) --s.CurField;
-  NormalColours(s.Con);
+  SetRole(s.Con, Role::kSheet);
   WriteLabel(s.Con, Field::kSpellbook);
 }
 
 void RunEquipment(Session& s) {
-  LabelColours(s.Con);
+  SetRole(s.Con, Role::kSheetLabel);
   WriteLabel(s.Con, Field::kEquipment);
   ShowHelp(s.Con, Field::kEquipment);
   ReadKeyPress(s);
   if (s.Key.LastKey == keys::kEnter) EquipmentWindow(s);
-  NormalColours(s.Con);
+  SetRole(s.Con, Role::kSheet);
   WriteLabel(s.Con, Field::kEquipment);
 }
 

@@ -102,8 +102,7 @@ class BackpackGrid {
 
   // Shows the current slot highlighted and puts the cursor on its digit.
   void Present() {
-    con_.TextColor(kWhite);
-    con_.TextBackground(kBlue);
+    SetRole(con_, Role::kBackpackCurrent);
     if (pos_ == 1) {
       backup_ = Current();
       Write(slot_);
@@ -154,8 +153,7 @@ class BackpackGrid {
   }
   // The slot the cursor leaves is shown at rest again.
   void Leave() {
-    con_.TextColor(kYellow);
-    con_.TextBackground(kLightGrey);
+    SetRole(con_, Role::kBackpackSlot);
     Write(slot_);
   }
 
@@ -178,8 +176,7 @@ void WriteEquipmentLabel(Console& con) {
 void EquipmentWindow(Session& s) {
   Console& con = s.Con;
   SetCursorShape(s, kCursorNormal);
-  con.TextColor(kYellow);
-  con.TextBackground(kLightGrey);
+  SetRole(con, Role::kSheetLabel);
   WriteEquipmentLabel(con);
   SideWindow window(con, "Equipment Window", 3);
   DrawWindow(con, window);
@@ -203,7 +200,7 @@ void EquipmentWindow(Session& s) {
 
   s.Key = KeyPress{};
   grid.StoreInto(s.Backpack);
-  NormalColours(con);
+  SetRole(con, Role::kSheet);
   WriteEquipmentLabel(con);
   SetCursorShape(s, kCursorHidden);
 }

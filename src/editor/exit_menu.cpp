@@ -10,8 +10,7 @@ void ExitMenu(Session& s) {
   Console& con = s.Con;
   s.SaveOnExit = false;
   s.Store.reset();
-  con.TextBackground(kBlack);
-  con.TextColor(kLightBlue);
+  SetRole(con, Role::kMenu);
   SideWindow window(con);
   window.WriteChoice(14, "S", "ave and exit this character");
   window.WriteChoice(15, "Q", "uit without saving changes");

@@ -178,11 +178,10 @@ Lines HelpText(HelpId id) {
 
 void ShowHelp(Console& con, Field field) {
   const HelpId id = Info(field).Help;
-  con.TextColor(id == HelpId::kEquipment ? kYellow : kRed);
-  con.TextBackground(kLightGrey);
+  SetRole(con, id == HelpId::kEquipment ? Role::kSheetLabel : Role::kHelpFrame);
   SideWindow window(con, "Help Window", 5);
 
-  con.TextColor(kBlack);
+  SetRole(con, Role::kHelp);
   window.EnterTextArea();
   const Lines lines = HelpText(id);
   for (size_t i = 0; i < lines.size(); ++i) {
@@ -194,7 +193,7 @@ void ShowHelp(Console& con, Field field) {
   }
 
   window.LeaveTextArea();
-  NormalColours(con);
+  SetRole(con, Role::kSheet);
 }
 
 }  // namespace morvaken

@@ -41,10 +41,9 @@ void ShowCharacterSheet(Session& s) {
   const std::string_view save_name = s.SaveNames[s.CurSave];
   const std::string_view char_name = s.CharNames[s.CurSave][s.CurChar];
   con.Window(1, 1, Console::kCols, Console::kRows);
-  con.TextBackground(kBlack);
+  SetRole(con, Role::kPlain);
   con.ClrScr();
-  con.TextBackground(kBlue);
-  con.TextColor(kLightGrey);
+  SetRole(con, Role::kSheet);
 
   DrawFrame(con, 1, 1, kSheetRight, kSheetBottom);
   con.GotoXY(4, 1);

@@ -23,9 +23,9 @@ void SideWindow::WriteAt(int column, int row, std::string_view text) {
 
 void SideWindow::WriteChoice(int row, std::string_view letter, std::string_view rest) {
   GotoXY(2, row);
-  con_.TextColor(kWhite);
+  SetRole(con_, Role::kMenuKey);
   con_.Write(letter);
-  con_.TextColor(kLightBlue);
+  SetRole(con_, Role::kMenu);
   con_.Write(rest);
 }
 

@@ -62,7 +62,7 @@ void SpellbookWindow(Session& s) {
 
   // The caller's label colours frame the window.
   SideWindow window(con, "Spellbook Window", 2);
-  con.TextColor(kBlack);
+  SetRole(con, Role::kHelp);
   for (const MessageLine& line : Message(s, mage))
     window.WriteAt(kMessageColumn, line.Row, line.Text);
 

@@ -15,8 +15,7 @@ namespace {
 // The window in the exit menu's place and colours, until one of its keys.
 StoreChoice AskAboutChange(Session& s, HeadChange change) {
   Console& con = s.Con;
-  con.TextBackground(kBlack);
-  con.TextColor(kLightBlue);
+  SetRole(con, Role::kMenu);
   SideWindow window(con);
   window.WriteAt(2, 2, "The save file was changed by");
   window.WriteAt(2, 3, "another program since this");

@@ -12,19 +12,17 @@ namespace morvaken {
 namespace {
 
 void DrawReadingNotice(Console& con) {
-  con.TextBackground(kBlack);
-  con.TextColor(kLightGrey);
+  SetRole(con, Role::kPlain);
   con.ClrScr();
   con.GotoXY(1, 1);
   con.WriteLn("Reading savefile...");
 }
 
 void DrawSavingBox(Console& con) {
-  con.TextBackground(kBlack);
-  con.TextColor(kRed);
+  SetRole(con, Role::kNoticeFrame);
   con.ClrScr();
   DrawFrame(con, 29, 5, 54, 7);
-  con.TextColor(kBlinkingWhite);
+  SetRole(con, Role::kNotice);
   con.GotoXY(31, 6);
   con.Write("Saving character stats");
 }

@@ -15,9 +15,9 @@ constexpr int kTopChar = kPartySlots - 1;
 
 void PrepareScreen(Session& s) {
   Console& con = s.Con;
-  con.TextBackground(kBlack);
+  SetRole(con, Role::kPlain);
   con.ClrScr();
-  con.TextColor(kBlue);
+  SetRole(con, Role::kBackdrop);
   s.GrantAllMageSpells = false;
   con.GotoXY(1, 1);
   // One cell short of the whole screen, so writing the last cell does not scroll it.
@@ -27,21 +27,19 @@ void PrepareScreen(Session& s) {
     con.WriteChar(' ');
   }
   DrawPickerHelp(con);
-  con.TextColor(kGreen);
-  con.TextBackground(kBlack);
+  SetRole(con, Role::kTitle);
   con.GotoXY(23, 1);
   con.Write("Eye of the Beholder II");
-  con.TextColor(kLightGrey);
+  SetRole(con, Role::kPlain);
 }
 
 [[noreturn]] void EndNoSavedGame(Console& con) {
-  con.TextBackground(kBlack);
-  con.TextColor(kLightGrey);
+  SetRole(con, Role::kPlain);
   con.ClrScr();
   con.GotoXY(1, 2);
-  con.TextColor(kBlinkingWhite);
+  SetRole(con, Role::kNotice);
   con.WriteLn("No saved games found.");
-  con.TextColor(kLightGrey);
+  SetRole(con, Role::kPlain);
   con.WriteLn("This program must be run from your VID2 directory");
   con.WriteLn("and saved games must be present.");
   throw ProgramEnd{0,
@@ -64,8 +62,7 @@ void DrawTableRow(Console& con, int row, uint8_t left, uint8_t cross, uint8_t fi
 }
 
 void DrawGrid(Console& con) {
-  con.TextColor(kYellow);
-  con.TextBackground(kBlue);
+  SetRole(con, Role::kPickerFrame);
   for (int i = 0; i < kSaveSlots; ++i) DrawFrame(con, 11 * i + 1, 2 * i + 1, 11 * i + 21, 13);
   for (int i = 1; i < kSaveSlots; ++i) {
     con.GotoXY(11 * i + 10, 2 * i + 1);
@@ -111,18 +108,15 @@ void SkipEmptySaves(Session& s, int step) {
 
 void Highlight(Session& s) {
   Console& con = s.Con;
-  con.TextColor(kWhite);
-  con.TextBackground(kBlue);
+  SetRole(con, Role::kPickerSave);
   WriteSaveColumn(s, s.CurSave);
-  con.TextBackground(kRed);
   const std::string& name = s.CharNames[s.CurSave][s.CurChar];
-  con.TextColor(name.empty() ? kBlinkingWhite : kWhite);
+  SetRole(con, name.empty() ? Role::kHighlightEmpty : Role::kHighlight);
   WritePadded(con, 11 * s.CurSave + 2, 2 * s.CurChar + 14, 10, name.empty() ? "CREATE?" : name);
 }
 
 void RemoveHighlight(Session& s) {
-  s.Con.TextColor(kLightGrey);
-  s.Con.TextBackground(kBlue);
+  SetRole(s.Con, Role::kPickerName);
   WriteSaveColumn(s, s.CurSave);
 }
 
@@ -181,8 +175,7 @@ void PickCharacter(Session& s) {
   if (!any_file || !any_name) EndNoSavedGame(s.Con);
 
   DrawGrid(s.Con);
-  s.Con.TextColor(kLightGrey);
-  s.Con.TextBackground(kBlue);
+  SetRole(s.Con, Role::kPickerName);
   for (int i = 0; i < kSaveSlots; ++i) WriteSaveColumn(s, i);
 
   do {

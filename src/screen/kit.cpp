@@ -17,8 +17,7 @@ void ReadKeyPress(Screen& screen) {
 }
 
 void ShowMovePrompt(Console& con) {
-  con.TextColor(kYellow);
-  con.TextBackground(kBlack);
+  SetRole(con, Role::kMovePrompt);
   con.GotoXY(18, 25);
   con.Write("Use cursor keys to move, <ESC> when finished");
 }
@@ -57,31 +56,26 @@ void WritePadded(Console& con, int x, int y, int width, std::string_view text) {
 }
 
 void DrawBanner(Console& con) {
-  con.TextColor(kBlack);
-  con.TextBackground(kGreen);
+  SetRole(con, Role::kBanner);
   DrawFrame(con, 45, 1, 80, 5);
   con.GotoXY(47, 2);
   con.Write("   MORVAKEN for");
   con.GotoXY(47, 3);
   con.Write("     Eye of the Beholder II");
-  con.TextBackground(kBlack);
-  con.TextColor(kLightGrey);
+  SetRole(con, Role::kPlain);
 }
 
 void DrawPickerHelp(Console& con) {
-  con.TextColor(kLightGrey);
-  con.TextBackground(kLightGrey);
+  SetRole(con, Role::kPickerHelpFrame);
   DrawFrame(con, 47, 2, 77, 5);
-  con.TextBackground(kBlack);
-  con.TextColor(kBlue);
+  SetRole(con, Role::kBackdrop);
   con.GotoXY(48, 6);
   con.Write(std::string(31, static_cast<char>(176)));
   for (int row : {5, 4, 3}) {
     con.GotoXY(78, row);
     con.WriteChar(176);
   }
-  con.TextBackground(kLightGrey);
-  con.TextColor(kLightBlue);
+  SetRole(con, Role::kPickerHelp);
   con.GotoXY(48, 2);
   con.Write(" Use the cursor keys to move");
   con.GotoXY(48, 3);
@@ -90,18 +84,7 @@ void DrawPickerHelp(Console& con) {
   con.Write(" then hit <ENTER> to choose.");
   con.GotoXY(48, 5);
   con.Write("<ESC> to exit MORVAKEN");
-  con.TextBackground(kBlack);
-  con.TextColor(kLightGrey);
-}
-
-void NormalColours(Console& con) {
-  con.TextColor(kLightGrey);
-  con.TextBackground(kBlue);
-}
-
-void EditingColours(Console& con) {
-  con.TextColor(kWhite);
-  con.TextBackground(kRed);
+  SetRole(con, Role::kPlain);
 }
 
 bool IsFieldMoveKey(uint8_t scan) {

@@ -31,7 +31,7 @@ std::string EditLine(Screen& screen, int x, int y, int width, std::string_view i
   width = std::clamp(width, 1, kTypedCapacity);
   std::string typed;
 
-  EditingColours(con);
+  SetRole(con, Role::kHighlight);
   con.GotoXY(x, y);
   con.Write(PadCut(init, width));
 
@@ -50,7 +50,7 @@ std::string EditLine(Screen& screen, int x, int y, int width, std::string_view i
     if (ch == keys::kBackspace) {
       if (!typed.empty()) {
         typed.pop_back();
-        EditingColours(con);
+        SetRole(con, Role::kHighlight);
         con.GotoXY(x + static_cast<int>(typed.size()), y);
         con.WriteChar(' ');
       }
@@ -58,7 +58,7 @@ std::string EditLine(Screen& screen, int x, int y, int width, std::string_view i
     }
     if (ch < 32 || ch > 127) continue;
 
-    EditingColours(con);
+    SetRole(con, Role::kHighlight);
     if (typed.empty()) {
       // The first character replaces the whole shown value.
       con.GotoXY(x, y);
@@ -72,7 +72,7 @@ std::string EditLine(Screen& screen, int x, int y, int width, std::string_view i
   }
 
   typed.erase(typed.find_last_not_of(' ') + 1);
-  NormalColours(con);
+  SetRole(con, Role::kSheet);
   con.GotoXY(x, y);
   con.Write(PadCut(typed.empty() ? init : std::string_view(typed), width));
   return typed;

@@ -22,6 +22,7 @@
 
 #include "base/keys.h"
 #include "base/program_end.h"
+#include "screen/colours.h"
 #include "screen/cp437.h"
 
 // Last, as its macros (erase, move, timeout...) would clash with the standard headers.
@@ -443,10 +444,10 @@ void CursesTerminal::PaintCells() {
         if (bright && bold_for_bright_) attrs |= A_BOLD;
         pair = PairFor(fg, kAnsiOfDos[cell.bg & 7]);
       } else {
-        // Without colours: fields at rest (on blue) and plain text (on black) stay normal, every
-        // other background (the current field, the boxes) is shown reversed.
-        if (cell.bg >= 2) attrs |= A_REVERSE;
-        if ((cell.fg & 8) != 0) attrs |= A_BOLD;
+        // Without colours each role has a look of its own.
+        const MonoLook look = MonoFor(cell.fg, cell.bg, cell.blink);
+        attrs = (look.Reverse ? A_REVERSE : A_NORMAL) | (look.Bold ? A_BOLD : A_NORMAL) |
+                (look.Blink ? A_BLINK : A_NORMAL);
       }
       const wchar_t text[2] = {glyphs_[cell.ch], L'\0'};
       setcchar(&line[static_cast<size_t>(col - 1)], text, attrs, pair, nullptr);

@@ -1,0 +1,148 @@
+// The screens on a terminal without colours: every part keeps a look of its own, so the current
+// field, the current slot and the windows still show.
+#include <gtest/gtest.h>
+
+#include <initializer_list>
+#include <memory>
+#include <string>
+
+#include "pty_harness.h"
+#include "save_fixture.h"
+
+namespace morvaken::e2e {
+namespace {
+
+struct Look {
+  const char* what;
+  int col, row;
+  bool reverse, bold;
+};
+
+class MonochromeTest : public testing::Test {
+ protected:
+  // One save, "Into the Darkmoon": Vaelis, a fighter, and Odo; slots 2..5 empty.
+  // vt100 blinks but has no PgUp and PgDn; xterm-mono has them but does not blink.
+  std::unique_ptr<PtyProgram> Start(const std::string& term) {
+    fixture::SaveFixture()
+        .SaveName("Into the Darkmoon")
+        .Member(0, "Vaelis")
+        .Strength(0, 17, 17)
+        .Pair(0, fixture::rec::kIntelligence, 12, 12)
+        .HitPoints(0, 40, 52)
+        .Class(0, 0)
+        .Level(0, 1, 7)
+        .Member(1, "Odo")
+        .WriteTo(dir_.Path(), 0);
+    Launch launch;
+    launch.path = MORVAKEN_BINARY;
+    launch.working_dir = dir_.Path();
+    launch.env = TerminalEnv(term);
+    auto p = std::make_unique<PtyProgram>(launch);
+    EXPECT_TRUE(p->WaitForText("Vaelis")) << p->ScreenText();
+    p->WaitSettled();
+    return p;
+  }
+
+  static void Press(PtyProgram& p, Key key) {
+    p.SendKey(key);
+    p.WaitSettled();
+  }
+
+  static void ExpectLooks(const PtyProgram& p, std::initializer_list<Look> looks) {
+    for (const Look& look : looks) {
+      SCOPED_TRACE(look.what);
+      const ScreenCell cell = p.Cell(look.col, look.row);
+      EXPECT_EQ(cell.ansi_fg, -1) << "a colour on a terminal without colours";
+      EXPECT_EQ(cell.ansi_bg, -1) << "a colour on a terminal without colours";
+      EXPECT_EQ(cell.reverse, look.reverse)
+          << "reverse at (" << look.col << ", " << look.row << ")";
+      EXPECT_EQ(cell.bold, look.bold) << "bold at (" << look.col << ", " << look.row << ")";
+    }
+  }
+
+  static void QuitAndLeave(PtyProgram& p) {
+    p.SendKeys("Q");
+    ASSERT_TRUE(p.WaitForText("Eye of the Beholder II")) << p.ScreenText();
+    p.WaitSettled();
+    p.SendKey(Key::kEsc);
+    const auto status = p.WaitExit();
+    ASSERT_TRUE(status.has_value()) << p.ScreenText();
+    EXPECT_EQ(status->code, 0);
+  }
+
+  fixture::TempDir dir_;
+};
+
+TEST_F(MonochromeTest, TheEmptySlotUnderTheCursorBlinks) {
+  auto p = Start("vt100");
+  Press(*p, Key::kDown);
+  Press(*p, Key::kDown);
+  ASSERT_TRUE(p->WaitForText("CREATE?")) << p->ScreenText();
+  const ScreenCell cell = p->Cell(2, 18);
+  EXPECT_TRUE(cell.blink);
+  EXPECT_TRUE(cell.reverse);
+  EXPECT_TRUE(cell.bold);
+  EXPECT_FALSE(p->Cell(2, 14).blink) << "Vaelis, in the same column";
+  p->SendKey(Key::kEsc);
+  const auto status = p->WaitExit();
+  ASSERT_TRUE(status.has_value()) << p->ScreenText();
+  EXPECT_EQ(status->code, 0);
+}
+
+TEST_F(MonochromeTest, TheSheetAndItsWindowsKeepTheirLooks) {
+  auto p = Start("xterm-mono");
+  Press(*p, Key::kEnter);
+  ASSERT_TRUE(p->WaitForText("Character Stats Window")) << p->ScreenText();
+  ASSERT_EQ(p->Cell(50, 8).chars, U"T") << "To change the name\n" << p->ScreenText();
+  ExpectLooks(*p, {
+                      {"the save name being typed into", 20, 2, true, true},
+                      {"a value at rest", 18, 5, false, false},
+                      {"the sheet's frame", 1, 1, false, false},
+                      {"the banner", 50, 2, true, false},
+                      {"the help window's frame", 45, 6, true, false},
+                      {"the help text", 50, 8, true, false},
+                      {"the prompt under the sheet", 18, 25, false, true},
+                  });
+
+  // Names -> abilities -> race/sex -> class.
+  Press(*p, Key::kPgDn);
+  Press(*p, Key::kPgDn);
+  Press(*p, Key::kDown);
+  ASSERT_NE(p->FindRow("Current-=>"), 0) << p->ScreenText();
+  ExpectLooks(*p, {
+                      {"the class being chosen", 15, 14, true, true},
+                      {"the marked entry", 47, 9, true, true},
+                      {"another entry's name", 60, 10, true, false},
+                  });
+
+  // Alignment, the levels, SPELLBOOK, then EQUIPMENT and its backpack.
+  Press(*p, Key::kEnter);
+  Press(*p, Key::kPgDn);
+  Press(*p, Key::kPgDn);
+  ASSERT_TRUE(p->WaitForText("Spellbook Window")) << p->ScreenText();
+  ExpectLooks(*p, {{"SPELLBOOK while current", 3, 23, true, true}});
+  Press(*p, Key::kDown);
+  ASSERT_TRUE(p->WaitForText("Equipment Window")) << p->ScreenText();
+  ExpectLooks(*p, {{"the equipment help's frame", 50, 6, true, true}});
+  Press(*p, Key::kEnter);
+  ASSERT_TRUE(p->WaitForText("BACKPACK")) << p->ScreenText();
+  ExpectLooks(*p, {
+                      {"the slot being typed into", 57, 16, false, true},
+                      {"a slot at rest", 64, 16, true, true},
+                  });
+  Press(*p, Key::kEsc);
+  ASSERT_TRUE(p->WaitForText("Hit the <ENTER> key to")) << p->ScreenText();
+
+  p->SendKey(Key::kEsc);
+  ASSERT_TRUE(p->WaitForText("uit without saving changes")) << p->ScreenText();
+  p->WaitSettled();
+  ExpectLooks(*p, {
+                      {"the exit menu's frame", 45, 6, false, true},
+                      {"a key letter", 47, 20, false, true},
+                      {"the rest of its word", 48, 20, false, true},
+                  });
+  ASSERT_NO_FATAL_FAILURE(QuitAndLeave(*p));
+}
+
+}  // namespace
+}  // namespace morvaken::e2e
