@@ -175,8 +175,7 @@ TEST(CharacterSheet, Values) {
        5, 18, 24, "255    "},
       // Bell, backspace, line feed and return show as glyphs and move nothing.
       {"control bytes of a saved-game name as cells",
-       [](Session& s) { s.SaveNames[2] = "a\ab\bc\nd\re"; }, 2, 20, 30,
-       "a\ab\bc\nd\re  "},
+       [](Session& s) { s.SaveNames[2] = "a\ab\bc\nd\re"; }, 2, 20, 30, "a\ab\bc\nd\re  "},
       {"three-digit ability",
        [](Session& s) {
          s.WorkingCharacter.Wisdom = {0, 200};
