@@ -319,8 +319,9 @@ TEST(Picker, FileTooShortForTheScanIsPassedOver) {
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.length << " bytes");
     Picker p({{0, "Zero"}, {2, "Two"}}, 1, 0);
-    fixture::WriteFileBytes(p.dir.Path() + "/" + c.file,
-                            SaveFixture(c.length).SaveName("Short").Data());
+    fixture::Bytes bytes = SaveFixture().SaveName("Short").Data();
+    bytes.resize(c.length);
+    fixture::WriteFileBytes(p.dir.Path() + "/" + c.file, bytes);
     p.Keys("<Enter>");
     p.Pick();
     ASSERT_FALSE(p.end) << p.end->Words;
