@@ -119,7 +119,8 @@ int main(int argc, char** argv) {
   WriteFile(dir + "/codec/nameless-slot5", Codec(0x80 | 5, odd));
 
   constexpr int E = 27, CR = 13, X = 0;  // Esc, Enter, extended-key prefix
-  constexpr int Up = 72, Down = 80, Left = 75, Right = 77, PgDn = 81, Home = 71, End = 79;
+  constexpr int Up = 72, Down = 80, Left = 75, Right = 77, PgUp = 73, PgDn = 81, Home = 71,
+                End = 79;
   const uint8_t all_valid = 0b101011;  // saves 0, 1, 3, 5
   WriteFile(dir + "/program/save-unchanged", Program(all_valid, {}, party, {CR, E, 'S', E}));
   WriteFile(dir + "/program/quit-unsaved",
@@ -138,6 +139,11 @@ int main(int argc, char** argv) {
             Program(0b000010, {}, party, {CR,  X,   Down, X,   Down, '$', '1', '2', CR,  '-',  '5',
                                           CR,  '9', '9',  '9', '9',  '9', '9', '9', '9', '9',  '9',
                                           '9', CR,  ' ',  '+', '7',  CR,  E,   'S', X,   Home, E}));
+  // Slot 3 is a Thief/Mage: Y in the spellbook, then Fighter in the class list, then "S".
+  WriteFile(dir + "/program/grant-then-fighter",
+            Program(0b000001, {}, party,
+                    {X,    Down, X, Down, X, Down, CR, X,    PgDn, X,  PgDn, X,   PgDn, X,
+                     PgDn, 'Y',  X, PgUp, X, PgUp, X,  Down, 'A',  CR, E,    'S', E}));
   WriteFile(dir + "/program/short-head", Program(0b000001, {5}, party, {CR}));
   WriteFile(dir + "/program/scan-short", Program(0b000011, {0, 7}, party, {CR}));
   WriteFile(dir + "/program/directory-save",

@@ -159,13 +159,16 @@ size_t LengthFor(uint8_t selector) {
   }
 }
 
-// The names as the catalogue scan reads them.
-bool SlotNamed(const Bytes& head, int k) {
-  const size_t base = 19 + static_cast<size_t>(kRecord * k);
-  if (head[base + 2] == 0) return false;
-  for (size_t r = 3; r <= 12; ++r)
-    if (head[base + r] >= 32 && head[base + r] <= 126) return true;
-  return false;
+// A party slot holds a character when its in-use byte is set, whatever its name bytes hold; only
+// an empty one gets a new character.
+bool SlotInUse(const Bytes& head, int k) {
+  return head[19 + static_cast<size_t>(kRecord * k) + 2] != 0;
+}
+
+// The classes with mage spells: Mage, Fighter/Mage, Fighter/Mage/Thief, Thief/Mage,
+// Fighter/Cleric/Mage, Cleric/Mage.
+bool MageClass(uint8_t cls) {
+  return cls == 3 || cls == 8 || cls == 9 || cls == 10 || cls == 12 || cls == 14;
 }
 
 // Bytes name[0..size) hold characters of `ok` from the start, then only 0 bytes; at least `min`.
@@ -209,7 +212,11 @@ void CheckStoredOver(const Bytes& other, const Bytes& after, int k, bool created
     const bool in_record = i >= base && i < base + kRecord;
     const size_t r = i - base;
     if (in_record && WrittenField(r)) continue;
-    if (in_record && r >= 218 && r <= 221 && mask_granted) continue;
+    if (in_record && r >= 218 && r <= 221 && mask_granted) {
+      if (!created && after[i] != other[i])
+        Check(MageClass(after[base + 35]), file + ": spells granted to a class without them");
+      continue;
+    }
     if (in_record && created) {
       if (after[i] != 0)
         Fail(file + " offset " + std::to_string(i) + ": " + std::to_string(after[i]) +
@@ -249,13 +256,13 @@ void CheckStoredHead(const Bytes& before, const Bytes& after, int k, const std::
   Check(NamePacked(after, 0, 19, 1, [](uint8_t) { return true; }),
         file + ": save name not packed and 0-filled, or empty: " + Show(after, 0, 19));
   const size_t base = 19 + static_cast<size_t>(kRecord * k);
-  // The line editor takes 32..127; the scan reads 127 back as nothing.
-  Check(NamePacked(after, base + 3, 10, 0, [](uint8_t c) { return c >= 32 && c <= 127; }),
+  // What the scan keeps of a name, and what the line editor takes for one: 32..126.
+  Check(NamePacked(after, base + 3, 10, 0, [](uint8_t c) { return c >= 32 && c <= 126; }),
         file + ": character name not packed and 0-filled: " + Show(after, base + 3, 10));
   Check(after[base + 38] == 100, where(base + 38) + ": not 100 after a store");
   Check(after[base + 14] == 18 || after[base + 16] == 0, where(base + 16) + ": strength not 18");
   Check(after[base + 15] == 18 || after[base + 17] == 0, where(base + 17) + ": strength not 18");
-  const bool created = !SlotNamed(before, k);
+  const bool created = !SlotInUse(before, k);
   const bool mask_granted = SpellMaskFull(after, base);
   if (created) Check(mask_granted, file + ": a new character without the full spell mask");
   for (size_t i = 19; i < kHead; ++i) {
@@ -263,7 +270,10 @@ void CheckStoredHead(const Bytes& before, const Bytes& after, int k, const std::
     const size_t r = i - base;
     if (in_record && WrittenField(r)) continue;
     if (in_record && r >= 218 && r <= 221) {
-      if (!created && after[i] != before[i]) Check(mask_granted, where(i) + ": mask half changed");
+      if (!created && after[i] != before[i]) {
+        Check(mask_granted, where(i) + ": mask half changed");
+        Check(MageClass(after[base + 35]), where(i) + ": spells granted to a class without them");
+      }
       continue;
     }
     const uint8_t want = in_record && created ? 0 : before[i];
@@ -341,7 +351,7 @@ class Watcher {
     Check(std::equal(now.begin() + kHead, now.end(), setup.Content.begin() + kHead),
           name + ": bytes past the head changed");
     if (other_wrote_)
-      CheckStoredOver(setup.Content, now, slot, !SlotNamed(loaded_, slot), name);
+      CheckStoredOver(setup.Content, now, slot, !SlotInUse(loaded_, slot), name);
     else
       CheckStoredHead(setup.Content, now, slot, name);
     other_wrote_ = false;
@@ -444,7 +454,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   EmptyScratchDir();
   std::array<SaveSetup, 6> saves;
-  bool short_file = false;  // some present file cannot hold a whole head
+  bool short_file = false;  // some present file the scan reads cannot hold a whole head
+  std::set<std::string> too_short_to_scan;
   for (int n = 0; n < 6; ++n) {
     if (!(present & (1 << n))) continue;
     const uint8_t selector = data[1 + n];
@@ -462,7 +473,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                          : head_len == 0
                              ? 0
                              : head_data[(static_cast<size_t>(n) * kHead + i) % head_len];
-    short_file = short_file || length < kHead;
+    short_file = short_file || (length >= kScanNeeds && length < kHead);
+    if (length < kScanNeeds) too_short_to_scan.insert(morvaken::SaveFileName(n));
     WriteAll(PathOf(n), setup.Content);
   }
   const std::set<std::string> entries = ListScratchDir();
@@ -505,6 +517,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Fail(std::string("exception: ") + e.what());
   }
   term.Account();
+
+  // The scan ran before any key was read: every file too short for it was passed over and noted.
+  std::set<std::string> noted;
+  for (const auto& [file, why] : s.PassedOver) noted.insert(file);
+  Check(noted == too_short_to_scan, "the saves passed over are not the ones too short to scan");
 
   Check(ListScratchDir() == entries, "files were created or removed");
   for (int n = 0; n < 6; ++n) {

@@ -32,6 +32,7 @@ int main(int argc, char** argv) {
 
   int exit_code = 0;
   ProgramEnd end;
+  std::string passed_over;  // saves the picker could not offer, told of once the run is over
   // The terminal is given back (by Leave, or by its destructor while an exception unwinds)
   // before anything is printed, so the user can read it on the normal screen.
   try {
@@ -44,6 +45,7 @@ int main(int argc, char** argv) {
       end = thrown;
       exit_code = end.ExitCode;
     }
+    passed_over = PassedOverLines(session);
     terminal->Leave();
   } catch (const std::exception& e) {
     std::fprintf(stderr, "morvaken: %s\n", e.what());
@@ -57,5 +59,6 @@ int main(int argc, char** argv) {
   std::fputs(end.Words.c_str(), stdout);
   std::fflush(stdout);
   std::fputs(end.Detail.c_str(), stderr);
+  std::fputs(passed_over.c_str(), stderr);
   return exit_code;
 }

@@ -13,6 +13,7 @@ int RunMainCycle(Session& s) {
   for (auto& name : s.SaveNames) name.clear();
   for (auto& party : s.CharNames)
     for (auto& name : party) name.clear();
+  for (auto& party : s.CharInUse) party.fill(false);
   s.CurSave = 0;
   s.CurChar = 0;
 
@@ -21,7 +22,7 @@ int RunMainCycle(Session& s) {
     PickCharacter(s);
     if (s.Key.LastKey == keys::kEsc) break;
     LoadSaveImage(s);
-    if (!s.CharNames[s.CurSave][s.CurChar].empty())
+    if (s.CharInUse[s.CurSave][s.CurChar])
       DecodeCharacter(s);
     else
       CreateCharacter(s);

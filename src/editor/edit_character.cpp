@@ -1,5 +1,6 @@
 #include "editor/edit_character.h"
 
+#include <algorithm>
 #include <optional>
 #include <string>
 
@@ -118,6 +119,19 @@ void RedrawHitPoints(Session& s) {
   while (con.CursorColumn() <= 33) con.WriteChar(' ');
 }
 
+// The line editor shows a value cut to its field's width: one longer than that (which only a save
+// can hold) would lose its end, and a longer one shown before would leave its tail. Shows the
+// stored value whole, over all of what was there.
+void ShowWhole(Session& s, Field field, const std::string& before) {
+  const FieldInfo& f = Info(field);
+  const std::string now = std::to_string(CurrentValue(s, field));
+  const size_t cells = std::max({static_cast<size_t>(f.Width), before.size(), now.size()});
+  if (field == Field::kMaxHitPoints || cells == static_cast<size_t>(f.Width)) return;
+  SetRole(s.Con, Role::kSheet);
+  s.Con.GotoXY(f.X, f.Y);
+  s.Con.Write(PadCut(now, static_cast<int>(cells)));
+}
+
 void RefuseInput(Session& s) {
   s.Key.LastScan = 0;
 }
@@ -137,19 +151,18 @@ void RunNumberField(Session& s, Field field) {
     WritePortrait(s);
   }
   ShowHelp(s.Con, field);
-  const std::string text =
-      EditLine(s, f.X, f.Y, f.Width, std::to_string(CurrentValue(s, field)), EndsFor(s, field));
-  bool accepted = false;
+  const std::string before = std::to_string(CurrentValue(s, field));
+  const std::string text = EditLine(s, f.X, f.Y, f.Width, before, EndsFor(s, field));
   if (!text.empty()) {
     const std::optional<int32_t> value = ParseNumber(text);
-    if (value && *value >= f.Min && *value <= f.Max) {
+    if (value && *value >= f.Min && *value <= f.Max)
       StoreValue(s, field, *value);
-      accepted = true;
-    } else {
+    else
       RefuseInput(s);
-    }
   }
-  if (field == Field::kMaxHitPoints && accepted) RedrawHitPoints(s);
+  // The line editor drew the field at its width over a row a longer current value can move.
+  if (field == Field::kMaxHitPoints) RedrawHitPoints(s);
+  ShowWhole(s, field, before);
   if (IsClassRowField(field)) AdjustColumn(s);
   if (field == Field::kPortrait) {
     SetRole(s.Con, Role::kSheet);
@@ -162,8 +175,7 @@ void RunExtraStrength(Session& s) {
   if (!ExtraStrengthAvailable(s.WorkingCharacter)) {
     // Passed over: the key that led here is left for the navigation to apply once more.
     SetRole(con, Role::kSheet);
-    con.GotoXY(kStrengthMarkX, kStrengthMarkY);
-    con.Write("    ");
+    BlankStrengthMark(con, s.WorkingCharacter);
     return;
   }
   const FieldInfo& f = Info(Field::kExtraStrength);
@@ -191,7 +203,9 @@ void RunNameField(Session& s, Field field) {
   ShowHelp(s.Con, field);
   std::string& name =
       field == Field::kSaveName ? s.SaveNames[s.CurSave] : s.CharNames[s.CurSave][s.CurChar];
-  std::string text = EditLine(s, f.X, f.Y, f.Width, name, EndsFor(s, field));
+  // A character name takes only what its bytes are read back with: not 127 (⌂).
+  const uint8_t highest = field == Field::kCharName ? 126 : 127;
+  std::string text = EditLine(s, f.X, f.Y, f.Width, name, EndsFor(s, field), highest);
   if (!text.empty()) name = std::move(text);
 }
 
@@ -332,6 +346,8 @@ void EditCharacter(Session& s) {
     if (s.Key.LastKey == keys::kEsc) ExitMenu(s);
   } while (s.Key.LastKey != keys::kEsc);
   s.Key.LastKey = 0;
+  // A grant is for a mage: it does not outlive a change to a class without mage spells.
+  if (!InMageClasses(s.WorkingCharacter.Class)) s.GrantAllMageSpells = false;
 }
 
 }  // namespace morvaken

@@ -1,5 +1,6 @@
 #include "editor/sheet.h"
 
+#include <algorithm>
 #include <string>
 
 #include "editor/fields.h"
@@ -33,6 +34,10 @@ void WriteAbility(Console& con, Field field, uint8_t value) {
   con.WriteInt(value, Info(field).Width);
 }
 
+int DecimalLength(int value) {
+  return static_cast<int>(std::to_string(value).size());
+}
+
 }  // namespace
 
 void ShowCharacterSheet(Session& s) {
@@ -53,19 +58,20 @@ void ShowCharacterSheet(Session& s) {
   WriteRule(con, 21, 203);
   WriteRule(con, 22, 202);
 
-  // Cut to the names' capacities so a bad catalogue entry cannot break the frame.
+  // Cut to the names' capacities so a bad catalogue entry cannot break the frame; as cells, so a
+  // control byte in a save name shows as its glyph.
   WriteLabel(con, Field::kSaveName);
-  con.Write(save_name.substr(0, static_cast<size_t>(Info(Field::kSaveName).Width)));
+  con.WriteCells(save_name.substr(0, static_cast<size_t>(Info(Field::kSaveName).Width)));
   WriteLabel(con, Field::kCharName);
-  con.Write(char_name.substr(0, static_cast<size_t>(Info(Field::kCharName).Width)));
+  con.WriteCells(char_name.substr(0, static_cast<size_t>(Info(Field::kCharName).Width)));
 
   WriteAbility(con, Field::kStrength, c.Strength.Second);
-  con.GotoXY(kStrengthMarkX, kStrengthMarkY);
   if (c.Strength.Second == 18) {
+    con.GotoXY(kStrengthMarkX, kStrengthMarkY);
     con.Write("/");
     con.WriteInt(c.ExtraStrength.Second);
   } else {
-    con.Write("    ");
+    BlankStrengthMark(con, c);
   }
   WriteAbility(con, Field::kIntelligence, c.Intelligence.Second);
   WriteAbility(con, Field::kWisdom, c.Wisdom.Second);
@@ -96,6 +102,16 @@ void ShowCharacterSheet(Session& s) {
   con.WriteInt(c.Portrait);
 
   ShowMovePrompt(con);
+}
+
+void BlankStrengthMark(Console& con, const Character& c) {
+  constexpr int kMarkCells = 4;
+  const FieldInfo& strength = Info(Field::kStrength);
+  // Right-aligned in its width, the value ends there, or later when it has more digits.
+  const int after_value = strength.X + std::max(strength.Width, DecimalLength(c.Strength.Second));
+  const int from = std::max(kStrengthMarkX, after_value);
+  con.GotoXY(from, kStrengthMarkY);
+  con.Write(std::string(static_cast<size_t>(kStrengthMarkX + kMarkCells - from), ' '));
 }
 
 void ShowClassRows(Console& con, const Character& c) {

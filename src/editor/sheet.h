@@ -11,5 +11,8 @@ namespace morvaken {
 void ShowCharacterSheet(Session& s);
 // Rows 18..20: class column names, levels and experience, in the current colours.
 void ShowClassRows(Console& con, const Character& c);
+// Blanks the exceptional-strength mark, in the current colours: all four cells of it, or those
+// right of a strength of three digits (which only a save can hold), so that none covers a digit.
+void BlankStrengthMark(Console& con, const Character& c);
 
 }  // namespace morvaken

@@ -43,6 +43,7 @@ void DecodeCharacter(Session& s) {
   const ConstRecordBytes record = RecordOf(s.SaveImage, s.CurChar);
   DecodeRecord(record, s.WorkingCharacter, s.Backpack);
   if (s.WorkingCharacter.InUse == 0) s.CharNames[s.CurSave][s.CurChar].clear();
+  s.CharInUse[s.CurSave][s.CurChar] = s.WorkingCharacter.InUse != 0;
   s.SpellbookFull = MageSpellMaskFull(record);
   s.CharacterCreated = false;
 }
@@ -51,6 +52,7 @@ void CreateCharacter(Session& s) {
   const RecordBytes record = RecordOf(s.SaveImage, s.CurChar);
   std::fill(record.begin(), record.end(), uint8_t{0});
   s.CharNames[s.CurSave][s.CurChar] = kNewCharacterName;
+  s.CharInUse[s.CurSave][s.CurChar] = true;
   s.WorkingCharacter = NewCharacter(s.CurChar);
   FillMageSpellMask(record);
   s.SpellbookFull = true;

@@ -1,7 +1,9 @@
 #include "picker/picker.h"
 
+#include <algorithm>
 #include <array>
 #include <string>
+#include <string_view>
 
 #include "base/program_end.h"
 #include "saves/catalogue.h"
@@ -85,10 +87,28 @@ void DrawGrid(Console& con) {
   DrawTableRow(con, 25, 200, 202, 205, 188);
 }
 
+// Shown for a character in use whose name bytes hold nothing the scan keeps; its « and » are
+// bytes no name can hold, so it cannot be taken for one.
+constexpr std::string_view kNameless = "\xAEnameless\xAF";
+
+// A name as cells, padded to `width`: a control byte in a save shows as its glyph and moves
+// nothing.
+void WriteNamePadded(Console& con, int x, int y, int width, std::string_view name) {
+  con.GotoXY(x, y);
+  con.WriteCells(name);
+  con.Write(
+      std::string(static_cast<size_t>(std::max(0, width - static_cast<int>(name.size()))), ' '));
+}
+
+std::string_view ShownCharName(const Session& s, int i, int j) {
+  const std::string& name = s.CharNames[i][j];
+  return name.empty() && s.CharInUse[i][j] ? kNameless : std::string_view(name);
+}
+
 void WriteSaveColumn(Session& s, int i) {
-  WritePadded(s.Con, 11 * i + 2, 2 * i + 2, 19, s.SaveNames[i]);
+  WriteNamePadded(s.Con, 11 * i + 2, 2 * i + 2, 19, s.SaveNames[i]);
   for (int j = 0; j < kPartySlots; ++j)
-    WritePadded(s.Con, 11 * i + 2, 2 * j + 14, 10, s.CharNames[i][j]);
+    WriteNamePadded(s.Con, 11 * i + 2, 2 * j + 14, 10, ShownCharName(s, i, j));
 }
 
 bool SaveEmpty(const Session& s, int n) {
@@ -96,7 +116,7 @@ bool SaveEmpty(const Session& s, int n) {
 }
 
 bool LastTwoEmpty(const Session& s) {
-  return s.CharNames[s.CurSave][4].empty() && s.CharNames[s.CurSave][5].empty();
+  return !s.CharInUse[s.CurSave][4] && !s.CharInUse[s.CurSave][5];
 }
 
 // Steps CurSave by `step` while it rests on a save with an empty name, wrapping at either end.
@@ -110,9 +130,10 @@ void Highlight(Session& s) {
   Console& con = s.Con;
   SetRole(con, Role::kPickerSave);
   WriteSaveColumn(s, s.CurSave);
-  const std::string& name = s.CharNames[s.CurSave][s.CurChar];
-  SetRole(con, name.empty() ? Role::kHighlightEmpty : Role::kHighlight);
-  WritePadded(con, 11 * s.CurSave + 2, 2 * s.CurChar + 14, 10, name.empty() ? "CREATE?" : name);
+  const bool in_use = s.CharInUse[s.CurSave][s.CurChar];
+  SetRole(con, in_use ? Role::kHighlight : Role::kHighlightEmpty);
+  WriteNamePadded(con, 11 * s.CurSave + 2, 2 * s.CurChar + 14, 10,
+                  in_use ? ShownCharName(s, s.CurSave, s.CurChar) : "CREATE?");
 }
 
 void RemoveHighlight(Session& s) {

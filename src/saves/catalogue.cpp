@@ -34,6 +34,23 @@ std::string PathAmong(const std::vector<std::string>& names, const std::string& 
   return dir + "/" + (matches == 1 ? match : proper);
 }
 
+// The name the user knows the file by: the path without its directory.
+std::string BaseName(const std::string& path) {
+  const size_t slash = path.find_last_of("/\\");
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// A file length as "1,000".
+std::string WithThousands(int64_t size) {
+  const std::string digits = std::to_string(size);
+  std::string out;
+  for (size_t i = 0; i < digits.size(); ++i) {
+    if (i > 0 && (digits.size() - i) % 3 == 0) out += ',';
+    out += digits[i];
+  }
+  return out;
+}
+
 }  // namespace
 
 std::string SavePath(FileAccess& files, const std::string& dir, int n) {
@@ -47,11 +64,23 @@ std::array<std::string, kSaveSlots> SavePaths(FileAccess& files, const std::stri
   return paths;
 }
 
+std::string PassedOverLines(const SaveCatalogue& catalogue) {
+  std::string lines;
+  for (const auto& [name, why] : catalogue.PassedOver)
+    lines += "morvaken: " + name + ": " + why + "\n";
+  return lines;
+}
+
 bool ScanSave(FileAccess& files, const std::string& path, int n, SaveCatalogue& catalogue) {
   catalogue.SaveNames[n].clear();
   // One open serves as the existence test and the scan.
   SaveFile file(files, path, FileUse::kScan, SaveFile::IfPresent{});
   if (!file.Present()) return false;
+  if (file.Size() < kScanSize) {
+    catalogue.PassedOver[BaseName(path)] =
+        WithThousands(file.Size()) + " bytes, too short to be a saved game; passed over";
+    return false;
+  }
   std::array<uint8_t, kScanSize> head{};
   file.ReadHead(head);
   file.Close();
@@ -60,6 +89,7 @@ bool ScanSave(FileAccess& files, const std::string& path, int n, SaveCatalogue& 
   for (int k = 0; k < kPartySlots; ++k) {
     const auto record = bytes.subspan(static_cast<size_t>(RecordOffset(k)));
     const bool in_use = record[kInUseOffset] != 0;
+    catalogue.CharInUse[n][k] = in_use;
     catalogue.CharNames[n][k] =
         in_use ? DecodeCharName(record.subspan(kCharNameOffset, kCharNameSize)) : std::string();
   }

@@ -58,6 +58,8 @@ class SaveFile {
   void WriteHead(std::span<const uint8_t> data, std::span<const uint8_t> previous);
   void Close();
   bool Present() const { return file_ != nullptr; }
+  // The file's length when it was opened.
+  int64_t Size() const { return file_->Size(); }
 
  private:
   [[noreturn]] void Fail(const FileError& error, FileSite site, uint32_t offset);

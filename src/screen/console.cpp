@@ -79,6 +79,10 @@ void Console::WriteChar(uint8_t ch) {
     default:
       break;
   }
+  PutGlyph(ch);
+}
+
+void Console::PutGlyph(uint8_t ch) {
   cells_[Index(cursor_x_, cursor_y_)] = Cell{ch, fg_, bg_, blink_};
   if (cursor_x_ < win_x2_) {
     ++cursor_x_;
@@ -90,6 +94,10 @@ void Console::WriteChar(uint8_t ch) {
 
 void Console::Write(std::string_view text) {
   for (char c : text) WriteChar(static_cast<uint8_t>(c));
+}
+
+void Console::WriteCells(std::string_view text) {
+  for (char c : text) PutGlyph(static_cast<uint8_t>(c));
 }
 
 void Console::WriteInt(long long value, int width) {

@@ -35,6 +35,9 @@ class Console {
 
   void Write(std::string_view text);
   void WriteChar(uint8_t ch);
+  // Every byte as its glyph in a cell of its own, controls included: text that comes from a save
+  // file (a name) can neither ring, nor move the cursor about. Wraps and scrolls as Write does.
+  void WriteCells(std::string_view text);
   // Decimal, right-aligned with leading blanks in at least `width` columns.
   void WriteInt(long long value, int width = 0);
   void WriteLn(std::string_view text = {});
@@ -57,6 +60,7 @@ class Console {
   Cell Blank() const;
   void NewLine();
   void ScrollUp();
+  void PutGlyph(uint8_t ch);
 
   std::array<Cell, kCols * kRows> cells_{};
   int cursor_x_ = 1, cursor_y_ = 1;

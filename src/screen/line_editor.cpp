@@ -24,8 +24,8 @@ bool EndsInput(const KeyPress& key, LineEnds ends) {
 
 }  // namespace
 
-std::string EditLine(Screen& screen, int x, int y, int width, std::string_view init,
-                     LineEnds ends) {
+std::string EditLine(Screen& screen, int x, int y, int width, std::string_view init, LineEnds ends,
+                     uint8_t highest) {
   Console& con = screen.Con;
   // The typed text must hold at least one character for the overwrite rule to work.
   width = std::clamp(width, 1, kTypedCapacity);
@@ -33,7 +33,7 @@ std::string EditLine(Screen& screen, int x, int y, int width, std::string_view i
 
   SetRole(con, Role::kHighlight);
   con.GotoXY(x, y);
-  con.Write(PadCut(init, width));
+  con.WriteCells(PadCut(init, width));
 
   for (;;) {
     ReadKeyPress(screen);
@@ -56,7 +56,7 @@ std::string EditLine(Screen& screen, int x, int y, int width, std::string_view i
       }
       continue;
     }
-    if (ch < 32 || ch > 127) continue;
+    if (ch < 32 || ch > highest) continue;
 
     SetRole(con, Role::kHighlight);
     if (typed.empty()) {
@@ -74,7 +74,7 @@ std::string EditLine(Screen& screen, int x, int y, int width, std::string_view i
   typed.erase(typed.find_last_not_of(' ') + 1);
   SetRole(con, Role::kSheet);
   con.GotoXY(x, y);
-  con.Write(PadCut(typed.empty() ? init : std::string_view(typed), width));
+  con.WriteCells(PadCut(typed.empty() ? init : std::string_view(typed), width));
   return typed;
 }
 

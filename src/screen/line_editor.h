@@ -1,6 +1,7 @@
 // The one-line input behind every name and number field.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -16,7 +17,9 @@ struct LineEnds {
 
 // Shows `init` in editing colours, lets the user type over it and returns the typed text without
 // trailing blanks (empty when nothing was typed). The ending key stays in screen.Key, Enter turned
-// into Down.
-std::string EditLine(Screen& screen, int x, int y, int width, std::string_view init, LineEnds ends);
+// into Down. Characters from 32 to `highest` are taken (127 is ⌂); others are ignored. `init` is
+// drawn as cells: a control byte in a save name shows as its glyph.
+std::string EditLine(Screen& screen, int x, int y, int width, std::string_view init, LineEnds ends,
+                     uint8_t highest = 127);
 
 }  // namespace morvaken

@@ -415,9 +415,9 @@ TEST_P(RuntimeErrorTest, ReportsErrorHundredAfterLeavingAndExitsWithIt) {
 }
 
 INSTANTIATE_TEST_SUITE_P(ShortSaves, RuntimeErrorTest,
-                         testing::Values(ShortSave{"OneByteShortOfTheHead", 2088, true},
-                                         ShortSave{"ShorterThanTheScan", 1756, false},
-                                         ShortSave{"Tiny", 100, false}),
+                         // Shorter than the scan needs, a save is passed over instead
+                         // (save_bytes_test.cpp).
+                         testing::Values(ShortSave{"OneByteShortOfTheHead", 2088, true}),
                          [](const testing::TestParamInfo<ShortSave>& param) {
                            return std::string(param.param.name);
                          });

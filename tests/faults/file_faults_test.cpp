@@ -180,8 +180,7 @@ const FaultCase kCases[] = {
      FileSite::kLoadOpen, 0},
     {"ReadOnlyForRootAtStore", kReal, When::kBeforeStore, Fault::kRootReadOnly, 5,
      FileSite::kStoreOpen, 0},
-    {"ShorterThanTheScanNeeds", fixture::kScanSize - 1, When::kAtStart, Fault::kNone, 100,
-     FileSite::kScanRead, fixture::kScanSize - 1},
+    // A save shorter than the scan needs is passed over, not reported: tests/e2e/save_bytes_test.
     {"OneByteShortOfAHead", fixture::kHeadSize - 1, When::kBeforeLoad, Fault::kNone, 100,
      FileSite::kLoadRead, fixture::kHeadSize - 1},
     {"NoSpaceLeft", kReal, When::kBeforeStore, Fault::kNoSpace, 101, FileSite::kStoreWrite, 0},

@@ -124,6 +124,35 @@ TEST(Console, ControlCodesMoveTheCursorAndLeaveCellsAlone) {
   }
 }
 
+// Text from a save file: every byte a glyph in its own cell, the controls too, wrapping and
+// scrolling inside the window as Write does.
+TEST(Console, WriteCellsShowsControlCodesAsGlyphs) {
+  Console con;
+  MarkRows(con);
+  con.Window(10, 5, 19, 8);
+  con.GotoXY(4, 2);
+  const std::string codes = {'a', 7, 8, 10, 13, 'b'};
+  con.WriteCells(codes);
+  EXPECT_EQ(con.Text(6, 13, 18), codes);
+  EXPECT_EQ(con.Text(6, 10, 12), std::string(3, Mark(6))) << "nothing moved back";
+  EXPECT_EQ(con.Text(7, 10, 19), std::string(10, Mark(7))) << "no line broken";
+  EXPECT_EQ(con.CursorColumn(), 19);
+  EXPECT_EQ(con.CursorRow(), 6);
+  EXPECT_EQ(con.BellCount(), 0);
+
+  con.WriteCells("\r\r\n");  // past the right edge: on at the left of the next row
+  EXPECT_EQ(con.Text(6, 19, 19), "\r");
+  EXPECT_EQ(con.Text(7, 10, 11), "\r\n");
+  EXPECT_EQ(con.CursorColumn(), 12);
+  EXPECT_EQ(con.CursorRow(), 7);
+
+  con.GotoXY(10, 4);  // the bottom-right cell: the window scrolls up, as Write makes it
+  con.WriteCells("\a");
+  EXPECT_EQ(con.Text(7, 19, 19), "\a");
+  EXPECT_EQ(con.Text(8, 10, 19), std::string(10, ' '));
+  EXPECT_EQ(con.Text(4, 10, 19), std::string(10, Mark(4))) << "outside the window";
+}
+
 TEST(Console, LineFeedOnTheWindowsBottomRowScrolls) {
   Console con;
   MarkRows(con);

@@ -115,5 +115,59 @@ TEST(MainCycle, AnEmptySlotGetsANewCharacter) {
   EXPECT_EQ(rig.s.CharNames[0][1], "No Name");
 }
 
+// A slot in use whose name bytes hold nothing a name keeps is the character it is: opened, not
+// replaced by a new one, and stored with an empty name (0 bytes) unless the user types one.
+TEST(MainCycle, AnInUseSlotWithoutAPrintableNameOpensAsItself) {
+  struct Case {
+    const char* keys;  // on the sheet, before Esc S
+    const char* name;  // what the record's name bytes hold afterwards
+  };
+  for (const Case& c : {Case{"", ""}, Case{"<Down>Zed<Enter>", "Zed"}}) {
+    SCOPED_TRACE(c.keys);
+    CycleRig rig;
+    SaveFixture& f = rig.original;
+    for (int r = 0; r < 345; ++r) f.Byte(2, r, 0);
+    f.InUse(2, 1).CharNameBytes(2, {1, 200, 127, 0, 7}).Strength(2, 12, 12).Class(2, 3);
+    f.Byte(2, fixture::rec::kByte38, 100).SpellMask(2, 1, 2, 3, 4);
+    rig.path = f.WriteTo(rig.dir.Path(), 0);
+    rig.Run(std::string("<Down><Down><Enter>") + c.keys + "<Esc>S<Esc>");
+    EXPECT_EQ(rig.s.CurChar, 2);
+    EXPECT_EQ(rig.s.WorkingCharacter.Strength, (AbilityPair{12, 12})) << "decoded, not created";
+    SaveFixture expected = rig.original;
+    expected.CharName(2, c.name);
+    EXPECT_EQ(rig.File(), expected.Data()) << fixture::Differences(expected.Data(), rig.File());
+  }
+}
+
+// The spell grant is written only for a character of a mage class at the moment it is stored:
+// Y in the spellbook, then a change of class.
+TEST(MainCycle, TheSpellGrantIsWrittenOnlyForAMageClass) {
+  struct Case {
+    const char* classes;  // letters typed in the class list after the grant
+    uint8_t cls;          // the class stored
+    bool granted;
+  };
+  const Case cases[] = {
+      {"", 3, true},     // still a Mage
+      {"A", 0, false},   // a Fighter cannot learn mage spells
+      {"AO", 14, true},  // Fighter, then Cleric/Mage: a mage class when stored
+      {"OC", 2, false},  // Cleric/Mage, then Cleric
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.classes);
+    CycleRig rig;
+    rig.original.Class(0, 3).SpellMask(0, 1, 2, 3, 4);
+    rig.original.WriteTo(rig.dir.Path(), 0);
+    // The spellbook (Y, then PgUp once the window asks again), the class list, the exit menu.
+    rig.Run(std::string("<Enter><PgDn><PgDn><PgDn><PgDn>Y<PgUp><PgUp><Down>") + c.classes +
+            "<Enter><Esc>S<Esc>");
+    EXPECT_EQ(rig.term.KeysLeft(), 0u);
+    SaveFixture expected = rig.original;
+    expected.Class(0, c.cls).Byte(0, fixture::rec::kByte38, 100);
+    if (c.granted) expected.SpellMask(0, 255, 255, 255, 255);
+    EXPECT_EQ(rig.File(), expected.Data()) << fixture::Differences(expected.Data(), rig.File());
+  }
+}
+
 }  // namespace
 }  // namespace morvaken

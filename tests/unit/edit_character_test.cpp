@@ -223,6 +223,13 @@ TEST(EditCharacter, FieldRules) {
       {P, 1, "    <Down>", save_name, "Old Keep", 2},
       {P, 2, "Bartholomew<Enter>", char_name, "Bartholomw", 3},
       {P, 2, " Bo<Up>", char_name, " Bo", 1},
+      // The scan drops 127 from a character name, so the field does not take it; a save name does.
+      {P, 2, "Z<127>ed<Enter>", char_name, "Zed", 3},
+      {P, 2, "<127><Down>", char_name, "Aria", 3},
+      {P, 1, "Z<127>ed<Enter>", save_name,
+       "Z\x7f"
+       "ed",
+       2},
       {P, 3, "<Down>", strength, "17,17", 5},
       {P, 3, "1<Down>", strength, "1,1", 5},
       {P, 3, "99<Enter>", strength, "99,99", 5},
@@ -345,6 +352,29 @@ TEST(EditCharacter, RedrawsWhatAFieldChanges) {
          s.WorkingCharacter.Strength = {18, 18};
        },
        "<PgDn>17<Down>", 5, 18, 24, "17     "},
+      // Values only a save holds, longer than their fields: shown whole, covered by nothing.
+      {"a three-digit strength keeps its last digit",
+       [](Session& s) {
+         s.WorkingCharacter.Strength = {150, 150};
+       },
+       "<PgDn><Down>", 5, 18, 24, "150    "},
+      {"... and from three digits to two leaves no tail",
+       [](Session& s) {
+         s.WorkingCharacter.Strength = {150, 150};
+       },
+       "<PgDn>17<Down>", 5, 18, 24, "17     "},
+      {"a ten-character experience typed in hex shows whole",
+       [](Session& s) { s.WorkingCharacter.Experience[1] = 2147483647; },
+       "<PgDn><PgDn><PgDn><Right><Down>$7FFFFFFF<Up>", 19, 20, 30, "2147483647 "},
+      {"a ten-character experience replaced by one digit leaves no tail",
+       [](Session& s) { s.WorkingCharacter.Experience[0] = 2000000000; },
+       "<PgDn><PgDn><PgDn><Right>5<Down>", 18, 20, 30, "5          "},
+      {"a three-digit level replaced leaves no tail",
+       [](Session& s) { s.WorkingCharacter.Level[0] = 255; }, "<PgDn><PgDn><PgDn>7<Down>", 18, 14,
+       19, "7     "},
+      {"after six-column hit points the field leaves \" of \" whole",
+       [](Session& s) { s.WorkingCharacter.HitPoints = -10000; }, "<PgDn><PgDn><Up><Down>", 11, 18,
+       32, "-10000 of 850  "},
       {"portrait padded to three", nullptr, "<End>7<Down>", 23, 29, 43, "PORTRAIT : 7   "},
       {"refused portrait shows the stored one", nullptr, "<End>300<Down>", 23, 29, 43,
        "PORTRAIT : 3   "},

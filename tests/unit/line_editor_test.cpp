@@ -85,6 +85,27 @@ TEST(EditLine, TypingAndEnding) {
   }
 }
 
+// A field may take less than 127: what it does not take is ignored like any control code.
+TEST(EditLine, CharactersAboveTheHighestAreIgnored) {
+  SnapshotTerminal term;
+  Screen screen{term};
+  FeedKeys(term, "a<127>b~<Enter>");
+  EXPECT_EQ(EditLine(screen, kX, kY, 5, "xy", {}, 126), "ab~");
+  EXPECT_EQ(screen.Con.Text(kY, kX, kX + 4), "ab~  ");
+  EXPECT_EQ(term.shots.at(2).Text(kY, kX, kX + 4), "a    ") << "nothing shown for 127";
+}
+
+// Init comes from a save: a save name's control bytes are glyphs in their cells, at the start and
+// at the end, and the field stays in its place.
+TEST(EditLine, InitIsDrawnAsCells) {
+  const std::string init = {'A', 7, 8, 10, 13, 'B'};
+  LineRun run(8, init, "<Down>");
+  EXPECT_EQ(run.ShotField(0, 8), init + "  ");
+  EXPECT_EQ(run.Field(8), init + "  ");
+  EXPECT_EQ(run.screen.Con.Text(kY + 1, kX, kX + 7), std::string(8, ' ')) << "no line broken";
+  EXPECT_EQ(run.screen.Con.BellCount(), 0);
+}
+
 TEST(EditLine, FieldWhileTyping) {
   // Shot i is the screen just before key i is read.
   LineRun run(4, "abcdef", "xy<BS><BS><Enter>");

@@ -143,6 +143,8 @@ TEST(Picker, CatalogueNames) {
   EXPECT_EQ(p.s.SaveNames[2], "ABCD");
   const std::array<std::string, 6> want = {"Brom", "Aria", "", "", "", "Tenletters"};
   EXPECT_EQ(p.s.CharNames[2], want);
+  const std::array<bool, 6> in_use = {true, true, false, true, false, true};
+  EXPECT_EQ(p.s.CharInUse[2], in_use) << "slot 3 is a character, whatever its name bytes";
   EXPECT_EQ(p.s.SaveNames[0], "");
   EXPECT_EQ(p.s.CurSave, 2) << "the highest present save when save 0 is absent";
 }
@@ -184,6 +186,58 @@ TEST(Picker, HighlightColours) {
 
   // On return the last highlight is gone.
   EXPECT_EQ(p.s.Con.At(2, 14), (Cell{'M', 7, 1, false}));
+}
+
+// A character in use whose name bytes hold nothing a name keeps is a character, not an empty slot:
+// it shows «nameless» (« and » are bytes no name can hold) in a name's colours and is reachable as
+// party slot 5; only a slot whose in-use byte is 0 offers CREATE?.
+TEST(Picker, AnInUseSlotWithoutAPrintableNameIsACharacter) {
+  Picker p({{0, "Zero", "x....."}}, 0, 4);
+  SaveFixture f;
+  f.SaveName("Two").Member(0, "Brom").CharNameBytes(5, {1, 200, 127, 0, 7}).InUse(5, 1);
+  f.CharName(4, "Ghost");  // not in use
+  f.WriteTo(p.dir.Path(), 2);
+  p.s.CurSave = 2;
+  p.Keys("<Down><Up><Down><Enter>");
+  p.Pick();
+  ASSERT_FALSE(p.end);
+  EXPECT_EQ(p.s.CurChar, 5) << "slot 5 is reachable: it holds a character";
+  EXPECT_EQ(p.s.CharNames[2][5], "");
+  const std::string nameless = "\xAEnameless\xAF";
+  ASSERT_EQ(p.term.Shown.size(), 4u);
+  const Console& on_slot4 = p.term.Shown[0];
+  EXPECT_EQ(on_slot4.Text(22, 24, 33), "CREATE?   ") << "not in use, whatever its name";
+  EXPECT_EQ(on_slot4.At(24, 22), (Cell{'C', 15, 4, true}));
+  EXPECT_EQ(on_slot4.Text(24, 24, 33), nameless);
+  EXPECT_EQ(on_slot4.At(24, 24), (Cell{0xAE, 15, 1, false})) << "the chosen save's white";
+  const Console& on_slot5 = p.term.Shown[1];
+  EXPECT_EQ(on_slot5.Text(24, 24, 33), nameless);
+  for (int col = 24; col <= 33; ++col)
+    EXPECT_EQ(on_slot5.At(col, 24), (Cell{on_slot5.At(col, 24).ch, 15, 4, false}))
+        << "a name's highlight, not CREATE?'s blinking";
+  EXPECT_EQ(on_slot5.Text(22, 24, 33), std::string(10, ' '));
+  // Left alone, in the light grey of every name.
+  EXPECT_EQ(p.s.Con.Text(24, 24, 33), nameless);
+  EXPECT_EQ(p.s.Con.At(33, 24), (Cell{0xAF, 7, 1, false}));
+}
+
+// Bytes 7, 8, 10 and 13 of a saved-game name are glyphs in their cells: the grid stays whole and
+// nothing rings.
+TEST(Picker, ControlBytesOfASaveNameShowAsGlyphs) {
+  Picker p({{0, "Zero"}});
+  SaveFixture().SaveNameBytes({'A', 7, 8, 10, 13, 'B'}).Member(0, "Brom").WriteTo(p.dir.Path(), 1);
+  p.Keys("<Right><Enter>");
+  p.Pick();
+  ASSERT_FALSE(p.end);
+  EXPECT_EQ(p.s.SaveNames[1], std::string({'A', 7, 8, 10, 13, 'B'}));
+  for (const Console& shown : p.term.Shown) {
+    EXPECT_EQ(shown.Text(4, 13, 31), std::string({'A', 7, 8, 10, 13, 'B'}) + std::string(13, ' '));
+    EXPECT_EQ(shown.At(12, 4).ch, 186) << "the box's left side";
+    EXPECT_EQ(shown.At(32, 4).ch, 186) << "its right side";
+    EXPECT_EQ(shown.Text(5, 13, 22), std::string(10, ' ')) << "no line broken";
+    EXPECT_EQ(shown.BellCount(), 0);
+  }
+  EXPECT_EQ(p.s.Con.At(14, 4), (Cell{7, 7, 1, false}));
 }
 
 TEST(Picker, ScreenAndGrid) {
@@ -245,21 +299,67 @@ TEST(Picker, NoSavedGameEndsTheProgram) {
   }
 }
 
-TEST(Picker, FileTooShortForTheScan) {
-  for (size_t length : {fixture::kScanSize - 1, fixture::kScanSize}) {
-    Picker p({{0, "Zero"}});
-    SaveFixture(length).SaveName("Short").WriteTo(p.dir.Path(), 1);
-    p.term.Key(kEnter);
+// A save too short to hold the names is passed over like an absent one, so the others can still
+// be edited; the note for the end of the run names it once, however often the picker scans.
+TEST(Picker, FileTooShortForTheScanIsPassedOver) {
+  struct Case {
+    size_t length;
+    const char* file;  // as the directory holds it
+    const char* note;  // "" when the save is offered
+  };
+  const Case cases[] = {
+      {fixture::kScanSize - 1, "EOBDATA1.SAV",
+       "morvaken: EOBDATA1.SAV: 1,756 bytes, too short to be a saved game; passed over\n"},
+      {1000, "eobdata1.sav",
+       "morvaken: eobdata1.sav: 1,000 bytes, too short to be a saved game; passed over\n"},
+      {0, "EOBDATA1.SAV",
+       "morvaken: EOBDATA1.SAV: 0 bytes, too short to be a saved game; passed over\n"},
+      {fixture::kScanSize, "EOBDATA1.SAV", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.length << " bytes");
+    Picker p({{0, "Zero"}, {2, "Two"}}, 1, 0);
+    fixture::Bytes bytes = SaveFixture().SaveName("Short").Data();
+    bytes.resize(c.length);
+    fixture::WriteFileBytes(p.dir.Path() + "/" + c.file, bytes);
+    p.Keys("<Enter>");
     p.Pick();
-    if (length < fixture::kScanSize) {
-      ASSERT_TRUE(p.end);
-      EXPECT_EQ(p.end->ExitCode, 100);
-      EXPECT_EQ(p.end->Words, "Runtime error 100 at 0A11:06DC.\n");
-    } else {
-      EXPECT_FALSE(p.end);
-      EXPECT_EQ(p.s.SaveNames[1], "Short");
-    }
+    ASSERT_FALSE(p.end) << p.end->Words;
+    const bool offered = *c.note == 0;
+    EXPECT_EQ(p.s.SaveNames[1], offered ? "Short" : "");
+    EXPECT_EQ(p.s.CurSave, offered ? 1 : 0) << "the cursor leaves a save passed over";
+    EXPECT_EQ(PassedOverLines(p.s), c.note);
+    p.Keys("<Right><Enter>");
+    p.Pick();
+    EXPECT_EQ(p.s.CurSave, 2);
+    EXPECT_EQ(PassedOverLines(p.s), c.note) << "told of once per file";
   }
+}
+
+// Two short saves: a line for each, in the order of their names.
+TEST(Picker, EveryShortSaveIsNamed) {
+  Picker p({{2, "Two"}});
+  for (int n : {4, 0}) SaveFixture(100 * (n + 1)).WriteTo(p.dir.Path(), n);
+  p.Keys("<Enter>");
+  p.Pick();
+  ASSERT_FALSE(p.end);
+  EXPECT_EQ(p.s.CurSave, 2);
+  EXPECT_EQ(PassedOverLines(p.s),
+            "morvaken: EOBDATA0.SAV: 100 bytes, too short to be a saved game; passed over\n"
+            "morvaken: EOBDATA4.SAV: 500 bytes, too short to be a saved game; passed over\n");
+}
+
+// Alone, a short save leaves no saved game: the program ends as it does without one.
+TEST(Picker, AShortSaveAloneIsNoSavedGame) {
+  Picker p({});
+  SaveFixture(1000).SaveName("Short").WriteTo(p.dir.Path(), 3);
+  p.Keys("<Enter>");
+  p.Pick();
+  ASSERT_TRUE(p.end);
+  EXPECT_EQ(p.end->ExitCode, 0);
+  EXPECT_TRUE(p.end->Words.starts_with("No saved games found.")) << p.end->Words;
+  EXPECT_EQ(PassedOverLines(p.s),
+            "morvaken: EOBDATA3.SAV: 1,000 bytes, too short to be a saved game; passed over\n");
 }
 
 // A save the program could not write is not offered; alone, it is no saved game at all.

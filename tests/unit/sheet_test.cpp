@@ -162,11 +162,20 @@ TEST(CharacterSheet, Values) {
          s.WorkingCharacter.Strength = {5, 5};
        },
        5, 18, 19, " 5"},
-      {"three-digit strength loses its last digit to the blanks",
+      // Only a save holds such a value; the blanks of the mark stand after it, not over it.
+      {"three-digit strength shown whole",
        [](Session& s) {
          s.WorkingCharacter.Strength = {100, 100};
        },
-       5, 18, 23, "10    "},
+       5, 18, 24, "100    "},
+      {"strength 255 shown whole",
+       [](Session& s) {
+         s.WorkingCharacter.Strength = {0, 255};
+       },
+       5, 18, 24, "255    "},
+      // Bell, backspace, line feed and return show as glyphs and move nothing.
+      {"control bytes of a saved-game name as cells",
+       [](Session& s) { s.SaveNames[2] = "a\ab\bc\nd\re"; }, 2, 20, 30, "a\ab\bc\nd\re  "},
       {"three-digit ability",
        [](Session& s) {
          s.WorkingCharacter.Wisdom = {0, 200};
@@ -205,6 +214,7 @@ TEST(CharacterSheet, Values) {
     ShowCharacterSheet(rig.s);
     EXPECT_EQ(rig.Row(c.row, c.from, c.to), c.text);
     EXPECT_EQ(rig.Row(c.row, 44, 44), "|");
+    EXPECT_EQ(rig.s.Con.BellCount(), 0);
     EXPECT_EQ(rig.s.WorkingCharacter, before);
   }
 }
