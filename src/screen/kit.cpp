@@ -94,6 +94,16 @@ void DrawPickerHelp(Console& con) {
   con.TextColor(kLightGrey);
 }
 
+void DrawSavingBox(Console& con) {
+  con.TextBackground(kBlack);
+  con.TextColor(kRed);
+  con.ClrScr();
+  DrawFrame(con, 29, 5, 54, 7);
+  con.TextColor(kBlinkingWhite);
+  con.GotoXY(31, 6);
+  con.Write("Saving character stats");
+}
+
 void NormalColours(Console& con) {
   con.TextColor(kLightGrey);
   con.TextBackground(kBlue);
