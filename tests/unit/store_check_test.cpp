@@ -5,8 +5,8 @@
 #include "editor/store_check.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
@@ -155,9 +155,9 @@ struct StoreRig {
   // reachable as "old".
   void ReplaceByRename(const Bytes& bytes) const {
     const std::string old_name = dir.Path() + "/old", fresh = dir.Path() + "/n";
-    ASSERT_EQ(link(path.c_str(), old_name.c_str()), 0);
+    std::filesystem::create_hard_link(path, old_name);
     fixture::WriteFileBytes(fresh, bytes);
-    ASSERT_EQ(rename(fresh.c_str(), path.c_str()), 0);
+    std::filesystem::rename(fresh, path);
   }
   Bytes Old() const { return fixture::ReadFileBytes(dir.Path() + "/old"); }
   Bytes Now() const { return fixture::ReadFileBytes(path); }
@@ -206,7 +206,7 @@ TEST(StoreCheck, ChangedWhenTheBoxGoesUpAsksAgain) {
 // is left short, never made longer again.
 TEST(StoreCheck, TruncatedWhenTheBoxGoesUpIsNotExtended) {
   StoreRig rig;
-  rig.term.AtBox = [&] { ASSERT_EQ(truncate(rig.path.c_str(), 2000), 0); };
+  rig.term.AtBox = [&] { std::filesystem::resize_file(rig.path, 2000); };
   std::optional<ProgramEnd> end;
   try {
     rig.Store("");
