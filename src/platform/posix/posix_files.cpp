@@ -127,7 +127,9 @@ int OpenSave(const char* path) {
     if (fd < 0) return -1;
     // The link may have been swapped for another between the look and the open: the file opened
     // must be the one this same link leads to now.
-    struct stat opened {}, again {}, target {};
+    struct stat opened {};
+    struct stat again {};
+    struct stat target {};
     if (::fstat(fd, &opened) == 0 && ::lstat(path, &again) == 0 && S_ISLNK(again.st_mode) &&
         SameFile(again, link) && again.st_uid == link.st_uid && ::stat(path, &target) == 0 &&
         SameFile(target, opened))
