@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <memory>
+#include <string>
 #include <string_view>
 
+#include "editor/sheet.h"
 #include "editor/side_window.h"
 #include "saves/catalogue.h"
 #include "saves/head_store.h"
@@ -60,17 +62,32 @@ StoreChoice ReadMenuChoice(Session& s) {
 }
 
 StoreChoice CheckStore(Session& s) {
-  // Kept open from here to the write, so the head checked is the head written over.
-  auto store = std::make_unique<HeadStore>(s.Files, SavePath(s.Files, s.SaveDir, s.CurSave));
+  const std::string path = SavePath(s.Files, s.SaveDir, s.CurSave);
   HeadImage agreed = s.SaveImageAsRead;
   for (;;) {
-    const HeadChange change = CompareHeads(agreed, store->Current(), s.CurChar);
-    if (change == HeadChange::kNone) break;
+    // Each look opens the file at the path afresh: one put in place by a rename is the save now.
+    HeadImage now = ReadHeadForStore(s.Files, path);
+    HeadChange change = CompareHeads(agreed, now, s.CurChar);
+    if (change == HeadChange::kNone) {
+      // The box goes up before the last look, so that nothing waits on the terminal between that
+      // look and the write: the open that reads the head back is the one that writes it.
+      DrawSavingBox(s.Con);
+      s.Term.Show(s.Con);
+      auto store = std::make_unique<HeadStore>(s.Files, path);
+      change = CompareHeads(agreed, store->Current(), s.CurChar);
+      if (change == HeadChange::kNone) {
+        s.Store = std::move(store);
+        break;
+      }
+      // Written again in that moment: back to the sheet, to ask about it.
+      now = store->Current();
+      store->Close();
+      ShowCharacterSheet(s);
+      DrawBanner(s.Con);
+    }
     const StoreChoice choice = AskAboutChange(s, change);
-    if (choice != StoreChoice::kStore) return choice;  // dropping the store closes the file
-    agreed = store->Current();
-    // The other program may have written again while the window waited for a key.
-    store->Reread();
+    if (choice != StoreChoice::kStore) return choice;
+    agreed = now;
   }
   if (agreed != s.SaveImageAsRead) {
     // A new character is a whole new record, as it would have been stored into the file as
@@ -83,7 +100,6 @@ StoreChoice CheckStore(Session& s) {
     s.SaveImage = agreed;
     s.SaveImageAsRead = agreed;
   }
-  s.Store = std::move(store);
   return StoreChoice::kStore;
 }
 

@@ -1,6 +1,7 @@
-// "S" in the exit menu: the save is opened for the store and its head read again before anything
-// is written. When another program wrote it since the character was opened, a window in the
-// exit menu's place says so and asks what to do.
+// "S" in the exit menu: the save is opened afresh and its head read again before anything is
+// written. When another program wrote it since the character was opened, a window in the exit
+// menu's place says so and asks what to do. Once nothing stands in the way, the "Saving character
+// stats" box goes up and the save is opened and checked once more, for the write that follows.
 #pragma once
 
 #include "session/session.h"
@@ -8,7 +9,7 @@
 namespace morvaken {
 
 enum class StoreChoice {
-  kStore,     // store: s.Store holds the open save
+  kStore,     // store: s.Store holds the save, open and checked, for the write
   kQuit,      // quit without saving
   kContinue,  // go on editing; nothing was written
 };

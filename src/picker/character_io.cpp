@@ -18,15 +18,6 @@ void DrawReadingNotice(Console& con) {
   con.WriteLn("Reading savefile...");
 }
 
-void DrawSavingBox(Console& con) {
-  SetRole(con, Role::kNoticeFrame);
-  con.ClrScr();
-  DrawFrame(con, 29, 5, 54, 7);
-  SetRole(con, Role::kNotice);
-  con.GotoXY(31, 6);
-  con.Write("Saving character stats");
-}
-
 }  // namespace
 
 void LoadSaveImage(Session& s) {
@@ -68,17 +59,18 @@ void EncodeCharacter(Session& s) {
 }
 
 void WriteSaveImage(Session& s) {
+  if (std::unique_ptr<HeadStore> store = std::move(s.Store)) {
+    // Opened and checked by the exit menu after the box went up: written at once.
+    store->Write(s.SaveImage);
+    return;
+  }
   DrawSavingBox(s.Con);
   s.Term.Show(s.Con);
-  std::unique_ptr<HeadStore> store = std::move(s.Store);
-  if (!store) {
-    // Not checked by the exit menu: checked here, and with nobody to ask, a save that another
-    // program changed since the load is left as that program wrote it.
-    store = std::make_unique<HeadStore>(s.Files, SavePath(s.Files, s.SaveDir, s.CurSave));
-    if (store->Current() != s.SaveImageAsRead) return;
-  }
-  store->Write(s.SaveImage);
-  store->Close();
+  // With nobody to ask, a save that another program changed since the load is left as that
+  // program wrote it.
+  HeadImage found{};
+  StoreHeadIfUnchanged(s.Files, SavePath(s.Files, s.SaveDir, s.CurSave), s.SaveImageAsRead,
+                       s.SaveImage, found);
 }
 
 }  // namespace morvaken

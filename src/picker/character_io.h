@@ -10,8 +10,9 @@ void LoadSaveImage(Session& s);    // head of save CurSave's file -> SaveImage
 void DecodeCharacter(Session& s);  // record CurChar of SaveImage -> WorkingCharacter, Backpack
 void CreateCharacter(Session& s);  // a ready-made character in record CurChar
 void EncodeCharacter(Session& s);  // WorkingCharacter, Backpack, the two names -> SaveImage
-// SaveImage -> head of save CurSave's file, through s.Store when the exit menu opened and checked
-// it; without one it checks here and writes nothing over a head that changed since the load.
+// SaveImage -> head of save CurSave's file: through s.Store, which the exit menu opened and checked
+// just before; without one, the "Saving character stats" box goes up first, then the file is opened
+// and checked, and a head that changed since the load is not written over.
 void WriteSaveImage(Session& s);
 
 }  // namespace morvaken

@@ -14,19 +14,34 @@ HeadChange CompareHeads(const HeadImage& as_loaded, const HeadImage& now, int k)
 
 HeadStore::HeadStore(FileAccess& files, const std::string& path)
     : file_(files, path, FileUse::kStore) {
-  Reread();
-}
-
-void HeadStore::Reread() {
   file_.ReadHead(current_);
 }
 
 void HeadStore::Write(const HeadImage& head) {
   file_.WriteHead(head, current_);
+  file_.Close();
 }
 
 void HeadStore::Close() {
   file_.Close();
+}
+
+HeadImage ReadHeadForStore(FileAccess& files, const std::string& path) {
+  HeadStore store(files, path);
+  store.Close();
+  return store.Current();
+}
+
+bool StoreHeadIfUnchanged(FileAccess& files, const std::string& path, const HeadImage& agreed,
+                          const HeadImage& head, HeadImage& found) {
+  HeadStore store(files, path);
+  if (store.Current() != agreed) {
+    found = store.Current();
+    store.Close();
+    return false;
+  }
+  store.Write(head);
+  return true;
 }
 
 }  // namespace morvaken

@@ -1,7 +1,8 @@
 // Storing a head without undoing what another program wrote meanwhile (the game saving from
-// DOSBox, a second editor, a copy put in place): the file is opened for the store and its head
-// read again through that same open file, so the caller can compare it with the head as loaded
-// before anything is written; the write then goes through the same file.
+// DOSBox, a second editor, a copy put in place). Every look at the file is a fresh open of the
+// file at the path at that moment, so a save replaced by a rename is read and written as the new
+// file, never as the old one; and the head is written only through an open that has just read it
+// back and found it as agreed, with nothing in between.
 #pragma once
 
 #include <string>
@@ -23,23 +24,32 @@ HeadChange CompareHeads(const HeadImage& as_loaded, const HeadImage& now, int k)
 
 class HeadStore {
  public:
-  // Opens the save for the store and reads its head. Failures end the program: 2 or 5 when it
-  // cannot be opened, 100 when it has become shorter than a head.
+  // Opens the file now at `path` for the store and reads its head. Failures end the program: 2 or
+  // 5 when it cannot be opened, 100 when it has become shorter than a head.
   HeadStore(FileAccess& files, const std::string& path);
 
-  // The head as the file held it at the last read.
+  // The head as the file held it when it was opened.
   const HeadImage& Current() const { return current_; }
-  // Reads the head again, for when the user took a while to decide.
-  void Reread();
-  // Writes `head` over the file's head and flushes it. Should the write stop partway, what the
-  // file held just before (Current()) is put back.
+  // Writes `head` over the file's head, flushes and closes it. Should the write stop partway,
+  // what the file held (Current()) is put back.
   void Write(const HeadImage& head);
-  // Closes it, reporting a failure; a HeadStore dropped without Close() closes quietly.
+  // Closes it without writing, reporting a failure; a HeadStore dropped without either closes
+  // quietly.
   void Close();
 
  private:
   SaveFile file_;
   HeadImage current_{};
 };
+
+// The head of the file now at `path`, read through an open of its own.
+HeadImage ReadHeadForStore(FileAccess& files, const std::string& path);
+
+// Opens the file now at `path`, reads its head and writes `head` over it at once, but only when it
+// still holds `agreed`; the length checked is the one that read found, and the file is never
+// extended. True when written; false when the file holds something else, which is then in `found`
+// and nothing was written.
+bool StoreHeadIfUnchanged(FileAccess& files, const std::string& path, const HeadImage& agreed,
+                          const HeadImage& head, HeadImage& found);
 
 }  // namespace morvaken

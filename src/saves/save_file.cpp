@@ -89,10 +89,8 @@ void SaveFile::ReadHead(std::span<uint8_t> out) {
 }
 
 void SaveFile::WriteHead(std::span<const uint8_t> data, std::span<const uint8_t> previous) {
-  // The length was taken when the file was opened, just now, inside this same store.
-  if (file_->Size() < static_cast<int64_t>(data.size()))
-    Fail(ShortRead(), FileSite::kStoreCheck, static_cast<uint32_t>(file_->Size()));
-
+  // The caller read the head back through this open just now: the file was long enough then, and
+  // nothing is done to make it longer.
   size_t done = 0;
   while (done < data.size()) {
     FileError error;
@@ -101,7 +99,15 @@ void SaveFile::WriteHead(std::span<const uint8_t> data, std::span<const uint8_t>
       // Once part of the head went through, whatever stopped the rest left a write short.
       if (n == 0 || done > 0) error.Number = file_errors::kShortWrite;
       if (n == 0) error.Reason = "nothing could be written";
-      PutBack(previous.first(std::min(done, previous.size())));
+      const size_t restored = PutBack(previous.first(std::min(done, previous.size())));
+      if (restored < done) {
+        char words[200];
+        std::snprintf(words, sizeof words,
+                      "; putting the old bytes back failed too: the save's first %zu bytes are "
+                      "now partly old and partly new, %zu bytes of the new head reached the file",
+                      data.size(), done - restored);
+        error.Reason += words;
+      }
       Fail(error, FileSite::kStoreWrite, static_cast<uint32_t>(done));
     }
     done += static_cast<size_t>(n);
@@ -112,18 +118,19 @@ void SaveFile::WriteHead(std::span<const uint8_t> data, std::span<const uint8_t>
   if (!file_->Flush(error)) Fail(error, FileSite::kStoreFlush, reached_);
 }
 
-void SaveFile::PutBack(std::span<const uint8_t> old_bytes) {
+size_t SaveFile::PutBack(std::span<const uint8_t> old_bytes) {
   // A write that stopped partway would leave a head that is half old, half new, which the game
   // cannot make sense of. Those blocks are already allocated, so writing the old bytes back over
-  // them works even on a full disk; if it fails too there is nothing better left to do.
+  // them works even on a full disk; when it fails too, the caller says what the file now holds.
   size_t done = 0;
   FileError ignored;
   while (done < old_bytes.size()) {
     const int64_t n = file_->WriteAt(static_cast<int64_t>(done), old_bytes.subspan(done), ignored);
-    if (n <= 0) return;
+    if (n <= 0) return done;
     done += static_cast<size_t>(n);
   }
   if (done > 0) file_->Flush(ignored);
+  return done;
 }
 
 void SaveFile::Close() {

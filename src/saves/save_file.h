@@ -50,11 +50,12 @@ class SaveFile {
   // Reads file offsets 0 .. out.size()-1; a file shorter than that is error 100. A store reads
   // only to check what it is about to write over.
   void ReadHead(std::span<uint8_t> out);
-  // Writes data over file offsets 0 .. data.size()-1 and flushes it to disk. A file that has
-  // become shorter than data is left as it is (error 100): writing would extend it. When the write
-  // stops partway, what it got through is put back from `previous` (the head as the file held it
-  // just before) and the error is reported as 101; one that fails before writing anything keeps
-  // its own number.
+  // Writes data over file offsets 0 .. data.size()-1 and flushes it to disk, right after ReadHead
+  // of as many bytes found them there (so it never extends the file). When the write stops
+  // partway, what it got through is put back from `previous` (the head as the file held it just
+  // before) and the error is reported as 101; one that fails before writing anything keeps its own
+  // number. Should putting back fail as well, the report's reason says how much of the new head is
+  // in the file.
   void WriteHead(std::span<const uint8_t> data, std::span<const uint8_t> previous);
   void Close();
   bool Present() const { return file_ != nullptr; }
@@ -63,7 +64,8 @@ class SaveFile {
 
  private:
   [[noreturn]] void Fail(const FileError& error, FileSite site, uint32_t offset);
-  void PutBack(std::span<const uint8_t> old_bytes);
+  // The number of old bytes that were put back, from the start.
+  size_t PutBack(std::span<const uint8_t> old_bytes);
 
   std::unique_ptr<OpenFile> file_;
   std::string path_;

@@ -87,6 +87,15 @@ void DrawPickerHelp(Console& con) {
   SetRole(con, Role::kPlain);
 }
 
+void DrawSavingBox(Console& con) {
+  SetRole(con, Role::kNoticeFrame);
+  con.ClrScr();
+  DrawFrame(con, 29, 5, 54, 7);
+  SetRole(con, Role::kNotice);
+  con.GotoXY(31, 6);
+  con.Write("Saving character stats");
+}
+
 bool IsFieldMoveKey(uint8_t scan) {
   switch (scan) {
     case keys::kHome:

@@ -19,6 +19,8 @@ void DrawFrame(Console& con, int x1, int y1, int x2, int y2);
 void WritePadded(Console& con, int x, int y, int width, std::string_view text);
 void DrawBanner(Console& con);
 void DrawPickerHelp(Console& con);
+// The "Saving character stats" box on a cleared black screen, left in blinking white on black.
+void DrawSavingBox(Console& con);
 
 // Home, Up, PgUp, End, Down and PgDn: the extended keys that end every line input and choice list.
 bool IsFieldMoveKey(uint8_t scan);

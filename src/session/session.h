@@ -34,7 +34,8 @@ struct Session : Screen, SaveCatalogue {
   bool GrantAllMageSpells = false;
   bool SaveOnExit = false;
   bool CharacterCreated = false;  // the character was made in an empty slot, not decoded
-  // The save opened and checked when the user chose to store; the store writes through it.
+  // The save as the exit menu's store check last opened it, just after the "Saving character stats"
+  // box went up and found unchanged; the write goes through it at once, with nothing in between.
   std::unique_ptr<HeadStore> Store;
 };
 

@@ -8,6 +8,8 @@
 //                         "partial": the first write gets half its bytes through and the next
 //                         fails, as a disk filling up in the middle of the head; later writes
 //                         go through;
+//                         "stuck": as "partial", but every later write fails too, so the old
+//                         bytes cannot be put back either;
 //                         "flush": writes go through, fsync and fdatasync of it fail;
 //                         "none": nothing fails, for a test that only reads the log
 //   MORVAKEN_FAULT_ARMED_BY  when set, nothing fails until a file of this name exists, so a test
@@ -113,7 +115,7 @@ Verdict Judge(int fd) {
   if (!FdIsFaultFile(fd)) return Verdict::kPass;
   Log("write");
   if (WritesPass()) return Verdict::kPass;
-  if (PartialWrites()) {
+  if (PartialWrites() || FaultOn("stuck")) {
     static int writes = 0;
     switch (writes++) {
       case 0:
@@ -121,7 +123,8 @@ Verdict Judge(int fd) {
       case 1:
         break;
       default:
-        return Verdict::kPass;
+        if (PartialWrites()) return Verdict::kPass;
+        break;
     }
   }
   errno = FaultErrno();

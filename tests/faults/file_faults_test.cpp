@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -112,6 +113,8 @@ enum class Fault {
   // Another program rewrites the save, "S" in the conflict window stores into it, and half the
   // head is written before ENOSPC: what is put back is the other program's head.
   kRewrittenThenSpaceRunsOut,
+  // Half the head is written, then ENOSPC, and putting the old bytes back fails too (shim).
+  kStuckHalfway,
 };
 
 struct FaultCase {
@@ -143,6 +146,11 @@ std::string DetailLine(Fault fault) {
     case Fault::kSpaceRunsOut:
     case Fault::kRewrittenThenSpaceRunsOut:
       reason = std::strerror(ENOSPC);
+      break;
+    case Fault::kStuckHalfway:
+      reason = std::string(std::strerror(ENOSPC)) +
+               "; putting the old bytes back failed too: the save's first 2089 bytes are now "
+               "partly old and partly new, 1044 bytes of the new head reached the file";
       break;
     case Fault::kFailsHalfway:
     case Fault::kIoError:
@@ -237,14 +245,15 @@ class FileFaultTest : public testing::TestWithParam<FaultCase> {
     bool preloading = false;
     const bool partial = c.fault == Fault::kSpaceRunsOut || c.fault == Fault::kFailsHalfway ||
                          c.fault == Fault::kRewrittenThenSpaceRunsOut;
-    if (c.fault == Fault::kNoSpace || partial || c.fault == Fault::kIoError ||
+    const bool stuck = c.fault == Fault::kStuckHalfway;
+    if (c.fault == Fault::kNoSpace || partial || stuck || c.fault == Fault::kIoError ||
         c.fault == Fault::kFlushFails || c.fault == Fault::kWatched ||
         (c.fault == Fault::kReadOnlyFs && !mounted_)) {
       preloading = true;
       launch.env.push_back(std::string("LD_PRELOAD=") + FAULT_SHIM);
       launch.env.push_back("MORVAKEN_FAULT_FILE=" + fs::path(SavePath()).filename().string());
       const int err = c.fault == Fault::kNoSpace || c.fault == Fault::kSpaceRunsOut ||
-                              c.fault == Fault::kRewrittenThenSpaceRunsOut
+                              c.fault == Fault::kRewrittenThenSpaceRunsOut || stuck
                           ? ENOSPC
                       : c.fault == Fault::kIoError || c.fault == Fault::kFlushFails ||
                               c.fault == Fault::kFailsHalfway
@@ -255,6 +264,7 @@ class FileFaultTest : public testing::TestWithParam<FaultCase> {
       launch.env.push_back("MORVAKEN_FAULT_ARMED_BY=" + ArmFile());
       if (c.fault == Fault::kReadOnlyFs) launch.env.push_back("MORVAKEN_FAULT_ON=open");
       if (partial) launch.env.push_back("MORVAKEN_FAULT_ON=partial");
+      if (stuck) launch.env.push_back("MORVAKEN_FAULT_ON=stuck");
       if (c.fault == Fault::kFlushFails) launch.env.push_back("MORVAKEN_FAULT_ON=flush");
       if (c.fault == Fault::kWatched) launch.env.push_back("MORVAKEN_FAULT_ON=none");
       launch.env.push_back("MORVAKEN_FAULT_LOG=" + LogFile());
@@ -337,6 +347,7 @@ class FileFaultTest : public testing::TestWithParam<FaultCase> {
         [[fallthrough]];
       case Fault::kNoSpace:
       case Fault::kSpaceRunsOut:
+      case Fault::kStuckHalfway:
       case Fault::kFailsHalfway:
       case Fault::kIoError:
       case Fault::kFlushFails:
@@ -443,6 +454,35 @@ INSTANTIATE_TEST_SUITE_P(
     Flush, StoreFlushTest,
     testing::Values(FaultCase{"FlushFails", kReal, When::kBeforeStore, Fault::kFlushFails, 162,
                               FileSite::kStoreFlush, static_cast<uint32_t>(fixture::kHeadSize)}),
+    [](const testing::TestParamInfo<FaultCase>& param) { return std::string(param.param.name); });
+
+// A write that stops partway, and putting the old bytes back fails too: still 101, but the words
+// say that the head is now mixed, and how much of the new one is in the file.
+class DoubleFaultTest : public FileFaultTest {};
+
+TEST_P(DoubleFaultTest, SaysTheHeadIsPartlyOldAndPartlyNew) {
+  const FaultCase& c = GetParam();
+  WriteSaves(c.length);
+  auto p = Start(c);
+  ASSERT_NO_FATAL_FAILURE(StoreAfterStrike(*p, c));
+  const std::optional<ExitStatus> status = p->WaitExit(kWaitMs);
+  ASSERT_TRUE(status.has_value()) << "still running:\n" << p->ScreenText();
+  ASSERT_TRUE(status->exited) << "signal " << status->signal;
+  EXPECT_EQ(status->code, 101);
+  EXPECT_EQ(WordsAfterFullScreen(p->RawOutput()), ReportWords(c));
+  // The first half is the new head's (record 0's offset 38 became 100), the rest as it was.
+  const Bytes now = fixture::ReadFileBytes(SavePath());
+  ASSERT_EQ(now.size(), c.length);
+  EXPECT_EQ(now[fixture::At(0, fixture::rec::kByte38)], 100);
+  EXPECT_TRUE(std::equal(now.begin() + fixture::kHeadSize / 2, now.end(),
+                         before_.begin() + fixture::kHeadSize / 2));
+  EXPECT_TRUE(fixture::ReadFileBytes(fixture::SavePath(dir_.Path(), 1)) == other_before_);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Mixed, DoubleFaultTest,
+    testing::Values(FaultCase{"StuckHalfway", kReal, When::kBeforeStore, Fault::kStuckHalfway, 101,
+                              FileSite::kStoreWrite, fixture::kHeadSize / 2}),
     [](const testing::TestParamInfo<FaultCase>& param) { return std::string(param.param.name); });
 
 // A store that succeeds has flushed the save after its last write, so the game finds it on disk.

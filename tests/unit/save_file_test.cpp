@@ -203,6 +203,56 @@ TEST(SaveFile, NoWritePermissionBitMeansReadOnlyForEveryUser) {
   EXPECT_EQ(fixture::ReadFileBytes(path), SaveFixture().SaveName("Kept").Data());
 }
 
+// A symbolic link by a save's name stands for the file it points to only when it belongs to the
+// user running the program; anyone else's is no save, to the scan, the load and the store alike,
+// so a link planted in a directory others can write never leads a store (by root, say) to
+// overwrite another file. Run as root in CI, which can give the link to another user.
+TEST(SaveFile, OnlyTheUsersOwnSymbolicLinkIsFollowed) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to give a link to another user";
+  for (const bool own : {true, false}) {
+    SCOPED_TRACE(own ? "own link" : "another user's link");
+    TempDir dir, elsewhere;
+    const std::string target = SaveFixture().SaveName("Pointed At").WriteTo(elsewhere.Path(), 3);
+    const std::string link = fixture::SavePath(dir.Path(), 0);
+    ASSERT_EQ(symlink(target.c_str(), link.c_str()), 0);
+    if (!own) {
+      ASSERT_EQ(lchown(link.c_str(), 65534, 65534), 0);
+    }
+
+    EXPECT_EQ(SaveFile(PlatformFiles(), link, FileUse::kScan, SaveFile::IfPresent{}).Present(),
+              own);
+    EXPECT_EQ(EndOf(dir.Path(), Load),
+              (own ? Outcome{0, ""} : Outcome{2, "Runtime error 002 at 0B10:0000.\n"}));
+    // Loaded while the link was the user's own, then swapped for another user's.
+    const Outcome store = EndOf(dir.Path(), [&](Session& s) {
+      ASSERT_EQ(lchown(link.c_str(), 0, 0), 0);
+      LoadSaveImage(s);
+      s.SaveImage[0] = 'X';
+      if (!own) {
+        ASSERT_EQ(lchown(link.c_str(), 65534, 65534), 0);
+      }
+      WriteSaveImage(s);
+    });
+    EXPECT_EQ(store, (own ? Outcome{0, ""} : Outcome{2, "Runtime error 002 at 0C10:0000.\n"}));
+    Bytes want = SaveFixture().SaveName("Pointed At").Data();
+    if (own) want[0] = 'X';
+    EXPECT_TRUE(fixture::ReadFileBytes(target) == want);
+  }
+  // As an ordinary user, a link that root made in the directory is not that user's either.
+  TempDir dir, elsewhere;
+  fixture::HandToNobody(dir.Path());
+  fixture::HandToNobody(elsewhere.Path());
+  const std::string target = SaveFixture().SaveName("Pointed At").WriteTo(elsewhere.Path(), 3);
+  fixture::HandToNobody(target);
+  const std::string link = fixture::SavePath(dir.Path(), 0);
+  ASSERT_EQ(symlink(target.c_str(), link.c_str()), 0);
+  const int seen = fixture::RunAsNobody([&] {
+    return static_cast<int>(
+        SaveFile(PlatformFiles(), link, FileUse::kScan, SaveFile::IfPresent{}).Present());
+  });
+  EXPECT_EQ(seen, 0);
+}
+
 TEST(SaveFile, ErrorNumbersFromTheSystemsErrors) {
   struct Case {
     int err, number;

@@ -1,10 +1,22 @@
-// A new character stored into a save that another program changed meanwhile.
+// The store check at "S" in the exit menu, with another program's hand on the save at the exact
+// moments that matter: while the conflict window waits, and when the "Saving character stats" box
+// goes up just before the write. Files are the platform's; the other program strikes from inside
+// the test's terminal, so nothing depends on timing.
 #include "editor/store_check.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "base/program_end.h"
 #include "picker/character_io.h"
+#include "platform/platform.h"
 #include "save_fixture.h"
+#include "screen/scripted_terminal.h"
+#include "session/session.h"
 #include "session_rig.h"
 
 namespace morvaken {
@@ -13,6 +25,9 @@ namespace {
 using fixture::At;
 using fixture::Bytes;
 using fixture::SaveFixture;
+namespace rec = fixture::rec;
+
+constexpr const char* kConflictLine = "The save file was changed by";
 
 // Slot 2 is empty but holds leftovers of an old character, as game saves do.
 SaveFixture WithEmptySlot() {
@@ -59,6 +74,208 @@ TEST(StoreCheck, ANewCharacterIsAWholeNewRecordWhateverElseChanged) {
   EXPECT_EQ(untouched[At(2, 220)], 255);
   // What the other program wrote elsewhere stays.
   EXPECT_EQ(over_change[At(1, 28)], 12);
+}
+
+// The scripted terminal, through which the other program strikes: at a key read, or when the
+// screen shown carries the "Saving character stats" box.
+class StrikingTerminal : public ScriptedTerminal {
+ public:
+  void Show(const Console& console) override {
+    ScriptedTerminal::Show(console);
+    if (console.Text(6, 31, 52) == "Saving character stats") {
+      ++boxes_shown;
+      if (AtBox) std::exchange(AtBox, nullptr)();
+    }
+    conflict_shown = console.Text(8, 47, 74) == kConflictLine;
+  }
+  KeyPress ReadKey() override {
+    if (conflict_shown) ++conflict_reads;
+    if (AtKey) std::exchange(AtKey, nullptr)();
+    return ScriptedTerminal::ReadKey();
+  }
+
+  std::function<void()> AtBox;  // once, when the box is shown
+  std::function<void()> AtKey;  // once, at the next key read
+  int boxes_shown = 0;
+  int conflict_reads = 0;  // key reads with the conflict window on the screen
+  bool conflict_shown = false;
+};
+
+// Vaelis, in slot 0, is loaded and edited (Strength 16); Odo is in slot 1.
+SaveFixture Loaded() {
+  SaveFixture save;
+  save.SaveName("Into the Darkmoon")
+      .Member(0, "Vaelis")
+      .Strength(0, 17, 17)
+      .Byte(0, 100, 9)  // a byte of the record no field covers
+      .Member(1, "Odo")
+      .HitPoints(1, 30, 30);
+  return save;
+}
+
+// The file `other` with Vaelis stored into it.
+Bytes StoredInto(Bytes other) {
+  other[At(0, rec::kStrength)] = other[At(0, rec::kStrength + 1)] = 16;
+  other[At(0, rec::kByte38)] = 100;
+  return other;
+}
+
+Bytes OdoHurt() {
+  return Loaded().HitPoints(1, 12, 30).Data();
+}
+
+struct StoreRig {
+  fixture::TempDir dir;
+  StrikingTerminal term;
+  Session s{term, PlatformFiles()};
+  std::string path;
+
+  StoreRig() {
+    path = Loaded().WriteTo(dir.Path(), 0);
+    s.SaveDir = dir.Path();
+    s.SaveNames[0] = "Into the Darkmoon";
+    s.CharNames[0][0] = "Vaelis";
+    LoadSaveImage(s);
+    DecodeCharacter(s);
+    s.WorkingCharacter.Strength = {16, 16};
+  }
+
+  // "S" in the exit menu, then `keys` for whatever asks; the store follows when it says so.
+  StoreChoice Store(std::string_view keys) {
+    FeedKeys(term, keys);
+    const StoreChoice choice = CheckStore(s);
+    if (choice == StoreChoice::kStore) {
+      EncodeCharacter(s);
+      WriteSaveImage(s);
+    }
+    return choice;
+  }
+
+  // cp EOBDATA0.SAV n && mv n EOBDATA0.SAV, with `bytes` in the new file; the old file stays
+  // reachable as "old".
+  void ReplaceByRename(const Bytes& bytes) const {
+    const std::string old_name = dir.Path() + "/old", fresh = dir.Path() + "/n";
+    std::filesystem::create_hard_link(path, old_name);
+    fixture::WriteFileBytes(fresh, bytes);
+    std::filesystem::rename(fresh, path);
+  }
+  Bytes Old() const { return fixture::ReadFileBytes(dir.Path() + "/old"); }
+  Bytes Now() const { return fixture::ReadFileBytes(path); }
+};
+
+TEST(StoreCheck, ReplacedByRenameIsStoredIntoTheNewFile) {
+  {
+    SCOPED_TRACE("while the conflict window waits");
+    StoreRig rig;
+    fixture::WriteFileBytes(rig.path, OdoHurt());
+    rig.term.AtKey = [&] { rig.ReplaceByRename(OdoHurt()); };
+    EXPECT_EQ(rig.Store("S"), StoreChoice::kStore);
+    EXPECT_EQ(rig.term.conflict_reads, 1);
+    EXPECT_TRUE(rig.Now() == StoredInto(OdoHurt()))
+        << fixture::Differences(StoredInto(OdoHurt()), rig.Now());
+    EXPECT_TRUE(rig.Old() == OdoHurt()) << "the old file was written";
+  }
+  {
+    SCOPED_TRACE("between S and the write");
+    StoreRig rig;
+    rig.term.AtBox = [&] { rig.ReplaceByRename(Loaded().Data()); };
+    EXPECT_EQ(rig.Store(""), StoreChoice::kStore);
+    EXPECT_TRUE(rig.Now() == StoredInto(Loaded().Data()))
+        << fixture::Differences(StoredInto(Loaded().Data()), rig.Now());
+    EXPECT_TRUE(rig.Old() == Loaded().Data()) << "the old file was written";
+  }
+}
+
+// Another program writes while the box goes up: that is asked about like any change, and "S"
+// stores into what it wrote.
+TEST(StoreCheck, ChangedWhenTheBoxGoesUpAsksAgain) {
+  for (const char* answer : {"Q", "S"}) {
+    SCOPED_TRACE(answer);
+    StoreRig rig;
+    rig.term.AtBox = [&] { fixture::WriteFileBytes(rig.path, OdoHurt()); };
+    const bool store = answer[0] == 'S';
+    EXPECT_EQ(rig.Store(answer), store ? StoreChoice::kStore : StoreChoice::kQuit);
+    EXPECT_EQ(rig.term.conflict_reads, 1) << "the conflict window did not ask";
+    EXPECT_EQ(rig.term.boxes_shown, store ? 2 : 1);
+    const Bytes want = store ? StoredInto(OdoHurt()) : OdoHurt();
+    EXPECT_TRUE(rig.Now() == want) << fixture::Differences(want, rig.Now());
+  }
+}
+
+// Truncated when the box goes up: the length checked is the one the last read found, so the file
+// is left short, never made longer again.
+TEST(StoreCheck, TruncatedWhenTheBoxGoesUpIsNotExtended) {
+  StoreRig rig;
+  rig.term.AtBox = [&] { std::filesystem::resize_file(rig.path, 2000); };
+  std::optional<ProgramEnd> end;
+  try {
+    rig.Store("");
+  } catch (const ProgramEnd& e) {
+    end = e;
+  }
+  ASSERT_TRUE(end.has_value());
+  EXPECT_EQ(end->ExitCode, 100);
+  EXPECT_EQ(end->Words, "Runtime error 100 at 0C11:07D0.\n");
+  const Bytes loaded = Loaded().Data();
+  const Bytes want(loaded.begin(), loaded.begin() + 2000);
+  EXPECT_TRUE(rig.Now() == want) << "length " << rig.Now().size();
+}
+
+// Whatever another program wrote in the head counts, up to its last byte: beyond the names the
+// picker reads (1,757 bytes) too.
+TEST(StoreCheck, AnyChangedHeadByteAsks) {
+  const size_t offsets[] = {
+      0,  // the saved-game name
+      At(1, rec::kHitPoints),
+      At(5, rec::kName + 10),  // slot 5's record, just after its name
+      At(5, rec::kBackpack),
+      fixture::kHeadSize - 1,  // the head's last byte
+  };
+  for (size_t offset : offsets) {
+    SCOPED_TRACE(testing::Message() << "offset " << offset);
+    StoreRig rig;
+    Bytes other = Loaded().Data();
+    other[offset] ^= 0x5A;
+    fixture::WriteFileBytes(rig.path, other);
+    EXPECT_EQ(rig.Store("Q"), StoreChoice::kQuit);
+    EXPECT_EQ(rig.term.conflict_reads, 1);
+    EXPECT_TRUE(rig.Now() == other);
+  }
+}
+
+// A change made while the conflict window waits is asked about in turn before anything is written;
+// a change past the head is none.
+TEST(StoreCheck, ChangedWhileTheWindowWaitsAsksAgain) {
+  StoreRig rig;
+  fixture::WriteFileBytes(rig.path, OdoHurt());
+  Bytes again = OdoHurt();
+  again[fixture::kHeadSize - 1] ^= 0x11;
+  rig.term.AtKey = [&] { fixture::WriteFileBytes(rig.path, again); };
+  EXPECT_EQ(rig.Store("SQ"), StoreChoice::kQuit);
+  EXPECT_EQ(rig.term.conflict_reads, 2);
+  EXPECT_TRUE(rig.Now() == again);
+
+  StoreRig tail;
+  fixture::WriteFileBytes(tail.path, OdoHurt());
+  Bytes longer = OdoHurt();
+  longer[fixture::kHeadSize] ^= 0x11;
+  tail.term.AtKey = [&] { fixture::WriteFileBytes(tail.path, longer); };
+  EXPECT_EQ(tail.Store("S"), StoreChoice::kStore);
+  EXPECT_EQ(tail.term.conflict_reads, 1);
+  EXPECT_TRUE(tail.Now() == StoredInto(longer))
+      << fixture::Differences(StoredInto(longer), tail.Now());
+}
+
+// A loaded character stored into a save whose other record changed keeps the bytes of its own
+// record that no field covers, as the file holds them.
+TEST(StoreCheck, ALoadedCharacterKeepsItsUncoveredBytes) {
+  StoreRig rig;
+  fixture::WriteFileBytes(rig.path, OdoHurt());
+  EXPECT_EQ(rig.Store("S"), StoreChoice::kStore);
+  const Bytes now = rig.Now();
+  EXPECT_EQ(now[At(0, 100)], 9);
+  EXPECT_EQ(now[At(1, rec::kHitPoints)], 12);
+  EXPECT_TRUE(now == StoredInto(OdoHurt())) << fixture::Differences(StoredInto(OdoHurt()), now);
 }
 
 }  // namespace

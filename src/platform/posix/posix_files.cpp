@@ -92,15 +92,62 @@ int ErrorNumber(int err) {
   }
 }
 
+namespace {
+
+bool SameFile(const struct stat& a, const struct stat& b) {
+  return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+int OpenRetrying(const char* path, int flags) {
+  int fd;
+  do fd = ::open(path, flags);
+  while (fd < 0 && errno == EINTR);
+  return fd;
+}
+
+// Opens `path` as a save may be opened: a symbolic link only when the user running the program
+// owns it, as if it were the file it points to; anyone else's link is as good as no file, so a
+// link planted in a directory others can write never leads a store to another file. -1 with errno
+// set otherwise (ENOENT for such a link).
+int OpenSave(const char* path) {
+  // O_NONBLOCK keeps a FIFO or device from stalling the open; regular files ignore it.
+  const int flags = O_RDWR | O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
+  for (int tries = 0; tries < 3; ++tries) {
+    // Whatever the name is, unless it is a link.
+    int fd = OpenRetrying(path, flags | O_NOFOLLOW);
+    if (fd >= 0 || errno != ELOOP) return fd;
+    struct stat link {};
+    if (::lstat(path, &link) != 0) return -1;
+    if (!S_ISLNK(link.st_mode)) continue;  // replaced since the open: look again
+    if (link.st_uid != ::geteuid()) {
+      errno = ENOENT;
+      return -1;
+    }
+    fd = OpenRetrying(path, flags);
+    if (fd < 0) return -1;
+    // The link may have been swapped for another between the look and the open: the file opened
+    // must be the one this same link leads to now.
+    struct stat opened {};
+    struct stat again {};
+    struct stat target {};
+    if (::fstat(fd, &opened) == 0 && ::lstat(path, &again) == 0 && S_ISLNK(again.st_mode) &&
+        SameFile(again, link) && again.st_uid == link.st_uid && ::stat(path, &target) == 0 &&
+        SameFile(target, opened))
+      return fd;
+    ::close(fd);
+  }
+  errno = ENOENT;
+  return -1;
+}
+
+}  // namespace
+
 std::unique_ptr<OpenFile> PosixFiles::OpenExisting(const std::string& path, FileError& error) {
   if (path.empty()) {
     error = ErrorFrom(ENOENT);
     return nullptr;
   }
-  // O_NONBLOCK keeps a FIFO or device from stalling the open; regular files ignore it.
-  int fd;
-  do fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-  while (fd < 0 && errno == EINTR);
+  const int fd = OpenSave(path.c_str());
   if (fd < 0) {
     error = ErrorFrom(errno);
     return nullptr;
