@@ -9,16 +9,16 @@
 namespace morvaken {
 
 int RunMainCycle(Session& s) {
-  s.Key = KeyPress{};
   for (auto& name : s.SaveNames) name.clear();
   for (auto& party : s.CharNames)
     for (auto& name : party) name.clear();
   s.CurSave = 0;
   s.CurChar = 0;
 
-  while (s.Key.LastKey != keys::kEsc) {
+  for (;;) {
     SetCursorShape(s, kCursorHidden);
     PickCharacter(s);
+    // The picker ends on Enter or Esc; only its Esc ends the program.
     if (s.Key.LastKey == keys::kEsc) break;
     LoadSaveImage(s);
     if (!s.CharNames[s.CurSave][s.CurChar].empty())

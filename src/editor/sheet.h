@@ -3,6 +3,7 @@
 
 #include "saves/layout.h"
 #include "screen/console.h"
+#include "session/field_id.h"
 #include "session/session.h"
 
 namespace morvaken {
@@ -11,5 +12,13 @@ namespace morvaken {
 void ShowCharacterSheet(Session& s);
 // Rows 18..20: class column names, levels and experience, in the current colours.
 void ShowClassRows(Console& con, const Character& c);
+
+// These draw one part of the sheet in the current colours.
+// The field's label where the field table puts it.
+void WriteLabel(Console& con, Field field);
+// Row 11's numbers: current hit points, " of ", the maximum.
+void ShowHitPoints(Console& con, const Character& c);
+// The name of a choice field's value (race/sex, class or alignment), padded and cut to the field.
+void ShowChoiceValue(Console& con, const Character& c, Field field);
 
 }  // namespace morvaken

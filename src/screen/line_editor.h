@@ -14,9 +14,14 @@ struct LineEnds {
   bool Right = false;
 };
 
-// Shows `init` in editing colours, lets the user type over it and returns the typed text without
-// trailing blanks (empty when nothing was typed). The ending key stays in screen.Key, Enter turned
-// into Down.
-std::string EditLine(Screen& screen, int x, int y, int width, std::string_view init, LineEnds ends);
+// What a line input gave: the typed text without trailing blanks (empty when nothing was typed),
+// and the key that ended it, as read: Enter, Esc, or an extended key that ends the input.
+struct LineInput {
+  std::string Text;
+  KeyPress Ending;
+};
+
+// Shows `init` in editing colours and lets the user type over it.
+LineInput EditLine(Screen& screen, int x, int y, int width, std::string_view init, LineEnds ends);
 
 }  // namespace morvaken

@@ -392,7 +392,8 @@ TEST(EditCharacter, ExitMenu) {
     rig.Run(PathTo(6) + c.keys);
     EXPECT_EQ(rig.s.SaveOnExit, c.save);
     EXPECT_EQ(Number(rig.s.CurField), 6);
-    EXPECT_EQ(rig.s.Key.LastKey, 0);
+    // The last key read stays the menu's letter: nothing is left in s.Key to steer the caller.
+    EXPECT_EQ(rig.s.Key.LastKey, std::string_view(c.keys).back());
     EXPECT_EQ(rig.term.KeysLeft(), 0u);
   }
 
