@@ -176,7 +176,7 @@ Move RunNumberField(Session& s, Field field) {
 Move RunExtraStrength(Session& s, Move arrived) {
   Console& con = s.Con;
   if (!ExtraStrengthAvailable(s.WorkingCharacter)) {
-    // Passed over: the move that led here is made once more, on in the same direction.
+    // Passed over: the move that led here is made once more, so the cursor goes on its way.
     NormalColours(con);
     con.GotoXY(kStrengthMarkX, kStrengthMarkY);
     con.Write("    ");
