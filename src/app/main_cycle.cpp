@@ -9,7 +9,6 @@
 namespace morvaken {
 
 int RunMainCycle(Session& s) {
-  s.Key = KeyPress{};
   for (auto& name : s.SaveNames) name.clear();
   for (auto& party : s.CharNames)
     for (auto& name : party) name.clear();
@@ -17,9 +16,10 @@ int RunMainCycle(Session& s) {
   s.CurSave = 0;
   s.CurChar = 0;
 
-  while (s.Key.LastKey != keys::kEsc) {
+  for (;;) {
     SetCursorShape(s, kCursorHidden);
     PickCharacter(s);
+    // The picker ends on Enter or Esc; only its Esc ends the program.
     if (s.Key.LastKey == keys::kEsc) break;
     LoadSaveImage(s);
     if (s.CharInUse[s.CurSave][s.CurChar])

@@ -87,7 +87,7 @@ int LetterIndex(uint8_t key, int count) {
   return -1;
 }
 
-void RunList(Session& s, const ListFamily& f) {
+KeyPress RunList(Session& s, const ListFamily& f) {
   Console& con = s.Con;
   const int count = static_cast<int>(f.Names.size());
 
@@ -101,14 +101,12 @@ void RunList(Session& s, const ListFamily& f) {
   int cur = s.WorkingCharacter.*f.Member;
   if (cur < count) Mark(con, window, f, cur);
 
-  s.Key = KeyPress{};
   for (;;) {
     ReadKeyPress(s);
     if (IsListEnd(s.Key)) break;
     const int picked = LetterIndex(s.Key.LastKey, count);
     if (picked < 0) continue;
     if (cur < count) Unmark(con, window, f, cur);
-    if (s.Key.LastKey >= 'a') s.Key.LastKey = static_cast<uint8_t>(s.Key.LastKey - 32);
     cur = picked;
     if (f.IsClass) {
       s.WorkingCharacter.*f.Member = static_cast<uint8_t>(cur);
@@ -121,20 +119,21 @@ void RunList(Session& s, const ListFamily& f) {
     Mark(con, window, f, cur);
   }
   s.WorkingCharacter.*f.Member = static_cast<uint8_t>(cur);
+  return s.Key;
 }
 
 }  // namespace
 
-void ChooseRaceSex(Session& s) {
-  RunList(s, {&Character::RaceSex, RaceSexNames, "RACE & SEX", Field::kRaceSex, false});
+KeyPress ChooseRaceSex(Session& s) {
+  return RunList(s, {&Character::RaceSex, RaceSexNames, "RACE & SEX", Field::kRaceSex, false});
 }
 
-void ChooseClass(Session& s) {
-  RunList(s, {&Character::Class, ClassNames, "CLASS", Field::kClass, true});
+KeyPress ChooseClass(Session& s) {
+  return RunList(s, {&Character::Class, ClassNames, "CLASS", Field::kClass, true});
 }
 
-void ChooseAlignment(Session& s) {
-  RunList(s, {&Character::Alignment, AlignmentNames, "ALIGNMENT", Field::kAlignment, false});
+KeyPress ChooseAlignment(Session& s) {
+  return RunList(s, {&Character::Alignment, AlignmentNames, "ALIGNMENT", Field::kAlignment, false});
 }
 
 }  // namespace morvaken

@@ -5,9 +5,9 @@
 
 namespace morvaken {
 
-// Each leaves the key that ended it in s.Key.
-void ChooseRaceSex(Session& s);
-void ChooseClass(Session& s);
-void ChooseAlignment(Session& s);
+// Each gives the key that ended it: Enter, Esc or one of Home, Up, PgUp, End, Down, PgDn.
+KeyPress ChooseRaceSex(Session& s);
+KeyPress ChooseClass(Session& s);
+KeyPress ChooseAlignment(Session& s);
 
 }  // namespace morvaken

@@ -27,13 +27,51 @@ bool ExtraStrengthAvailable(const Character& c) {
   return c.Strength.Second == 18 && InFighterClasses(c.Class);
 }
 
-bool RightMoves(const Session& s, Field field) {
-  return Info(field).RightMoves ||
-         (field == Field::kStrength && ExtraStrengthAvailable(s.WorkingCharacter));
+bool RightMoves(const Character& c, Field field) {
+  return Info(field).RightMoves || (field == Field::kStrength && ExtraStrengthAvailable(c));
 }
 
 LineEnds EndsFor(const Session& s, Field field) {
-  return LineEnds{Info(field).LeftMoves, RightMoves(s, field)};
+  return LineEnds{Info(field).LeftMoves, RightMoves(s.WorkingCharacter, field)};
+}
+
+// The move a key that ended a field's action asks for. Enter moves as Down.
+Move MoveOf(const KeyPress& key) {
+  switch (key.LastKey) {
+    case keys::kEnter:
+      return Move::kDown;
+    case keys::kEsc:
+      return Move::kExitMenu;
+    case 0:
+      break;
+    default:  // a character that closed a window
+      return Move::kStay;
+  }
+  switch (key.LastScan) {
+    case keys::kHome:
+      return Move::kHome;
+    case keys::kUp:
+      return Move::kUp;
+    case keys::kPgUp:
+      return Move::kPgUp;
+    case keys::kLeft:
+      return Move::kLeft;
+    case keys::kRight:
+      return Move::kRight;
+    case keys::kEnd:
+      return Move::kEnd;
+    case keys::kDown:
+      return Move::kDown;
+    case keys::kPgDn:
+      return Move::kPgDn;
+    default:
+      return Move::kStay;
+  }
+}
+
+// A refused input runs the same field again, unless its Esc asks for the exit menu.
+Move Refused(Move move) {
+  return move == Move::kExitMenu ? move : Move::kStay;
 }
 
 // A const character gives a pointer to const.
@@ -102,23 +140,6 @@ void WritePortrait(Session& s) {
   s.Con.Write(PadCut(std::to_string(s.WorkingCharacter.Portrait), f.Width));
 }
 
-void WriteLabel(Console& con, Field field) {
-  const FieldInfo& f = Info(field);
-  con.GotoXY(f.LabelX, f.Y);
-  con.Write(f.Label);
-}
-
-void RedrawHitPoints(Session& s) {
-  Console& con = s.Con;
-  SetRole(con, Role::kSheet);
-  con.GotoXY(kHitPointsX, kHitPointsY);
-  con.WriteInt(s.WorkingCharacter.HitPoints, 5);
-  con.Write(" of ");
-  con.WriteInt(s.WorkingCharacter.MaxHitPoints);
-  // A six-character old value (-10000 and below) reached column 33; do not leave its tail.
-  while (con.CursorColumn() <= 33) con.WriteChar(' ');
-}
-
 // The line editor shows a value cut to its field's width: one longer than that (which only a save
 // can hold) would lose its end, and a longer one shown before would leave its tail. Shows the
 // stored value whole, over all of what was there.
@@ -132,19 +153,7 @@ void ShowWhole(Session& s, Field field, const std::string& before) {
   s.Con.Write(PadCut(now, static_cast<int>(cells)));
 }
 
-void RefuseInput(Session& s) {
-  s.Key.LastScan = 0;
-}
-
-// Steps CurField once more, so that Up and Down stay within a column of the class rows.
-void AdjustColumn(Session& s) {
-  const Field field = s.CurField;
-  if (s.Key.LastScan == kDown && field >= Field::kLevel1 && field <= Field::kLevel3) ++s.CurField;
-  if (s.Key.LastScan == kUp && field >= Field::kExperience1 && field <= Field::kExperience3)
-    --s.CurField;
-}
-
-void RunNumberField(Session& s, Field field) {
+Move RunNumberField(Session& s, Field field) {
   const FieldInfo& f = Info(field);
   if (field == Field::kPortrait) {
     SetRole(s.Con, Role::kHighlight);
@@ -152,31 +161,36 @@ void RunNumberField(Session& s, Field field) {
   }
   ShowHelp(s.Con, field);
   const std::string before = std::to_string(CurrentValue(s, field));
-  const std::string text = EditLine(s, f.X, f.Y, f.Width, before, EndsFor(s, field));
-  if (!text.empty()) {
-    const std::optional<int32_t> value = ParseNumber(text);
+  const LineInput input = EditLine(s, f.X, f.Y, f.Width, before, EndsFor(s, field));
+  Move move = MoveOf(input.Ending);
+  if (!input.Text.empty()) {
+    const std::optional<int32_t> value = ParseNumber(input.Text);
     if (value && *value >= f.Min && *value <= f.Max)
       StoreValue(s, field, *value);
     else
-      RefuseInput(s);
+      move = Refused(move);
   }
   // The line editor drew the field at its width over a row a longer current value can move.
-  if (field == Field::kMaxHitPoints) RedrawHitPoints(s);
+  if (field == Field::kMaxHitPoints) {
+    SetRole(s.Con, Role::kSheet);
+    ShowHitPoints(s.Con, s.WorkingCharacter);
+  }
   ShowWhole(s, field, before);
-  if (IsClassRowField(field)) AdjustColumn(s);
   if (field == Field::kPortrait) {
     SetRole(s.Con, Role::kSheet);
     WritePortrait(s);
   }
+  return move;
 }
 
-void RunExtraStrength(Session& s) {
+// `arrived` is the move that led here.
+Move RunExtraStrength(Session& s, Move arrived) {
   Console& con = s.Con;
   if (!ExtraStrengthAvailable(s.WorkingCharacter)) {
-    // Passed over: the key that led here is left for the navigation to apply once more.
+    // Passed over: the move that led here is made once more, so the cursor goes on its way.
     SetRole(con, Role::kSheet);
     BlankStrengthMark(con, s.WorkingCharacter);
-    return;
+    return arrived;
   }
   const FieldInfo& f = Info(Field::kExtraStrength);
   ShowHelp(con, Field::kExtraStrength);
@@ -185,94 +199,90 @@ void RunExtraStrength(Session& s) {
   con.Write("/");
   for (;;) {
     AbilityPair& extra = s.WorkingCharacter.ExtraStrength;
-    const std::string text = EditLine(s, f.X, f.Y, f.Width, std::to_string(extra.Second),
-                                      EndsFor(s, Field::kExtraStrength));
-    const std::optional<int32_t> parsed = text.empty() ? std::nullopt : ParseNumber(text);
-    if (!text.empty() && !parsed) RefuseInput(s);
+    const LineInput input = EditLine(s, f.X, f.Y, f.Width, std::to_string(extra.Second),
+                                     EndsFor(s, Field::kExtraStrength));
+    const std::optional<int32_t> parsed =
+        input.Text.empty() ? std::nullopt : ParseNumber(input.Text);
     const int32_t value = parsed.value_or(0);
     if (value >= f.Min && value <= f.Max) {
       if (parsed) extra.First = extra.Second = static_cast<uint8_t>(value);
-      return;
+      const Move move = MoveOf(input.Ending);
+      return !input.Text.empty() && !parsed ? Refused(move) : move;
     }
     // Out of range: start over at once; the key that ended the input is dropped.
   }
 }
 
-void RunNameField(Session& s, Field field) {
+Move RunNameField(Session& s, Field field) {
   const FieldInfo& f = Info(field);
   ShowHelp(s.Con, field);
   std::string& name =
       field == Field::kSaveName ? s.SaveNames[s.CurSave] : s.CharNames[s.CurSave][s.CurChar];
   // A character name takes only what its bytes are read back with: not 127 (⌂).
   const uint8_t highest = field == Field::kCharName ? 126 : 127;
-  std::string text = EditLine(s, f.X, f.Y, f.Width, name, EndsFor(s, field), highest);
-  if (!text.empty()) name = std::move(text);
+  LineInput input = EditLine(s, f.X, f.Y, f.Width, name, EndsFor(s, field), highest);
+  if (!input.Text.empty()) name = std::move(input.Text);
+  return MoveOf(input.Ending);
 }
 
-std::string ChoiceName(const Character& c, Field field) {
-  if (field == Field::kRaceSex) return RaceSexName(c.RaceSex);
-  if (field == Field::kClass) return ClassName(c.Class);
-  return AlignmentName(c.Alignment);
-}
-
-void RunChoiceField(Session& s, Field field) {
+Move RunChoiceField(Session& s, Field field) {
   Console& con = s.Con;
-  const FieldInfo& f = Info(field);
   SetRole(con, Role::kHighlight);
-  con.GotoXY(f.X, f.Y);
-  con.Write(PadCut(ChoiceName(s.WorkingCharacter, field), f.Width));
+  ShowChoiceValue(con, s.WorkingCharacter, field);
+  KeyPress ending;
   if (field == Field::kRaceSex)
-    ChooseRaceSex(s);
+    ending = ChooseRaceSex(s);
   else if (field == Field::kClass)
-    ChooseClass(s);
+    ending = ChooseClass(s);
   else
-    ChooseAlignment(s);
+    ending = ChooseAlignment(s);
   SetRole(con, Role::kSheet);
-  con.GotoXY(f.X, f.Y);
-  con.Write(PadCut(ChoiceName(s.WorkingCharacter, field), f.Width));
+  ShowChoiceValue(con, s.WorkingCharacter, field);
+  return MoveOf(ending);
 }
 
-void RunSpellbook(Session& s) {
+Move RunSpellbook(Session& s) {
   SetRole(s.Con, Role::kSheetLabel);
   WriteLabel(s.Con, Field::kSpellbook);
-  SpellbookWindow(s);
-  if (s.Key.LastScan == kUp) --s.CurField;
+  const KeyPress closing = SpellbookWindow(s);
   SetRole(s.Con, Role::kSheet);
   WriteLabel(s.Con, Field::kSpellbook);
+  return MoveOf(closing);
 }
 
-void RunEquipment(Session& s) {
+Move RunEquipment(Session& s) {
   SetRole(s.Con, Role::kSheetLabel);
   WriteLabel(s.Con, Field::kEquipment);
   ShowHelp(s.Con, Field::kEquipment);
   ReadKeyPress(s);
-  if (s.Key.LastKey == keys::kEnter) EquipmentWindow(s);
+  Move move = MoveOf(s.Key);
+  if (s.Key.LastKey == keys::kEnter) {
+    // The backpack editor's Esc closes only it: the field's action runs again.
+    EquipmentWindow(s);
+    move = Move::kStay;
+  }
   SetRole(s.Con, Role::kSheet);
   WriteLabel(s.Con, Field::kEquipment);
+  return move;
 }
 
-void RunFieldAction(Session& s) {
-  const Field field = s.CurField;
+// Runs the field's action; gives the move the user asked for there.
+Move RunFieldAction(Session& s, Field field, Move arrived) {
   switch (Info(field).Action) {
     case FieldAction::kNumber:
-      RunNumberField(s, field);
-      break;
+      return RunNumberField(s, field);
     case FieldAction::kExtraStrength:
-      RunExtraStrength(s);
-      break;
+      return RunExtraStrength(s, arrived);
     case FieldAction::kName:
-      RunNameField(s, field);
-      break;
+      return RunNameField(s, field);
     case FieldAction::kChoice:
-      RunChoiceField(s, field);
-      break;
+      return RunChoiceField(s, field);
     case FieldAction::kSpellbook:
-      RunSpellbook(s);
-      break;
+      return RunSpellbook(s);
     case FieldAction::kEquipment:
-      RunEquipment(s);
-      break;
+      return RunEquipment(s);
   }
+  return Move::kStay;
 }
 
 // PgUp and PgDn move by groups of fields: the names and abilities, the choices, the class rows,
@@ -299,55 +309,61 @@ Field Previous(Field field) {
   return field <= kFirstField ? kLastField : field - 1;
 }
 
-void Navigate(Session& s) {
-  Field& field = s.CurField;
-  if (s.Key.LastKey == keys::kEnter) {
-    field = Next(field);
-    return;
-  }
-  if (s.Key.LastKey != 0) return;
-  switch (s.Key.LastScan) {
-    case kHome:
-      field = kFirstField;
-      break;
-    case kUp:
-      field = Previous(field);
-      break;
-    case kPgUp:
-      field = GroupUp(field);
-      break;
-    case kLeft:
-      if (Info(field).LeftMoves) --field;
-      break;
-    case kRight:
-      if (RightMoves(s, field)) ++field;
-      break;
-    case kEnd:
-      field = kLastField;
-      break;
-    case kDown:
-      field = Next(field);
-      break;
-    case kPgDn:
-      field = GroupDown(field);
-      break;
-    default:
-      break;
-  }
+// Down from a Level field and Up from an Experience field or SPELLBOOK take one step more, so
+// that Up and Down keep to a column of the class rows.
+Field ColumnStep(Field field, Move move) {
+  if (move == Move::kDown && field >= Field::kLevel1 && field <= Field::kLevel3) return field + 1;
+  if (move == Move::kUp && field >= Field::kExperience1 && field <= Field::kSpellbook)
+    return field - 1;
+  return field;
 }
 
 }  // namespace
 
+Field NextField(Field field, Move move, const Character& c) {
+  switch (move) {
+    case Move::kHome:
+      return kFirstField;
+    case Move::kUp:
+      return Previous(ColumnStep(field, move));
+    case Move::kPgUp:
+      return GroupUp(field);
+    case Move::kLeft:
+      return Info(field).LeftMoves ? field - 1 : field;
+    case Move::kRight:
+      return RightMoves(c, field) ? field + 1 : field;
+    case Move::kEnd:
+      return kLastField;
+    case Move::kDown:
+      return Next(ColumnStep(field, move));
+    case Move::kPgDn:
+      return GroupDown(field);
+    case Move::kStay:
+    case Move::kExitMenu:
+      break;
+  }
+  return field;
+}
+
 void EditCharacter(Session& s) {
   s.CurField = kFirstField;
-  do {
-    RunFieldAction(s);
-    Navigate(s);
-    if (s.Key.LastKey == keys::kEsc) ExitMenu(s);
-  } while (s.Key.LastKey != keys::kEsc);
-  s.Key.LastKey = 0;
-  // A grant is for a mage: it does not outlive a change to a class without mage spells.
-  if (!InMageClasses(s.WorkingCharacter.Class)) s.GrantAllMageSpells = false;
+  Move move = Move::kStay;
+  for (;;) {
+    move = RunFieldAction(s, s.CurField, move);
+    s.CurField = NextField(s.CurField, move, s.WorkingCharacter);
+    if (move != Move::kExitMenu) continue;
+    // Only the last opening of the menu counts.
+    s.SaveOnExit = false;
+    const StoreChoice choice = ExitMenu(s);
+    if (choice != StoreChoice::kContinue) {
+      s.SaveOnExit = choice == StoreChoice::kStore;
+      // A grant is for a mage: it does not outlive a change to a class without mage spells.
+      if (!InMageClasses(s.WorkingCharacter.Class)) s.GrantAllMageSpells = false;
+      return;
+    }
+    // Continue: the same field's action runs again, without a move.
+    move = Move::kStay;
+  }
 }
 
 }  // namespace morvaken

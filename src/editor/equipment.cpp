@@ -6,6 +6,7 @@
 
 #include "editor/fields.h"
 #include "editor/numbers.h"
+#include "editor/sheet.h"
 #include "editor/side_window.h"
 #include "screen/kit.h"
 
@@ -23,10 +24,6 @@ int SlotColumn(int slot) {
 }
 int SlotRow(int slot) {
   return 10 + slot / 2;
-}
-
-bool IsHexDigit(uint8_t key) {
-  return (key >= '0' && key <= '9') || (key >= 'A' && key <= 'F') || (key >= 'a' && key <= 'f');
 }
 
 std::string Line(uint8_t left, std::string_view middle, uint8_t right) {
@@ -165,19 +162,13 @@ class BackpackGrid {
   std::string backup_;
 };
 
-void WriteEquipmentLabel(Console& con) {
-  const FieldInfo& label = Info(Field::kEquipment);
-  con.GotoXY(label.X, label.Y);
-  con.Write(label.Label);
-}
-
 }  // namespace
 
 void EquipmentWindow(Session& s) {
   Console& con = s.Con;
   SetCursorShape(s, kCursorNormal);
   SetRole(con, Role::kSheetLabel);
-  WriteEquipmentLabel(con);
+  WriteLabel(con, Field::kEquipment);
   SideWindow window(con, "Equipment Window", 3);
   DrawWindow(con, window);
   BackpackGrid grid(con, window, s.Backpack);
@@ -192,16 +183,14 @@ void EquipmentWindow(Session& s) {
       grid.TakeBack();
     } else if (key == keys::kEnter) {
       grid.Next();
-    } else if (IsHexDigit(key)) {
-      if (key >= 'a') s.Key.LastKey = static_cast<uint8_t>(key - 32);
-      grid.Type(static_cast<char>(s.Key.LastKey));
+    } else if (const int digit = HexDigitValue(static_cast<char>(key)); digit >= 0) {
+      grid.Type(HexDigit(digit));
     }
   } while (s.Key.LastKey != keys::kEsc);
 
-  s.Key = KeyPress{};
   grid.StoreInto(s.Backpack);
   SetRole(con, Role::kSheet);
-  WriteEquipmentLabel(con);
+  WriteLabel(con, Field::kEquipment);
   SetCursorShape(s, kCursorHidden);
 }
 

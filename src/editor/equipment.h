@@ -5,7 +5,7 @@
 
 namespace morvaken {
 
-// Closes on Esc with s.Key cleared.
+// Closes on Esc.
 void EquipmentWindow(Session& s);
 
 }  // namespace morvaken

@@ -1,12 +1,13 @@
 // The exit menu: save and exit, quit without saving, or continue editing.
 #pragma once
 
+#include "editor/store_check.h"
 #include "session/session.h"
 
 namespace morvaken {
 
-// Sets s.SaveOnExit and leaves Esc in s.Key for S and Q; clears s.Key for C, Esc or an extended
-// key. S first checks the save (CheckStore), whose window may turn it into Q or C.
-void ExitMenu(Session& s);
+// What the user chose: kStore for S, kQuit for Q, kContinue for C, Esc or an extended key. S first
+// checks the save (CheckStore), whose window may turn it into Q or C.
+StoreChoice ExitMenu(Session& s);
 
 }  // namespace morvaken

@@ -6,16 +6,19 @@ namespace morvaken {
 namespace {
 
 constexpr int kHexBase = 16;
-constexpr std::string_view kHexDigits = "0123456789ABCDEF";
-
-// The value of a hexadecimal digit of either case; 0 for anything else.
-int DigitValue(char c) {
-  if (c >= 'a' && c <= 'f') c = static_cast<char>(c - 32);
-  const size_t pos = kHexDigits.find(c);
-  return pos == std::string_view::npos ? 0 : static_cast<int>(pos);
-}
 
 }  // namespace
+
+int HexDigitValue(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  return -1;
+}
+
+char HexDigit(int value) {
+  return "0123456789ABCDEF"[value];
+}
 
 std::optional<int32_t> ParseNumber(std::string_view text) {
   size_t i = 0;
@@ -31,16 +34,8 @@ std::optional<int32_t> ParseNumber(std::string_view text) {
   size_t digits = 0;
   if (text[i] == '$') {
     for (++i; i < text.size(); ++i, ++digits) {
-      const char ch = text[i];
-      int digit;
-      if (ch >= '0' && ch <= '9')
-        digit = ch - '0';
-      else if (ch >= 'A' && ch <= 'F')
-        digit = ch - 'A' + 10;
-      else if (ch >= 'a' && ch <= 'f')
-        digit = ch - 'a' + 10;
-      else
-        break;
+      const int digit = HexDigitValue(text[i]);
+      if (digit < 0) break;
       if (magnitude & 0xF0000000u) return std::nullopt;  // a 1 bit would leave the 32 bits
       magnitude = (magnitude << 4) | static_cast<uint64_t>(digit);
     }
@@ -61,7 +56,7 @@ std::optional<int32_t> ParseNumber(std::string_view text) {
 std::string WordToHex(uint16_t value) {
   std::string out(4, '0');
   for (int i = 3; i >= 0; --i) {
-    out[static_cast<size_t>(i)] = kHexDigits[value % kHexBase];
+    out[static_cast<size_t>(i)] = HexDigit(value % kHexBase);
     value = static_cast<uint16_t>(value / kHexBase);
   }
   return out;
@@ -69,8 +64,10 @@ std::string WordToHex(uint16_t value) {
 
 uint16_t HexToWord(std::string_view text) {
   unsigned value = 0;
-  for (size_t i = 0; i < 4; ++i)
-    value = value * kHexBase + static_cast<unsigned>(i < text.size() ? DigitValue(text[i]) : 0);
+  for (size_t i = 0; i < 4; ++i) {
+    const int digit = i < text.size() ? HexDigitValue(text[i]) : -1;
+    value = value * kHexBase + static_cast<unsigned>(digit < 0 ? 0 : digit);
+  }
   return static_cast<uint16_t>(value);
 }
 

@@ -23,15 +23,17 @@ void WriteRule(Console& con, int row, uint8_t fill) {
   con.Write(rule);
 }
 
-void WriteLabel(Console& con, Field field) {
+void WriteAbility(Console& con, Field field, uint8_t value) {
   const FieldInfo& f = Info(field);
-  con.GotoXY(f.LabelX, f.Y);
-  con.Write(f.Label);
+  WriteLabel(con, field);
+  con.GotoXY(f.X, f.Y);
+  con.WriteInt(value, f.Width);
 }
 
-void WriteAbility(Console& con, Field field, uint8_t value) {
-  WriteLabel(con, field);
-  con.WriteInt(value, Info(field).Width);
+std::string ChoiceName(const Character& c, Field field) {
+  if (field == Field::kRaceSex) return RaceSexName(c.RaceSex);
+  if (field == Field::kClass) return ClassName(c.Class);
+  return AlignmentName(c.Alignment);
 }
 
 int DecimalLength(int value) {
@@ -79,18 +81,12 @@ void ShowCharacterSheet(Session& s) {
   WriteAbility(con, Field::kConstitution, c.Constitution.Second);
   WriteAbility(con, Field::kCharisma, c.Charisma.Second);
   WriteLabel(con, Field::kMaxHitPoints);
-  con.WriteInt(c.HitPoints, 5);
-  con.Write(" of ");
-  con.WriteInt(c.MaxHitPoints);
+  ShowHitPoints(con, c);
 
-  // Names of values beyond a table are stand-ins; cutting them keeps them inside their field.
-  WriteLabel(con, Field::kRaceSex);
-  con.Write(PadCut(RaceSexName(c.RaceSex), Info(Field::kRaceSex).Width));
-  WriteLabel(con, Field::kClass);
-  con.Write(ClassName(c.Class).substr(0, static_cast<size_t>(Info(Field::kClass).Width)));
-  WriteLabel(con, Field::kAlignment);
-  con.Write(
-      AlignmentName(c.Alignment).substr(0, static_cast<size_t>(Info(Field::kAlignment).Width)));
+  for (Field field : {Field::kRaceSex, Field::kClass, Field::kAlignment}) {
+    WriteLabel(con, field);
+    ShowChoiceValue(con, c, field);
+  }
 
   con.GotoXY(kClassNameX, kFirstClassRow - 1);
   con.Write("Class     Level  Experience");
@@ -112,6 +108,28 @@ void BlankStrengthMark(Console& con, const Character& c) {
   const int from = std::max(kStrengthMarkX, after_value);
   con.GotoXY(from, kStrengthMarkY);
   con.Write(std::string(static_cast<size_t>(kStrengthMarkX + kMarkCells - from), ' '));
+}
+
+void WriteLabel(Console& con, Field field) {
+  const FieldInfo& f = Info(field);
+  con.GotoXY(f.LabelX, f.Y);
+  con.Write(f.Label);
+}
+
+void ShowHitPoints(Console& con, const Character& c) {
+  con.GotoXY(kHitPointsX, kHitPointsY);
+  con.WriteInt(c.HitPoints, 5);
+  con.Write(" of ");
+  con.WriteInt(c.MaxHitPoints);
+  // A six-character old value (-10000 and below) reached column 33; do not leave its tail.
+  while (con.CursorColumn() <= 33) con.WriteChar(' ');
+}
+
+void ShowChoiceValue(Console& con, const Character& c, Field field) {
+  // Names of values beyond a table are stand-ins; cutting them keeps them inside their field.
+  const FieldInfo& f = Info(field);
+  con.GotoXY(f.X, f.Y);
+  con.Write(PadCut(ChoiceName(c, field), f.Width));
 }
 
 void ShowClassRows(Console& con, const Character& c) {

@@ -3,6 +3,7 @@
 
 #include "saves/layout.h"
 #include "screen/console.h"
+#include "session/field_id.h"
 #include "session/session.h"
 
 namespace morvaken {
@@ -14,5 +15,13 @@ void ShowClassRows(Console& con, const Character& c);
 // Blanks the exceptional-strength mark, in the current colours: all four cells of it, or those
 // right of a strength of three digits (which only a save can hold), so that none covers a digit.
 void BlankStrengthMark(Console& con, const Character& c);
+
+// These draw one part of the sheet in the current colours.
+// The field's label where the field table puts it.
+void WriteLabel(Console& con, Field field);
+// Row 11's numbers: current hit points, " of ", the maximum.
+void ShowHitPoints(Console& con, const Character& c);
+// The name of a choice field's value (race/sex, class or alignment), padded and cut to the field.
+void ShowChoiceValue(Console& con, const Character& c, Field field);
 
 }  // namespace morvaken

@@ -56,7 +56,7 @@ bool ClosesWindow(const KeyPress& key) {
 
 }  // namespace
 
-void SpellbookWindow(Session& s) {
+KeyPress SpellbookWindow(Session& s) {
   Console& con = s.Con;
   const bool mage = InMageClasses(s.WorkingCharacter.Class);
 
@@ -69,7 +69,7 @@ void SpellbookWindow(Session& s) {
   for (;;) {
     ReadKeyPress(s);
     if (mage && (s.Key.LastKey == 'Y' || s.Key.LastKey == 'y')) s.GrantAllMageSpells = true;
-    if (s.SpellbookFull || ClosesWindow(s.Key)) return;
+    if (s.SpellbookFull || ClosesWindow(s.Key)) return s.Key;
   }
 }
 

@@ -5,7 +5,7 @@
 
 namespace morvaken {
 
-// Leaves the key that closed it in s.Key.
-void SpellbookWindow(Session& s);
+// Gives the key that closed it.
+KeyPress SpellbookWindow(Session& s);
 
 }  // namespace morvaken

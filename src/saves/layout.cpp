@@ -143,21 +143,19 @@ void WriteValue(FieldEncoding encoding, int64_t value, uint8_t* p) {
   for (int i = 0; i < EncodedSize(encoding); ++i) p[i] = static_cast<uint8_t>(bits >> (8 * i));
 }
 
-// Calls fn(element, index) for every element of the field, as a reference to its member.
-template <typename Fn>
-void ForEachElement(const RecordField& field, Character& c, BackpackWords& b, Fn fn) {
+// Calls fn(element, index) for every element of the field, as a reference to its member; const
+// when the character is.
+template <typename Char, typename Pack, typename Fn>
+void ForEachElement(const RecordField& field, Char& c, Pack& b, Fn fn) {
   std::visit(
       [&](auto ref) {
-        auto* first = &ref.Get(c, b);  // the field's elements are consecutive array elements
-        for (int i = 0; i < field.Count; ++i) fn(first[i], i);
-      },
-      field.Ref);
-}
-template <typename Fn>
-void ForEachElement(const RecordField& field, const Character& c, const BackpackWords& b, Fn fn) {
-  std::visit(
-      [&](auto ref) {
-        const auto* first = &ref.GetConst(c, b);
+        auto* first = [&] {
+          if constexpr (std::is_const_v<Char>)
+            return &ref.GetConst(c, b);
+          else
+            return &ref.Get(c, b);
+        }();
+        // The field's elements are consecutive array elements.
         for (int i = 0; i < field.Count; ++i) fn(first[i], i);
       },
       field.Ref);

@@ -1,6 +1,7 @@
 #include "screen/line_editor.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "screen/kit.h"
 
@@ -24,8 +25,8 @@ bool EndsInput(const KeyPress& key, LineEnds ends) {
 
 }  // namespace
 
-std::string EditLine(Screen& screen, int x, int y, int width, std::string_view init, LineEnds ends,
-                     uint8_t highest) {
+LineInput EditLine(Screen& screen, int x, int y, int width, std::string_view init, LineEnds ends,
+                   uint8_t highest) {
   Console& con = screen.Con;
   // The typed text must hold at least one character for the overwrite rule to work.
   width = std::clamp(width, 1, kTypedCapacity);
@@ -42,11 +43,7 @@ std::string EditLine(Screen& screen, int x, int y, int width, std::string_view i
       if (EndsInput(screen.Key, ends)) break;
       continue;
     }
-    if (ch == keys::kEnter) {
-      screen.Key = KeyPress{0, keys::kDown};
-      break;
-    }
-    if (ch == keys::kEsc) break;
+    if (ch == keys::kEnter || ch == keys::kEsc) break;
     if (ch == keys::kBackspace) {
       if (!typed.empty()) {
         typed.pop_back();
@@ -75,7 +72,7 @@ std::string EditLine(Screen& screen, int x, int y, int width, std::string_view i
   SetRole(con, Role::kSheet);
   con.GotoXY(x, y);
   con.WriteCells(PadCut(typed.empty() ? init : std::string_view(typed), width));
-  return typed;
+  return {std::move(typed), screen.Key};
 }
 
 }  // namespace morvaken

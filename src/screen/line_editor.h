@@ -15,11 +15,17 @@ struct LineEnds {
   bool Right = false;
 };
 
-// Shows `init` in editing colours, lets the user type over it and returns the typed text without
-// trailing blanks (empty when nothing was typed). The ending key stays in screen.Key, Enter turned
-// into Down. Characters from 32 to `highest` are taken (127 is ⌂); others are ignored. `init` is
-// drawn as cells: a control byte in a save name shows as its glyph.
-std::string EditLine(Screen& screen, int x, int y, int width, std::string_view init, LineEnds ends,
-                     uint8_t highest = 127);
+// What a line input gave: the typed text without trailing blanks (empty when nothing was typed),
+// and the key that ended it, as read: Enter, Esc, or an extended key that ends the input.
+struct LineInput {
+  std::string Text;
+  KeyPress Ending;
+};
+
+// Shows `init` in editing colours and lets the user type over it. Characters from 32 to `highest`
+// are taken (127 is ⌂); others are ignored. `init` is drawn as cells: a control byte in a save
+// name shows as its glyph.
+LineInput EditLine(Screen& screen, int x, int y, int width, std::string_view init, LineEnds ends,
+                   uint8_t highest = 127);
 
 }  // namespace morvaken

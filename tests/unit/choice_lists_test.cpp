@@ -17,7 +17,7 @@ namespace {
 
 struct Family {
   std::string_view Name;
-  void (*Choose)(Session&);
+  KeyPress (*Choose)(Session&);
   uint8_t Character::*Field;
   std::span<const std::string_view> Names;
   std::string_view Heading;
@@ -177,9 +177,10 @@ TEST(ChoiceLists, EndingKeysAreLeftForTheCaller) {
         rig.term.Extended(c.Scan);
       else
         rig.term.Key(c.Key);
-      ASSERT_NO_THROW(f->Choose(rig.s));
-      EXPECT_EQ(rig.s.Key.LastKey, c.Key);
-      EXPECT_EQ(rig.s.Key.LastScan, c.Scan);
+      KeyPress ending;
+      ASSERT_NO_THROW(ending = f->Choose(rig.s));
+      EXPECT_EQ(ending.LastKey, c.Key);
+      EXPECT_EQ(ending.LastScan, c.Scan);
       EXPECT_EQ(rig.s.WorkingCharacter.*f->Field, 1) << "no ending key undoes the pick";
     }
 }

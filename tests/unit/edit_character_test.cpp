@@ -4,11 +4,18 @@
 
 #include <string>
 
+#include "editor/exit_menu.h"
 #include "editor/sheet.h"
 #include "save_fixture.h"
 #include "session_rig.h"
 
 namespace morvaken {
+
+// Failure messages name a field by its number.
+inline void PrintTo(Field f, std::ostream* os) {
+  *os << Number(f);
+}
+
 namespace {
 
 enum class Start {
@@ -63,46 +70,54 @@ std::string Repeat(std::string_view keys, int times) {
   return out;
 }
 
-// Keys that lead from field 1 (where the loop starts) to `field`, the same for every setup
-// except that field 4 needs exceptional strength.
-std::string PathTo(int field) {
-  const std::string to11 = "<PgDn><PgDn>";
-  const std::string to14 = "<PgDn><PgDn><PgDn>";
+using F = Field;
+
+// Steps from one field to another in the loop's order.
+int Steps(Field from, Field to) {
+  return Number(to) - Number(from);
+}
+
+// Keys that lead from the saved-game name (where the loop starts) to `field`, the same for every
+// setup except that ExtraStrength needs exceptional strength.
+std::string PathTo(Field field) {
+  const std::string to_race_sex = "<PgDn><PgDn>";
+  const std::string to_level1 = "<PgDn><PgDn><PgDn>";
   switch (field) {
-    case 1:
+    case F::kSaveName:
       return "";
-    case 2:
+    case F::kCharName:
       return "<Down>";
-    case 3:
+    case F::kStrength:
       return "<PgDn>";
-    case 4:
+    case F::kExtraStrength:
       return "<PgDn><Right>";
-    case 5:
-    case 6:
-    case 7:
-    case 8:
-    case 9:
-    case 10:
-      return to11 + Repeat("<Up>", 11 - field);
-    case 11:
-    case 12:
-    case 13:
-      return to11 + Repeat("<Down>", field - 11);
-    case 14:
-    case 16:
-    case 18:
-      return to14 + Repeat("<Down>", (field - 14) / 2);
-    case 15:
-    case 17:
-    case 19:
-      return to14 + "<Right>" + Repeat("<Down>", (field - 15) / 2);
-    case 20:
+    case F::kIntelligence:
+    case F::kWisdom:
+    case F::kDexterity:
+    case F::kConstitution:
+    case F::kCharisma:
+    case F::kMaxHitPoints:
+      return to_race_sex + Repeat("<Up>", Steps(field, F::kRaceSex));
+    case F::kRaceSex:
+    case F::kClass:
+    case F::kAlignment:
+      return to_race_sex + Repeat("<Down>", Steps(F::kRaceSex, field));
+    case F::kLevel1:
+    case F::kLevel2:
+    case F::kLevel3:
+      return to_level1 + Repeat("<Down>", Steps(F::kLevel1, field) / 2);
+    case F::kExperience1:
+    case F::kExperience2:
+    case F::kExperience3:
+      return to_level1 + "<Right>" + Repeat("<Down>", Steps(F::kExperience1, field) / 2);
+    case F::kSpellbook:
       return Repeat("<PgDn>", 4);
-    case 21:
+    case F::kEquipment:
       return Repeat("<PgDn>", 4) + "<Right>";
-    default:
+    case F::kPortrait:
       return "<End>";
   }
+  return "";
 }
 
 // Leaves the loop through the exit menu without saving; CurField stays where Esc was pressed.
@@ -110,72 +125,85 @@ constexpr std::string_view kLeave = "<Esc>Q";
 
 TEST(EditCharacter, PathsReachTheirFields) {
   for (Start setup : {Start::Plain, Start::Exceptional, Start::StrongMage})
-    for (int field = 1; field <= 22; ++field) {
-      if (field == 4 && setup != Start::Exceptional) continue;
-      SCOPED_TRACE(std::string(Name(setup)) + " field " + std::to_string(field));
+    for (Field field = kFirstField; field <= kLastField; ++field) {
+      if (field == F::kExtraStrength && setup != Start::Exceptional) continue;
+      SCOPED_TRACE(std::string(Name(setup)) + " field " + std::to_string(Number(field)));
       EditRig rig(setup);
       rig.Run(PathTo(field) + std::string(kLeave));
-      EXPECT_EQ(Number(rig.s.CurField), field);
+      EXPECT_EQ(rig.s.CurField, field);
       EXPECT_EQ(rig.term.KeysLeft(), 0u);
     }
 }
 
-// Special cells of the moves table.
-constexpr int k4or5 = -45;     // 4 while ExtraStrengthAvailable, else 5
-constexpr int k4or3 = -43;     // 4 while ExtraStrengthAvailable, else 3
-constexpr int k4orStay = -40;  // 4 while ExtraStrengthAvailable, else ignored
-constexpr int S = 0;           // the key is ignored: the field stays
+// Special cells of the moves table, beyond the fields.
+constexpr Field k4or5 = FieldNumbered(-45);     // ExtraStrength while available, else Intelligence
+constexpr Field k4or3 = FieldNumbered(-43);     // ExtraStrength while available, else Strength
+constexpr Field k4orStay = FieldNumbered(-40);  // ExtraStrength while available, else ignored
+constexpr Field S = FieldNumbered(0);           // the key is ignored: the field stays
 
 TEST(EditCharacter, ResultingMoves) {
   struct Row {
-    int from, up, down, left, right, pgup, pgdn, enter;
+    Field from, up, down, left, right, pgup, pgdn, enter;
   };
   const Row table[] = {
-      {1, 22, 2, S, S, 1, 3, 2},
-      {2, 1, 3, S, S, 1, 3, 3},
-      {3, 2, k4or5, S, k4orStay, 1, 11, k4or5},
-      {4, 3, 5, 3, S, 1, 11, 5},
-      {5, k4or3, 6, S, S, 1, 11, 6},
-      {6, 5, 7, S, S, 1, 11, 7},
-      {7, 6, 8, S, S, 1, 11, 8},
-      {8, 7, 9, S, S, 1, 11, 9},
-      {9, 8, 10, S, S, 1, 11, 10},
-      {10, 9, 11, S, S, 1, 11, 11},
-      {11, 10, 12, S, S, 3, 14, 12},
-      {12, 11, 13, S, S, 3, 14, 13},
-      {13, 12, 14, S, S, 3, 14, 14},
-      {14, 13, 16, S, 15, 11, 20, 16},
-      {15, 13, 17, 14, S, 11, 20, 17},
-      {16, 14, 18, S, 17, 11, 20, 18},
-      {17, 15, 19, 16, S, 11, 20, 19},
-      {18, 16, 20, S, 19, 11, 20, 20},
-      {19, 17, 20, 18, S, 11, 20, 20},
-      {20, 18, 21, 20, 21, 14, 22, 21},
-      {21, 20, 22, 20, 22, 14, 22, 21},
-      {22, 21, 1, 21, S, 14, 22, 1},
+      {F::kSaveName, F::kPortrait, F::kCharName, S, S, F::kSaveName, F::kStrength, F::kCharName},
+      {F::kCharName, F::kSaveName, F::kStrength, S, S, F::kSaveName, F::kStrength, F::kStrength},
+      {F::kStrength, F::kCharName, k4or5, S, k4orStay, F::kSaveName, F::kRaceSex, k4or5},
+      {F::kExtraStrength, F::kStrength, F::kIntelligence, F::kStrength, S, F::kSaveName,
+       F::kRaceSex, F::kIntelligence},
+      {F::kIntelligence, k4or3, F::kWisdom, S, S, F::kSaveName, F::kRaceSex, F::kWisdom},
+      {F::kWisdom, F::kIntelligence, F::kDexterity, S, S, F::kSaveName, F::kRaceSex, F::kDexterity},
+      {F::kDexterity, F::kWisdom, F::kConstitution, S, S, F::kSaveName, F::kRaceSex,
+       F::kConstitution},
+      {F::kConstitution, F::kDexterity, F::kCharisma, S, S, F::kSaveName, F::kRaceSex,
+       F::kCharisma},
+      {F::kCharisma, F::kConstitution, F::kMaxHitPoints, S, S, F::kSaveName, F::kRaceSex,
+       F::kMaxHitPoints},
+      {F::kMaxHitPoints, F::kCharisma, F::kRaceSex, S, S, F::kSaveName, F::kRaceSex, F::kRaceSex},
+      {F::kRaceSex, F::kMaxHitPoints, F::kClass, S, S, F::kStrength, F::kLevel1, F::kClass},
+      {F::kClass, F::kRaceSex, F::kAlignment, S, S, F::kStrength, F::kLevel1, F::kAlignment},
+      {F::kAlignment, F::kClass, F::kLevel1, S, S, F::kStrength, F::kLevel1, F::kLevel1},
+      {F::kLevel1, F::kAlignment, F::kLevel2, S, F::kExperience1, F::kRaceSex, F::kSpellbook,
+       F::kLevel2},
+      {F::kExperience1, F::kAlignment, F::kExperience2, F::kLevel1, S, F::kRaceSex, F::kSpellbook,
+       F::kExperience2},
+      {F::kLevel2, F::kLevel1, F::kLevel3, S, F::kExperience2, F::kRaceSex, F::kSpellbook,
+       F::kLevel3},
+      {F::kExperience2, F::kExperience1, F::kExperience3, F::kLevel2, S, F::kRaceSex, F::kSpellbook,
+       F::kExperience3},
+      {F::kLevel3, F::kLevel2, F::kSpellbook, S, F::kExperience3, F::kRaceSex, F::kSpellbook,
+       F::kSpellbook},
+      {F::kExperience3, F::kExperience2, F::kSpellbook, F::kLevel3, S, F::kRaceSex, F::kSpellbook,
+       F::kSpellbook},
+      {F::kSpellbook, F::kLevel3, F::kEquipment, F::kSpellbook, F::kEquipment, F::kLevel1,
+       F::kPortrait, F::kEquipment},
+      {F::kEquipment, F::kSpellbook, F::kPortrait, F::kSpellbook, F::kPortrait, F::kLevel1,
+       F::kPortrait, F::kEquipment},
+      {F::kPortrait, F::kEquipment, F::kSaveName, F::kEquipment, S, F::kLevel1, F::kPortrait,
+       F::kSaveName},
   };
   const char* const keys[] = {"<Up>",   "<Down>",  "<Left>", "<Right>", "<PgUp>",
                               "<PgDn>", "<Enter>", "<Home>", "<End>"};
   for (Start setup : {Start::Plain, Start::Exceptional, Start::StrongMage}) {
     const bool available = setup == Start::Exceptional;
     for (const Row& row : table) {
-      if (row.from == 4 && !available) continue;  // passed over, never current
-      const int targets[] = {row.up,   row.down,  row.left, row.right, row.pgup,
-                             row.pgdn, row.enter, 1,        22};
+      if (row.from == F::kExtraStrength && !available) continue;  // passed over, never current
+      const Field targets[] = {row.up,   row.down,  row.left,    row.right, row.pgup,
+                               row.pgdn, row.enter, kFirstField, kLastField};
       for (size_t k = 0; k < std::size(keys); ++k) {
-        int expected = targets[k];
+        Field expected = targets[k];
         if (expected == S) expected = row.from;
-        if (expected == k4or5) expected = available ? 4 : 5;
-        if (expected == k4or3) expected = available ? 4 : 3;
-        if (expected == k4orStay) expected = available ? 4 : row.from;
+        if (expected == k4or5) expected = available ? F::kExtraStrength : F::kIntelligence;
+        if (expected == k4or3) expected = available ? F::kExtraStrength : F::kStrength;
+        if (expected == k4orStay) expected = available ? F::kExtraStrength : row.from;
         SCOPED_TRACE(std::string(Name(setup)) + ": " + keys[k] + " from " +
-                     std::to_string(row.from));
+                     std::to_string(Number(row.from)));
         std::string script = PathTo(row.from) + keys[k];
         // Enter on EQUIPMENT opens the backpack editor, which Esc closes.
-        if (row.from == 21 && k == 6) script += "<Esc>";
+        if (row.from == F::kEquipment && k == 6) script += "<Esc>";
         EditRig rig(setup);
         rig.Run(script + std::string(kLeave));
-        EXPECT_EQ(Number(rig.s.CurField), expected);
+        EXPECT_EQ(rig.s.CurField, expected);
         EXPECT_EQ(rig.term.KeysLeft(), 0u);
       }
     }
@@ -211,79 +239,84 @@ TEST(EditCharacter, FieldRules) {
 
   struct Case {
     Start setup;
-    int field;
+    Field field;
     const char* keys;  // typed from the field, ending its input
     Get get;
     const char* value;
-    int next;
+    Field next;
   };
   const Start P = Start::Plain, X = Start::Exceptional, M = Start::StrongMage;
   const Case cases[] = {
-      {P, 1, "Lost Keep<Enter>", save_name, "Lost Keep", 2},
-      {P, 1, "    <Down>", save_name, "Old Keep", 2},
-      {P, 2, "Bartholomew<Enter>", char_name, "Bartholomw", 3},
-      {P, 2, " Bo<Up>", char_name, " Bo", 1},
+      {P, F::kSaveName, "Lost Keep<Enter>", save_name, "Lost Keep", F::kCharName},
+      {P, F::kSaveName, "    <Down>", save_name, "Old Keep", F::kCharName},
+      {P, F::kCharName, "Bartholomew<Enter>", char_name, "Bartholomw", F::kStrength},
+      {P, F::kCharName, " Bo<Up>", char_name, " Bo", F::kSaveName},
       // The scan drops 127 from a character name, so the field does not take it; a save name does.
-      {P, 2, "Z<127>ed<Enter>", char_name, "Zed", 3},
-      {P, 2, "<127><Down>", char_name, "Aria", 3},
-      {P, 1, "Z<127>ed<Enter>", save_name,
+      {P, F::kCharName, "Z<127>ed<Enter>", char_name, "Zed", F::kStrength},
+      {P, F::kCharName, "<127><Down>", char_name, "Aria", F::kStrength},
+      {P, F::kSaveName, "Z<127>ed<Enter>", save_name,
        "Z\x7f"
        "ed",
-       2},
-      {P, 3, "<Down>", strength, "17,17", 5},
-      {P, 3, "1<Down>", strength, "1,1", 5},
-      {P, 3, "99<Enter>", strength, "99,99", 5},
-      {P, 3, "0<Down>", strength, "17,17", 3},
-      {P, 3, "1x<Down>", strength, "17,17", 3},
-      {P, 3, "-5<Down>", strength, "17,17", 3},
-      {P, 3, "18<Right>", strength, "18,18", 3},  // Right did not end the input
-      {X, 3, "<Right>", strength, "18,18", 4},
-      {X, 3, "17<Right>", strength, "17,17", 3},  // no longer available
-      {X, 3, "18<Down>", strength, "18,18", 4},
-      {M, 3, "<Down>", strength, "18,18", 5},
-      {M, 5, "<Up>", strength, "18,18", 3},
-      {X, 4, "100<Down>", extra, "100,100", 5},
-      {X, 4, "0<Up>", extra, "0,0", 3},
-      {X, 4, "7<Left>", extra, "7,7", 3},
-      {X, 4, "<Down>", extra, "50,50", 5},
-      {X, 4, "x<Down>", extra, "50,50", 4},
-      {X, 4, "101<Up>75<Down>", extra, "75,75", 5},  // restarts; the Up is dropped
-      {X, 4, "256<Esc>9<Down>", extra, "9,9", 5},    // restarts; even Esc is dropped
-      {X, 4, "-1<Down>", extra, "50,50", 4},
-      {X, 4, "12<Esc>", extra, "12,12", 4},
-      {P, 5, "$0<Down>", intelligence, "11,11", 5},
-      {P, 6, "+5<Down>", wisdom, "5,5", 7},
-      {P, 6, " 5<Down>", wisdom, "5,5", 7},
-      {P, 6, "12<Esc>", wisdom, "12,12", 6},
-      {P, 6, "0<Esc>", wisdom, "11,11", 6},
-      {P, 9, "$F<Down>", charisma, "15,15", 10},
-      {P, 10, "32500<Down>", hit_points, "32500/32500", 11},
-      {P, 10, "0<Enter>", hit_points, "0/0", 11},
-      {P, 10, "32501<Down>", hit_points, "40/850", 10},
-      {P, 10, "-1<Down>", hit_points, "40/850", 10},
-      {P, 14, "-0<Down>", levels, "0,6,7", 16},
-      {P, 14, "9<Right>", levels, "9,6,7", 15},
-      {P, 16, "99<Up>", levels, "5,99,7", 14},
-      {P, 18, "1x<Down>", levels, "5,6,7", 18},  // a refusal suppresses the column step
-      {P, 18, "12<Down>", levels, "5,6,12", 20},
-      {P, 15, "999999999<Down>", experience, "999999999,2000,3000", 17},
-      {P, 15, "-1<Down>", experience, "1000,2000,3000", 15},
-      {P, 17, "$7FFFFFFF<Up>", experience, "1000,2147483647,3000", 15},
-      {P, 19, "0<Left>", experience, "1000,2000,0", 18},
-      {P, 19, "5<Down>", experience, "1000,2000,5", 20},
-      {P, 22, "255<Enter>", portrait, "255", 1},
-      {P, 22, "$FF<Left>", portrait, "255", 21},
-      {P, 22, "256<Down>", portrait, "3", 22},
+       F::kCharName},
+      {P, F::kStrength, "<Down>", strength, "17,17", F::kIntelligence},
+      {P, F::kStrength, "1<Down>", strength, "1,1", F::kIntelligence},
+      {P, F::kStrength, "99<Enter>", strength, "99,99", F::kIntelligence},
+      {P, F::kStrength, "0<Down>", strength, "17,17", F::kStrength},
+      {P, F::kStrength, "1x<Down>", strength, "17,17", F::kStrength},
+      {P, F::kStrength, "-5<Down>", strength, "17,17", F::kStrength},
+      // Right did not end the input
+      {P, F::kStrength, "18<Right>", strength, "18,18", F::kStrength},
+      {X, F::kStrength, "<Right>", strength, "18,18", F::kExtraStrength},
+      {X, F::kStrength, "17<Right>", strength, "17,17", F::kStrength},  // no longer available
+      {X, F::kStrength, "18<Down>", strength, "18,18", F::kExtraStrength},
+      {M, F::kStrength, "<Down>", strength, "18,18", F::kIntelligence},
+      {M, F::kIntelligence, "<Up>", strength, "18,18", F::kStrength},
+      {X, F::kExtraStrength, "100<Down>", extra, "100,100", F::kIntelligence},
+      {X, F::kExtraStrength, "0<Up>", extra, "0,0", F::kStrength},
+      {X, F::kExtraStrength, "7<Left>", extra, "7,7", F::kStrength},
+      {X, F::kExtraStrength, "<Down>", extra, "50,50", F::kIntelligence},
+      {X, F::kExtraStrength, "x<Down>", extra, "50,50", F::kExtraStrength},
+      // restarts; the Up is dropped
+      {X, F::kExtraStrength, "101<Up>75<Down>", extra, "75,75", F::kIntelligence},
+      // restarts; even Esc is dropped
+      {X, F::kExtraStrength, "256<Esc>9<Down>", extra, "9,9", F::kIntelligence},
+      {X, F::kExtraStrength, "-1<Down>", extra, "50,50", F::kExtraStrength},
+      {X, F::kExtraStrength, "12<Esc>", extra, "12,12", F::kExtraStrength},
+      {P, F::kIntelligence, "$0<Down>", intelligence, "11,11", F::kIntelligence},
+      {P, F::kWisdom, "+5<Down>", wisdom, "5,5", F::kDexterity},
+      {P, F::kWisdom, " 5<Down>", wisdom, "5,5", F::kDexterity},
+      {P, F::kWisdom, "12<Esc>", wisdom, "12,12", F::kWisdom},
+      {P, F::kWisdom, "0<Esc>", wisdom, "11,11", F::kWisdom},
+      {P, F::kCharisma, "$F<Down>", charisma, "15,15", F::kMaxHitPoints},
+      {P, F::kMaxHitPoints, "32500<Down>", hit_points, "32500/32500", F::kRaceSex},
+      {P, F::kMaxHitPoints, "0<Enter>", hit_points, "0/0", F::kRaceSex},
+      {P, F::kMaxHitPoints, "32501<Down>", hit_points, "40/850", F::kMaxHitPoints},
+      {P, F::kMaxHitPoints, "-1<Down>", hit_points, "40/850", F::kMaxHitPoints},
+      {P, F::kLevel1, "-0<Down>", levels, "0,6,7", F::kLevel2},
+      {P, F::kLevel1, "9<Right>", levels, "9,6,7", F::kExperience1},
+      {P, F::kLevel2, "99<Up>", levels, "5,99,7", F::kLevel1},
+      // a refusal suppresses the column step
+      {P, F::kLevel3, "1x<Down>", levels, "5,6,7", F::kLevel3},
+      {P, F::kLevel3, "12<Down>", levels, "5,6,12", F::kSpellbook},
+      {P, F::kExperience1, "999999999<Down>", experience, "999999999,2000,3000", F::kExperience2},
+      {P, F::kExperience1, "-1<Down>", experience, "1000,2000,3000", F::kExperience1},
+      {P, F::kExperience2, "$7FFFFFFF<Up>", experience, "1000,2147483647,3000", F::kExperience1},
+      {P, F::kExperience3, "0<Left>", experience, "1000,2000,0", F::kLevel3},
+      {P, F::kExperience3, "5<Down>", experience, "1000,2000,5", F::kSpellbook},
+      {P, F::kPortrait, "255<Enter>", portrait, "255", F::kSaveName},
+      {P, F::kPortrait, "$FF<Left>", portrait, "255", F::kEquipment},
+      {P, F::kPortrait, "256<Down>", portrait, "3", F::kPortrait},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(std::string(Name(c.setup)) + " field " + std::to_string(c.field) + ": " + c.keys);
+    SCOPED_TRACE(std::string(Name(c.setup)) + " field " + std::to_string(Number(c.field)) + ": " +
+                 c.keys);
     EditRig rig(c.setup);
     const std::string keys = c.keys;
     // An input ended by Esc has already opened the exit menu.
     const bool menu_open = keys.ends_with("<Esc>");
     rig.Run(PathTo(c.field) + keys + (menu_open ? "Q" : std::string(kLeave)));
     EXPECT_EQ(c.get(rig.s), c.value);
-    EXPECT_EQ(Number(rig.s.CurField), c.next);
+    EXPECT_EQ(rig.s.CurField, c.next);
     EXPECT_EQ(rig.term.KeysLeft(), 0u);
   }
 }
@@ -294,20 +327,20 @@ TEST(EditCharacter, ExtraStrengthFollowsTheShownStrengthByte) {
   struct Case {
     AbilityPair strength;
     int cls;
-    const char* keys;  // from field 1
-    int next;
+    const char* keys;  // from the saved-game name
+    Field next;
     const char* row5;  // columns 18..24 of the sheet before editing
   };
   const Case cases[] = {
-      {{17, 18}, 0, "<PgDn><Right>", 4, "18/50  "},
-      {{17, 18}, 0, "<PgDn><Down>", 4, "18/50  "},
-      {{17, 18}, 0, "<PgDn><Enter>", 4, "18/50  "},
+      {{17, 18}, 0, "<PgDn><Right>", F::kExtraStrength, "18/50  "},
+      {{17, 18}, 0, "<PgDn><Down>", F::kExtraStrength, "18/50  "},
+      {{17, 18}, 0, "<PgDn><Enter>", F::kExtraStrength, "18/50  "},
       // Up from Intelligence, after coming back from field 11.
-      {{17, 18}, 13, "<PgDn><PgDn><Up><Up><Up><Up><Up><Up><Up>", 4, "18/50  "},
-      {{18, 17}, 0, "<PgDn><Right>", 3, "17     "},
-      {{18, 17}, 0, "<PgDn><Down>", 5, "17     "},
-      {{18, 17}, 0, "<PgDn><PgDn><Up><Up><Up><Up><Up><Up><Up>", 3, "17     "},
-      {{17, 18}, 4, "<PgDn><Down>", 5, "18/50  "},  // shown, but a cleric has none
+      {{17, 18}, 13, "<PgDn><PgDn><Up><Up><Up><Up><Up><Up><Up>", F::kExtraStrength, "18/50  "},
+      {{18, 17}, 0, "<PgDn><Right>", F::kStrength, "17     "},
+      {{18, 17}, 0, "<PgDn><Down>", F::kIntelligence, "17     "},
+      {{18, 17}, 0, "<PgDn><PgDn><Up><Up><Up><Up><Up><Up><Up>", F::kStrength, "17     "},
+      {{17, 18}, 4, "<PgDn><Down>", F::kIntelligence, "18/50  "},  // shown, but a cleric has none
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.strength.First) + "/" + std::to_string(c.strength.Second) +
@@ -318,7 +351,7 @@ TEST(EditCharacter, ExtraStrengthFollowsTheShownStrengthByte) {
     ShowCharacterSheet(rig.s);
     EXPECT_EQ(rig.Row(5, 18, 24), c.row5);
     rig.Run(std::string(c.keys) + std::string(kLeave));
-    EXPECT_EQ(Number(rig.s.CurField), c.next);
+    EXPECT_EQ(rig.s.CurField, c.next);
     EXPECT_EQ(rig.s.WorkingCharacter.Strength, c.strength) << "nothing was typed";
     EXPECT_EQ(rig.term.KeysLeft(), 0u);
   }
@@ -400,7 +433,7 @@ TEST(EditCharacter, RedrawsWhatAFieldChanges) {
 
 TEST(EditCharacter, ExitMenu) {
   struct Case {
-    const char* keys;  // from field 6, where Esc opens the menu
+    const char* keys;  // from Wisdom, where Esc opens the menu
     bool preset;       // SaveOnExit before the call
     bool save;
   };
@@ -419,10 +452,11 @@ TEST(EditCharacter, ExitMenu) {
     SCOPED_TRACE(c.keys);
     EditRig rig;
     rig.s.SaveOnExit = c.preset;
-    rig.Run(PathTo(6) + c.keys);
+    rig.Run(PathTo(F::kWisdom) + c.keys);
     EXPECT_EQ(rig.s.SaveOnExit, c.save);
-    EXPECT_EQ(Number(rig.s.CurField), 6);
-    EXPECT_EQ(rig.s.Key.LastKey, 0);
+    EXPECT_EQ(rig.s.CurField, F::kWisdom);
+    // The last key read stays the menu's letter: nothing is left in s.Key to steer the caller.
+    EXPECT_EQ(rig.s.Key.LastKey, std::string_view(c.keys).back());
     EXPECT_EQ(rig.term.KeysLeft(), 0u);
   }
 
@@ -442,21 +476,47 @@ TEST(EditCharacter, ExitMenu) {
   }
 }
 
+// The menu gives the choice and leaves SaveOnExit to the editing loop.
+TEST(EditCharacter, ExitMenuGivesTheChoice) {
+  struct Case {
+    const char* keys;
+    StoreChoice choice;
+  };
+  const Case cases[] = {
+      {"S", StoreChoice::kStore},       {"s", StoreChoice::kStore},
+      {"Q", StoreChoice::kQuit},        {"x1<Enter>q", StoreChoice::kQuit},
+      {"C", StoreChoice::kContinue},    {"<Esc>", StoreChoice::kContinue},
+      {"<Up>", StoreChoice::kContinue},
+  };
+  for (const Case& c : cases) {
+    for (bool preset : {false, true}) {
+      SCOPED_TRACE(std::string(c.keys) + (preset ? " after a save" : ""));
+      EditRig rig;
+      rig.s.SaveOnExit = preset;
+      rig.Keys(c.keys);
+      EXPECT_EQ(ExitMenu(rig.s), c.choice);
+      EXPECT_EQ(rig.s.SaveOnExit, preset);
+      EXPECT_EQ(rig.s.Store != nullptr, c.choice == StoreChoice::kStore);
+      EXPECT_EQ(rig.term.KeysLeft(), 0u);
+    }
+  }
+}
+
 TEST(EditCharacter, EquipmentEnterOpensTheBackpackEditor) {
   EditRig rig;
   // "1" goes into the first digit of slot 0; the window's Esc does not reach the exit menu.
-  rig.Run(PathTo(21) + "<Enter>1<Esc>" + std::string(kLeave));
+  rig.Run(PathTo(F::kEquipment) + "<Enter>1<Esc>" + std::string(kLeave));
   EXPECT_EQ(rig.s.Backpack[0], 0x1000);
-  EXPECT_EQ(Number(rig.s.CurField), 21);
+  EXPECT_EQ(rig.s.CurField, F::kEquipment);
   EXPECT_EQ(rig.term.KeysLeft(), 0u);
 }
 
 TEST(EditCharacter, EveryCallStartsOnTheSavedGameName) {
   EditRig rig;
   rig.Run("<End>" + std::string(kLeave));
-  ASSERT_EQ(Number(rig.s.CurField), 22);
+  ASSERT_EQ(rig.s.CurField, kLastField);
   rig.Run(std::string(kLeave));
-  EXPECT_EQ(Number(rig.s.CurField), 1);
+  EXPECT_EQ(rig.s.CurField, kFirstField);
 }
 
 }  // namespace

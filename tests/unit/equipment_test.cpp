@@ -143,7 +143,8 @@ TEST(EquipmentWindow, EscAtOnceRewritesTheSameWordsAndRestoresTheLabel) {
   for (int k = 0; k < kBackpackSlots; ++k)
     EXPECT_EQ(rig.s.Con.Text(SlotRow(k), SlotColumn(k), SlotColumn(k) + 3),
               WordToHex(before[static_cast<size_t>(k)]));
-  EXPECT_EQ(rig.s.Key.LastKey, 0);
+  // The Esc that closed the window stays the last key read.
+  EXPECT_EQ(rig.s.Key.LastKey, keys::kEsc);
   EXPECT_EQ(rig.s.Key.LastScan, 0);
   EXPECT_EQ(rig.s.Con.Text(23, 16, 24), "EQUIPMENT");
   EXPECT_EQ(rig.s.Con.At(16, 23), (Cell{'E', kLightGrey, kBlue, false}));

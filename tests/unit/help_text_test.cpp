@@ -49,46 +49,48 @@ Text ExperienceText(std::string_view which) {
 }
 
 struct HelpCase {
-  int Id;
+  Field Id;
   Text Lines;  // from row 7 down; the rows below the last stay blank
 };
 
 const HelpCase kHelpTexts[] = {
-    {1, NameText("          SAVED GAME,")},
-    {2, NameText("           CHARACTER,")},
-    {3, AbilityText("           STRENGTH,      ", "    Strength normally ranges",
-                    "       from 3 through 22.")},
-    {4,
+    {Field::kSaveName, NameText("          SAVED GAME,")},
+    {Field::kCharName, NameText("           CHARACTER,")},
+    {Field::kStrength, AbilityText("           STRENGTH,      ", "    Strength normally ranges",
+                                   "       from 3 through 22.")},
+    {Field::kExtraStrength,
      {"", "           To modify", "      ADDITIONAL STRENGTH,", "      type in a new value.", "",
       "     Only fighter types can", "   have additional strength.", "",
       "   The acceptable range for", "    additional strength is", "        0 through 100."}},
-    {5, AbilityText("         INTELLIGENCE,      ", "  Intelligence normally ranges",
-                    "       from 3 through 19.")},
-    {6, AbilityText("            WISDOM,      ", "     Wisdom normally ranges",
-                    "       from 3 through 19.")},
-    {7, AbilityText("           DEXTERITY,      ", "   Dexterity normally ranges",
-                    "       from 3 through 19.")},
-    {8, AbilityText("         CONSTITUTION,      ", "  Constitution normally ranges",
-                    "       from 3 through 19.")},
-    {9, AbilityText("           CHARISMA,      ", "    Charisma normally ranges",
-                    "       from 3 through 19.")},
-    {10,
+    {Field::kIntelligence,
+     AbilityText("         INTELLIGENCE,      ", "  Intelligence normally ranges",
+                 "       from 3 through 19.")},
+    {Field::kWisdom, AbilityText("            WISDOM,      ", "     Wisdom normally ranges",
+                                 "       from 3 through 19.")},
+    {Field::kDexterity, AbilityText("           DEXTERITY,      ", "   Dexterity normally ranges",
+                                    "       from 3 through 19.")},
+    {Field::kConstitution,
+     AbilityText("         CONSTITUTION,      ", "  Constitution normally ranges",
+                 "       from 3 through 19.")},
+    {Field::kCharisma, AbilityText("           CHARISMA,      ", "    Charisma normally ranges",
+                                   "       from 3 through 19.")},
+    {Field::kMaxHitPoints,
      {"If current hit points are -10,", "the character is dead.  Maximum",
       "hit points can be in the range", "0 through 32500.", "", "Entering any number in this",
       "field will cause current hit", "points to be equal to maximum", "hit points.", "",
       "CAUTION:  If this value is", "    higher than 800, damage", "    may not be automatically",
       "    healed when the party", "    camps and rests.  However,",
       "    healing spells and potions", "    should function normally."}},
-    {14, kLevelText},
-    {15, ExperienceText(" for experience in the first")},
-    {16, kLevelText},
-    {17, ExperienceText("for experience in the second")},
-    {18, kLevelText},
-    {19, ExperienceText(" for experience in the third")},
-    {21,
+    {Field::kLevel1, kLevelText},
+    {Field::kExperience1, ExperienceText(" for experience in the first")},
+    {Field::kLevel2, kLevelText},
+    {Field::kExperience2, ExperienceText("for experience in the second")},
+    {Field::kLevel3, kLevelText},
+    {Field::kExperience3, ExperienceText(" for experience in the third")},
+    {Field::kEquipment,
      {"", "", "", "", "    Hit the <ENTER> key to    ", "          access the      ",
       "       Equipment Window       "}},
-    {22,
+    {Field::kPortrait,
      {"", "      Pick a new portrait.     ", "     Portraits are numbered    ",
       "         0 through 255.", "", "     See the documentation", "     for a descriptive list",
       "         of portraits.", "", "CAUTION:  Some portraits are", "   blank or garbled.  Use of",
@@ -101,13 +103,13 @@ TEST(HelpText, EveryRowHoldsItsLineExactlyBlanksIncluded) {
   constexpr int kTop = 7, kBottom = 23, kLeft = 47, kRight = 78;
   for (const HelpCase& c : kHelpTexts) {
     Console con;
-    ShowHelp(con, FieldNumbered(c.Id));
-    const uint8_t cleared = c.Id == 21 ? 14 : 4;
+    ShowHelp(con, c.Id);
+    const uint8_t cleared = c.Id == Field::kEquipment ? 14 : 4;
     ASSERT_LE(c.Lines.size(), static_cast<size_t>(kBottom - kTop + 1));
     for (int row = kTop; row <= kBottom; ++row) {
       const size_t i = static_cast<size_t>(row - kTop);
       const std::string_view line = i < c.Lines.size() ? c.Lines[i] : std::string_view{};
-      SCOPED_TRACE("help " + std::to_string(c.Id) + " row " + std::to_string(row) + " \"" +
+      SCOPED_TRACE("help " + std::to_string(Number(c.Id)) + " row " + std::to_string(row) + " \"" +
                    std::string(line) + "\"");
       std::string want(line);
       want.resize(static_cast<size_t>(kRight - kLeft + 1), ' ');

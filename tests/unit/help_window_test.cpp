@@ -24,92 +24,92 @@ struct Line {
 };
 
 struct HelpCase {
-  int Id;
+  Field Id;
   std::vector<Line> Lines;  // the first line, lines that tell similar texts apart, the last line
 };
 
 constexpr std::string_view kBackup = "     BEFORE EXPERIMENTING!";
 
 const HelpCase kCases[] = {
-    {1,
+    {Field::kSaveName,
      {{8, "   To change the name of this"},
       {10, "          SAVED GAME,"},
       {12, "     type in the new name."}}},
-    {2,
+    {Field::kCharName,
      {{8, "   To change the name of this"},
       {10, "           CHARACTER,"},
       {12, "     type in the new name."}}},
-    {3,
+    {Field::kStrength,
      {{8, "           To modify"},
       {9, "           STRENGTH,      "},
       {11, "    Strength normally ranges"},
       {12, "       from 3 through 22."},
       {19, kBackup}}},
-    {4,
+    {Field::kExtraStrength,
      {{8, "           To modify"},
       {9, "      ADDITIONAL STRENGTH,"},
       {17, "        0 through 100."}}},
-    {5,
+    {Field::kIntelligence,
      {{8, "           To modify"},
       {9, "         INTELLIGENCE,      "},
       {11, "  Intelligence normally ranges"},
       {12, "       from 3 through 19."},
       {19, kBackup}}},
-    {6,
+    {Field::kWisdom,
      {{8, "           To modify"},
       {9, "            WISDOM,      "},
       {11, "     Wisdom normally ranges"},
       {12, "       from 3 through 19."},
       {19, kBackup}}},
-    {7,
+    {Field::kDexterity,
      {{8, "           To modify"},
       {9, "           DEXTERITY,      "},
       {11, "   Dexterity normally ranges"},
       {12, "       from 3 through 19."},
       {19, kBackup}}},
-    {8,
+    {Field::kConstitution,
      {{8, "           To modify"},
       {9, "         CONSTITUTION,      "},
       {11, "  Constitution normally ranges"},
       {12, "       from 3 through 19."},
       {19, kBackup}}},
-    {9,
+    {Field::kCharisma,
      {{8, "           To modify"},
       {9, "           CHARISMA,      "},
       {11, "    Charisma normally ranges"},
       {12, "       from 3 through 19."},
       {19, kBackup}}},
-    {10,
+    {Field::kMaxHitPoints,
      {{7, "If current hit points are -10,"},
       {8, "the character is dead.  Maximum"},
       {23, "    should function normally."}}},
-    {14, {{8, "  Levels may range from 0-99,"}, {15, kBackup}}},
-    {16, {{8, "  Levels may range from 0-99,"}, {15, kBackup}}},
-    {18, {{8, "  Levels may range from 0-99,"}, {15, kBackup}}},
-    {15,
+    {Field::kLevel1, {{8, "  Levels may range from 0-99,"}, {15, kBackup}}},
+    {Field::kLevel2, {{8, "  Levels may range from 0-99,"}, {15, kBackup}}},
+    {Field::kLevel3, {{8, "  Levels may range from 0-99,"}, {15, kBackup}}},
+    {Field::kExperience1,
      {{8, "Type in a number in the range"},
       {12, " for experience in the first"},
       {14, "  class of this character."}}},
-    {17,
+    {Field::kExperience2,
      {{8, "Type in a number in the range"},
       {12, "for experience in the second"},
       {14, "  class of this character."}}},
-    {19,
+    {Field::kExperience3,
      {{8, "Type in a number in the range"},
       {12, " for experience in the third"},
       {14, "  class of this character."}}},
-    {21,
+    {Field::kEquipment,
      {{11, "    Hit the <ENTER> key to    "},
       {12, "          access the      "},
       {13, "       Equipment Window       "}}},
-    {22, {{8, "      Pick a new portrait.     "}, {19, "   the game program."}}},
+    {Field::kPortrait, {{8, "      Pick a new portrait.     "}, {19, "   the game program."}}},
 };
 
 TEST(HelpWindow, EveryTextStandsWhereItBelongsAndNothingElseIsWritten) {
   for (const HelpCase& c : kCases) {
-    SCOPED_TRACE(c.Id);
+    SCOPED_TRACE(Number(c.Id));
     Rig rig;
-    ShowHelp(rig.s.Con, FieldNumbered(c.Id));
+    ShowHelp(rig.s.Con, c.Id);
     const Console& con = rig.s.Con;
     const int first = c.Lines.front().Row;
     const int last = c.Lines.back().Row;
@@ -121,12 +121,12 @@ TEST(HelpWindow, EveryTextStandsWhereItBelongsAndNothingElseIsWritten) {
 }
 
 TEST(HelpWindow, FrameIsYellowOnlyForEquipmentAndTextIsBlackOnLightGrey) {
-  for (int id : {1, 10, 21, 22}) {
-    SCOPED_TRACE(id);
+  for (Field id : {Field::kSaveName, Field::kMaxHitPoints, Field::kEquipment, Field::kPortrait}) {
+    SCOPED_TRACE(Number(id));
     Rig rig;
-    ShowHelp(rig.s.Con, FieldNumbered(id));
+    ShowHelp(rig.s.Con, id);
     const Console& con = rig.s.Con;
-    const uint8_t frame = id == 21 ? kYellow : kRed;
+    const uint8_t frame = id == Field::kEquipment ? kYellow : kRed;
     for (auto [col, row] : {std::pair{45, 6}, {80, 24}, {45, 15}, {80, 15}}) {
       EXPECT_EQ(con.At(col, row).fg, frame);
       EXPECT_EQ(con.At(col, row).bg, kLightGrey);
@@ -145,7 +145,7 @@ TEST(HelpWindow, FrameIsYellowOnlyForEquipmentAndTextIsBlackOnLightGrey) {
 
 TEST(HelpWindow, ReturnsWithWholeScreenInNormalColours) {
   Rig rig;
-  ShowHelp(rig.s.Con, FieldNumbered(10));
+  ShowHelp(rig.s.Con, Field::kMaxHitPoints);
   rig.s.Con.GotoXY(1, 1);
   rig.s.Con.Write("X");
   EXPECT_EQ(rig.s.Con.At(1, 1), (Cell{'X', kLightGrey, kBlue, false}));
@@ -153,8 +153,8 @@ TEST(HelpWindow, ReturnsWithWholeScreenInNormalColours) {
 
 TEST(HelpWindow, ClearsWhatAnEarlierWindowLeft) {
   Rig rig;
-  ShowHelp(rig.s.Con, FieldNumbered(10));
-  ShowHelp(rig.s.Con, FieldNumbered(21));
+  ShowHelp(rig.s.Con, Field::kMaxHitPoints);
+  ShowHelp(rig.s.Con, Field::kEquipment);
   for (int row = 7; row <= 23; ++row) {
     if (row >= 11 && row <= 13) continue;
     EXPECT_EQ(AreaRow(rig.s.Con, row), std::string(32, ' ')) << "row " << row;

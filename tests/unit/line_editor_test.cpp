@@ -26,7 +26,7 @@ constexpr int kX = 10, kY = 4;
 struct LineRun {
   SnapshotTerminal term;
   Screen screen{term};
-  std::string result;
+  LineInput result;
 
   LineRun(int width, std::string_view init, std::string_view script, LineEnds ends = {}) {
     screen.Con.TextColor(2);  // colours the editor must not rely on
@@ -48,21 +48,21 @@ TEST(EditLine, TypingAndEnding) {
     LineEnds ends;
     const char* result;
     const char* shown;  // the field once the input has ended
-    KeyPress key;
+    KeyPress key;       // the key that ended the input
   };
   const Case cases[] = {
-      {"Enter at once", 5, "17", "<Enter>", {}, "", "17   ", {0, 80}},
-      {"typed text replaces init", 5, "17", "42<Enter>", {}, "42", "42   ", {0, 80}},
-      {"third character overwrites the second", 2, "17", "xyz<Enter>", {}, "xz", "xz", {0, 80}},
-      {"erased text gives init back", 5, "17", "4<BS><Enter>", {}, "", "17   ", {0, 80}},
-      {"Backspace with nothing typed", 5, "17", "<BS><BS>9<Enter>", {}, "9", "9    ", {0, 80}},
+      {"Enter at once", 5, "17", "<Enter>", {}, "", "17   ", {13, 0}},
+      {"typed text replaces init", 5, "17", "42<Enter>", {}, "42", "42   ", {13, 0}},
+      {"third character overwrites the second", 2, "17", "xyz<Enter>", {}, "xz", "xz", {13, 0}},
+      {"erased text gives init back", 5, "17", "4<BS><Enter>", {}, "", "17   ", {13, 0}},
+      {"Backspace with nothing typed", 5, "17", "<BS><BS>9<Enter>", {}, "9", "9    ", {13, 0}},
       {"only blanks are empty", 5, "17", "   <Down>", {}, "", "17   ", {0, 80}},
-      {"leading blanks stay", 6, "", "  a  <Enter>", {}, "  a", "  a   ", {0, 80}},
+      {"leading blanks stay", 6, "", "  a  <Enter>", {}, "  a", "  a   ", {13, 0}},
       {"Esc keeps the text", 5, "17", "12<Esc>", {}, "12", "12   ", {27, 0}},
       {"init longer than width", 3, "abcdef", "<Up>", {}, "", "abc", {0, 72}},
-      {"Tab and control codes ignored", 4, "", "<Tab><1><31>a<Enter>", {}, "a", "a   ", {0, 80}},
-      {"127 is taken", 4, "", "<127><Enter>", {}, "\x7f", "\x7f   ", {0, 80}},
-      {"128 and above ignored", 4, "", "<128><255>b<Enter>", {}, "b", "b   ", {0, 80}},
+      {"Tab and control codes ignored", 4, "", "<Tab><1><31>a<Enter>", {}, "a", "a   ", {13, 0}},
+      {"127 is taken", 4, "", "<127><Enter>", {}, "\x7f", "\x7f   ", {13, 0}},
+      {"128 and above ignored", 4, "", "<128><255>b<Enter>", {}, "b", "b   ", {13, 0}},
       {"other extended keys ignored", 4, "", "<Ins><Del><F1>c<PgDn>", {}, "c", "c   ", {0, 81}},
       {"Left ignored by default", 4, "", "<Left><Right>d<Home>", {}, "d", "d   ", {0, 71}},
       {"Left ends when allowed", 4, "", "e<Right><Left>", {true, false}, "e", "e   ", {0, 75}},
@@ -73,8 +73,11 @@ TEST(EditLine, TypingAndEnding) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     LineRun run(c.width, c.init, c.script, c.ends);
-    EXPECT_EQ(run.result, c.result);
+    EXPECT_EQ(run.result.Text, c.result);
     EXPECT_EQ(run.Field(c.width), c.shown);
+    EXPECT_EQ(run.result.Ending.LastKey, c.key.LastKey);
+    EXPECT_EQ(run.result.Ending.LastScan, c.key.LastScan);
+    // The last key read stays as read.
     EXPECT_EQ(run.screen.Key.LastKey, c.key.LastKey);
     EXPECT_EQ(run.screen.Key.LastScan, c.key.LastScan);
     EXPECT_EQ(run.term.KeysLeft(), 0u);
@@ -90,7 +93,7 @@ TEST(EditLine, CharactersAboveTheHighestAreIgnored) {
   SnapshotTerminal term;
   Screen screen{term};
   FeedKeys(term, "a<127>b~<Enter>");
-  EXPECT_EQ(EditLine(screen, kX, kY, 5, "xy", {}, 126), "ab~");
+  EXPECT_EQ(EditLine(screen, kX, kY, 5, "xy", {}, 126).Text, "ab~");
   EXPECT_EQ(screen.Con.Text(kY, kX, kX + 4), "ab~  ");
   EXPECT_EQ(term.shots.at(2).Text(kY, kX, kX + 4), "a    ") << "nothing shown for 127";
 }

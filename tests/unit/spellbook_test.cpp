@@ -70,11 +70,12 @@ TEST(SpellbookWindow, ShowsItsMessageAndClosesOnTheRightKey) {
     s.Con.TextColor(kYellow);
     s.Con.TextBackground(kLightGrey);
 
-    ASSERT_NO_THROW(SpellbookWindow(s));
+    KeyPress closing;
+    ASSERT_NO_THROW(closing = SpellbookWindow(s));
     EXPECT_EQ(rig.term.KeysLeft(), 0u);
     const KeyPress last = ParseKeys(c.Script).back();
-    EXPECT_EQ(s.Key.LastKey, last.LastKey);
-    EXPECT_EQ(s.Key.LastScan, last.LastScan);
+    EXPECT_EQ(closing.LastKey, last.LastKey);
+    EXPECT_EQ(closing.LastScan, last.LastScan);
     EXPECT_EQ(s.GrantAllMageSpells, c.GrantedAfter);
 
     const Console& con = s.Con;
