@@ -25,6 +25,7 @@ int RunMainCycle(Session& s) {
       DecodeCharacter(s);
     else
       CreateCharacter(s);
+    s.Term.SetEditing(true);
     ShowCharacterSheet(s);
     DrawBanner(s.Con);
     EditCharacter(s);
@@ -32,6 +33,7 @@ int RunMainCycle(Session& s) {
       EncodeCharacter(s);
       WriteSaveImage(s);
     }
+    s.Term.SetEditing(false);
   }
 
   s.Con.TextColor(7);
