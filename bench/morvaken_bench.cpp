@@ -607,7 +607,7 @@ void PrintPaste(const Paste& paste) {
   Heading("A 64 KiB paste into a name field (letter, Backspace pairs)");
   Line("paste: keys per second", Grouped(static_cast<uint64_t>(paste.ProgramKeysPerSecond)),
        Grouped(static_cast<uint64_t>(paste.EchoKeysPerSecond)) + " raw echo program",
-       "near the echo");
+       "no screen shown per key");
 }
 
 Options ParseOptions(int argc, char** argv) {

@@ -496,6 +496,31 @@ INSTANTIATE_TEST_SUITE_P(MenuKeys, LoneEscTest,
                            return std::string(case_info.param.name);
                          });
 
+// --- A paste ------------------------------------------------------------------------------------
+
+// Keys that arrive together are shown once after them, not once each. Every key of this paste
+// changes the field (a letter, then Backspace), so showing each would send at least one byte per
+// key; shown after the paste the field has its end, with only a few shows on the way.
+TEST_F(TerminalsTest, APasteIsShownAfterItsKeysNotAfterEachOne) {
+  auto p = Start();
+  ASSERT_NO_FATAL_FAILURE(OpenAndTypeName(*p, "Ab"));
+  p->WaitSettled();
+  const size_t before = p->RawOutput().size();
+  std::string paste;
+  for (int i = 0; i < 2000; ++i) paste += "x\x7f";
+  paste += "Done";
+  p->SendKeys(paste);
+  ASSERT_TRUE(p->WaitUntil([&] { return NameField(*p) == Padded("AbDone"); }))
+      << "field holds \"" << NameField(*p) << "\"";
+  p->WaitSettled();
+  const size_t sent = p->RawOutput().size() - before;
+  EXPECT_LT(sent, paste.size() / 2)
+      << "bytes to the terminal for a paste of " << paste.size() << " keys";
+  TypeText(*p, "!");
+  EXPECT_TRUE(p->WaitUntil([&] { return NameField(*p) == Padded("AbDone!"); }))
+      << "field holds \"" << NameField(*p) << "\"";
+}
+
 // --- The size notice: Esc or q leave the picker, no key leaves the sheet
 // --------------------------
 
