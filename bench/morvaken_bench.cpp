@@ -1,7 +1,7 @@
 // The MORVAKEN benchmark: drives the built program in a pseudo-terminal through a fixed session on
 // fixture saves and prints each figure beside the one it is measured against and its goal.
 //
-//   morvaken_bench [--reps N] [--wait-seconds S] [--keep]
+//   morvaken_bench [--reps N] [--wait-seconds S] [--keep] [--only-paste]
 //
 // Every run makes its saves afresh in a temporary directory (removed at the end unless --keep).
 #include <sys/stat.h>
@@ -53,6 +53,7 @@ struct Options {
   int Reps = 10;
   int WaitSeconds = 10;
   bool Keep = false;
+  bool OnlyPaste = false;
 };
 
 // The benchmark's own environment with the terminal type and the locale set over it.
@@ -409,6 +410,80 @@ std::vector<double> EchoLatency(int keys) {
   return latency;
 }
 
+// A large paste, in keys per second: sent in pieces the terminal's input can hold, each once the
+// program waits for a key again, timed from the first byte sent to the last byte of the screen
+// that shows the paste's end.
+constexpr size_t kPasteBytes = 64 * 1024;
+constexpr size_t kPastePiece = 4096;
+
+// Asleep in a read or a poll of the keyboard: everything sent so far has been taken.
+bool WaitingForKeys(pid_t pid) {
+  std::ifstream state("/proc/" + std::to_string(pid) + "/syscall");
+  std::string number, fd;
+  if (!(state >> number >> fd)) return false;
+  // x86-64 and arm64 numbers of read, poll and ppoll.
+  return number == "0" || number == "7" || number == "271" || number == "63" || number == "73";
+}
+
+double PasteKeysPerSecond(PtyProgram& run, const std::string& paste,
+                          const std::function<bool()>& shown) {
+  const Clock::time_point from = Clock::now();
+  for (size_t at = 0; at < paste.size(); at += kPastePiece) {
+    Send(run, std::string_view(paste).substr(at, kPastePiece));
+    Expect(WaitUntil(
+               run, [&] { return WaitingForKeys(run.Pid()); }, Millis(600000)),
+           "the paste was not taken");
+    run.WaitSettled(0, 1);
+  }
+  Clock::time_point last{};
+  Expect(WaitUntil(run, shown, kKeyLimit, &last), "the paste's end was not shown");
+  return static_cast<double>(paste.size()) / std::max(Ms(last - from) / 1000.0, 1e-9);
+}
+
+struct Paste {
+  double ProgramKeysPerSecond = 0, EchoKeysPerSecond = 0;
+};
+
+// Into the saved-game name field: pairs of a letter and Backspace, so that every key changes the
+// field, then "Done".
+Paste MeasurePaste(const Fixtures& f) {
+  Paste out;
+  std::string paste;
+  while (paste.size() + 2 + 4 <= kPasteBytes) paste += "x\x7f";
+  paste += "Done";
+  {
+    PtyProgram run(ProgramIn(f.Small));
+    Expect(WaitUntil(
+               run, [&] { return PickerShown(run); }, kKeyLimit),
+           "no picker");
+    Send(run, KeyBytes::Enter);
+    Expect(WaitUntil(
+               run, [&] { return SheetShown(run); }, kKeyLimit),
+           "Enter did not open the sheet");
+    Settle(run, kQuiet, kKeyLimit);
+    out.ProgramKeysPerSecond = PasteKeysPerSecond(run, paste, [&] {
+      return run.RowText(2).find("Done               ") != std::string::npos;
+    });
+    Send(run, KeyBytes::Esc);
+    Settle(run, kQuiet, kKeyLimit);
+    Send(run, "q");
+    Settle(run, kQuiet, kKeyLimit);
+    Send(run, KeyBytes::Esc);
+    Expect(WaitExit(run, kKeyLimit).has_value(), "the program did not end after the paste");
+  }
+  Launch echo;
+  echo.path = BENCH_RAW_ECHO;
+  echo.env = Environment();
+  PtyProgram run(echo);
+  Settle(run, Millis(100), kKeyLimit);
+  const std::string text(paste.size(), 'x');
+  out.EchoKeysPerSecond =
+      PasteKeysPerSecond(run, text, [&] { return run.RawOutput().size() >= text.size(); });
+  Send(run, "\x04");
+  WaitExit(run, kKeyLimit);
+  return out;
+}
+
 // Load (Enter on a party member) and store (S in the exit menu) timed from the key to the settled
 // screen, untraced, on one save directory.
 struct LoadStore {
@@ -528,6 +603,13 @@ std::string Calls(const Tally& t, const std::string& order) {
   return std::to_string(t.Total) + ": " + order;
 }
 
+void PrintPaste(const Paste& paste) {
+  Heading("A 64 KiB paste into a name field (letter, Backspace pairs)");
+  Line("paste: keys per second", Grouped(static_cast<uint64_t>(paste.ProgramKeysPerSecond)),
+       Grouped(static_cast<uint64_t>(paste.EchoKeysPerSecond)) + " raw echo program",
+       "no screen shown per key");
+}
+
 Options ParseOptions(int argc, char** argv) {
   Options options;
   for (int i = 1; i < argc; ++i) {
@@ -538,8 +620,11 @@ Options ParseOptions(int argc, char** argv) {
       options.WaitSeconds = std::max(1, std::atoi(argv[++i]));
     } else if (arg == "--keep") {
       options.Keep = true;
+    } else if (arg == "--only-paste") {
+      options.OnlyPaste = true;
     } else {
-      throw std::runtime_error("usage: morvaken_bench [--reps N] [--wait-seconds S] [--keep]");
+      throw std::runtime_error(
+          "usage: morvaken_bench [--reps N] [--wait-seconds S] [--keep] [--only-paste]");
     }
   }
   return options;
@@ -552,12 +637,18 @@ int main(int argc, char** argv) {
     const Options options = ParseOptions(argc, argv);
     const KeyBytes keys = LoadKeys(kTerm);
     const Fixtures f = MakeFixtures();
+    if (options.OnlyPaste) {
+      PrintPaste(MeasurePaste(f));
+      if (!options.Keep) fs::remove_all(f.Root);
+      return 0;
+    }
     std::fprintf(stderr, "bench: saves in %s; running (about %d s)...\n", f.Root.c_str(),
                  options.WaitSeconds + 20);
 
     const Startup startup = MeasureStartup(f, options.Reps);
     const Session session = RunSession(f, keys, options.WaitSeconds);
     const std::vector<double> echo = EchoLatency(20);
+    const Paste paste = MeasurePaste(f);
     const LoadStore small = TimeLoadStore(f.Small, f.SaveName, options.Reps);
     const LoadStore large = TimeLoadStore(f.Large, f.SaveName, options.Reps);
     const bool have_strace = std::system("command -v strace >/dev/null 2>&1") == 0;
@@ -626,6 +717,8 @@ int main(int argc, char** argv) {
            Fixed(Median(kc.LatencyMs) / std::max(Median(echo), 1e-6), 1) + " x the echo",
            kc.Label.find("Esc") != std::string::npos ? "the escape delay" : "near the echo");
     }
+
+    PrintPaste(paste);
 
     Heading("Start-up, waiting, memory");
     Line("start-up to the first whole picker", Fixed(Median(startup.ProgramMs), 2) + " ms",

@@ -1,4 +1,5 @@
-// Writes the fuzzers' seed corpus: make_seeds DIR writes DIR/codec/* and DIR/program/*.
+// Writes the fuzzers' seed corpus: make_seeds DIR writes DIR/codec/*, DIR/program/* and
+// DIR/keys/*.
 // The committed corpus under fuzz/corpus is this program's output; run it again after changing it.
 #include <cstdint>
 #include <cstdio>
@@ -110,6 +111,14 @@ int main(int argc, char** argv) {
   odd[At(5, 2)] = 1;  // in use, without a printable name
   odd[At(5, 3)] = 7;
 
+  // Keys as a terminal sends them (keys_fuzz.cpp has the FE escapes).
+  const auto keys = [](std::string_view text) { return Bytes(text.begin(), text.end()); };
+  WriteFile(dir + "/keys/typing", keys("Abc de\r\x7f\t"));
+  WriteFile(dir + "/keys/utf8", keys("\xc3\xa9\xe2\x8c\x82\xe2\x99\xaa\xff\xc3"
+                                     "a"));
+  WriteFile(dir + "/keys/escapes", keys("\x1bs\x1b\x1b\x1b[15;2~\x1bOPx\x1b\xfe\xff"
+                                        "a"));
+  WriteFile(dir + "/keys/curses-codes", keys("\xfe\x02\xfe\x03\xfe\x9a\xfe\xfd\x1b\xfe\xfc"));
   WriteFile(dir + "/codec/zeros", Codec(0, Bytes(kHead, 0)));
   WriteFile(dir + "/codec/fighter", Codec(0, party));
   WriteFile(dir + "/codec/spellbook-granted", Codec(0x80 | 1, party));

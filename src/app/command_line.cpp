@@ -1,8 +1,20 @@
 #include "app/command_line.h"
 
+#include "base/printable.h"
 #include "base/version.h"
 
 namespace morvaken {
+namespace {
+
+// An argument in quotes, its control characters shown rather than sent to the terminal.
+std::string Quoted(const std::string& arg) {
+  std::string out(1, '\'');
+  out += Printable(arg);
+  out += '\'';
+  return out;
+}
+
+}  // namespace
 
 CommandLine ParseCommandLine(const std::vector<std::string>& args,
                              const std::function<bool(const std::string&)>& is_directory) {
@@ -24,11 +36,11 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args,
       line.What = CommandLine::Action::kVersion;
       return line;
     } else if (!options_done && arg.size() > 1 && arg[0] == '-') {
-      return refuse("unknown option '" + arg + "'");
+      return refuse("unknown option " + Quoted(arg));
     } else if (have_dir) {
-      return refuse("one directory only: '" + arg + "' is a second one");
+      return refuse("one directory only: " + Quoted(arg) + " is a second one");
     } else {
-      if (!is_directory(arg)) return refuse("'" + arg + "' is not a directory");
+      if (!is_directory(arg)) return refuse(Quoted(arg) + " is not a directory");
       line.SaveDir = arg;
       have_dir = true;
     }

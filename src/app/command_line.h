@@ -11,7 +11,8 @@ struct CommandLine {
   enum class Action { kRun, kHelp, kVersion, kRefuse };
   Action What = Action::kRun;
   std::string SaveDir = ".";  // for kRun
-  std::string Message;        // for kRefuse: one line for standard error, without the newline
+  std::string Message;        // for kRefuse: one line for standard error, without the newline;
+                              // the arguments in it are Printable
 };
 
 // `args` without the program's name; `is_directory` tells whether a path names a directory.

@@ -2,13 +2,34 @@
 #include <cstdio>
 #include <exception>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/command_line.h"
 #include "app/main_cycle.h"
+#include "base/printable.h"
 #include "base/program_end.h"
 #include "platform/platform.h"
 #include "session/session.h"
+
+namespace {
+
+// Lines for standard error, each ended by a newline, with whatever came from outside (a file
+// name) Printable.
+std::string PrintableLines(const std::string& text) {
+  std::string out;
+  size_t at = 0;
+  while (at < text.size()) {
+    const size_t end = text.find('\n', at);
+    const size_t stop = end == std::string::npos ? text.size() : end;
+    out += morvaken::Printable(std::string_view(text).substr(at, stop - at));
+    if (end != std::string::npos) out += '\n';
+    at = stop + 1;
+  }
+  return out;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   using namespace morvaken;
@@ -48,7 +69,8 @@ int main(int argc, char** argv) {
     passed_over = PassedOverLines(session);
     terminal->Leave();
   } catch (const std::exception& e) {
-    std::fprintf(stderr, "morvaken: %s\n", e.what());
+    // The message may quote what came from outside (TERM, a file name).
+    std::fprintf(stderr, "morvaken: %s\n", Printable(e.what()).c_str());
     return 1;
   } catch (...) {
     std::fputs("morvaken: unexpected error\n", stderr);
@@ -58,7 +80,7 @@ int main(int argc, char** argv) {
   // error.
   std::fputs(end.Words.c_str(), stdout);
   std::fflush(stdout);
-  std::fputs(end.Detail.c_str(), stderr);
-  std::fputs(passed_over.c_str(), stderr);
+  std::fputs(PrintableLines(end.Detail).c_str(), stderr);
+  std::fputs(PrintableLines(passed_over).c_str(), stderr);
   return exit_code;
 }

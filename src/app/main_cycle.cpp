@@ -26,6 +26,7 @@ int RunMainCycle(Session& s) {
       DecodeCharacter(s);
     else
       CreateCharacter(s);
+    s.Term.SetEditing(true);
     ShowCharacterSheet(s);
     DrawBanner(s.Con);
     EditCharacter(s);
@@ -33,6 +34,7 @@ int RunMainCycle(Session& s) {
       EncodeCharacter(s);
       WriteSaveImage(s);
     }
+    s.Term.SetEditing(false);
   }
 
   SetRole(s.Con, Role::kPlain);

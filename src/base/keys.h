@@ -36,6 +36,7 @@ constexpr int AltScanCode(char32_t ch) {
 struct KeyPress {
   uint8_t LastKey = 0;   // the character of the last key; 0 for an extended key
   uint8_t LastScan = 0;  // the extended code after a 0; 0 after an ordinary key
+  bool operator==(const KeyPress&) const = default;
 };
 
 }  // namespace morvaken

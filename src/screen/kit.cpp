@@ -12,7 +12,9 @@ void SetCursorShape(Screen& screen, int shape) {
 }
 
 void ReadKeyPress(Screen& screen) {
-  screen.Term.Show(screen.Con);
+  // Keys already waiting (a paste) are taken first and the screen is shown once after them:
+  // showing it after each would take the terminal longer than the typing.
+  if (!screen.Term.KeyWaiting()) screen.Term.Show(screen.Con);
   screen.Key = screen.Term.ReadKey();
 }
 

@@ -32,6 +32,14 @@ class ScriptedTerminal : public Terminal {
   KeyPress ReadKey() override;
   void SetCursorType(uint16_t shape) override;
   bool Monochrome() const override { return monochrome_; }
+  void SetEditing(bool editing) override { editing_ = editing; }
+  // Only when asked to (ReportKeysWaiting): a script queues all its keys at once, which on a real
+  // terminal would be one paste, while most tests stand for keys typed one at a time, each shown.
+  bool KeyWaiting() override { return report_waiting_ && !pending_.empty(); }
+
+  // From now on KeyWaiting tells whether keys are left, as for a paste.
+  void ReportKeysWaiting(bool report) { report_waiting_ = report; }
+  bool Editing() const { return editing_; }
 
   void SetMonochrome(bool mono) { monochrome_ = mono; }
   uint16_t CursorType() const { return cursor_type_; }
@@ -41,6 +49,8 @@ class ScriptedTerminal : public Terminal {
  private:
   std::deque<KeyPress> pending_;
   bool monochrome_ = false;
+  bool editing_ = false;
+  bool report_waiting_ = false;
   uint16_t cursor_type_ = 0x0607;
   std::vector<uint16_t> cursor_types_;
   int shows_ = 0;

@@ -32,6 +32,10 @@ TEST(CommandLine, PrintsAndEndsWithoutTheFullScreenOrTouchingAFile) {
       {"two directories", {"DIR", "DIR"}, 2, "morvaken: one directory only:"},
       {"not a directory", {"DIR/EOBDATA0.SAV"}, 2, "morvaken: '"},
       {"missing directory", {"DIR/nowhere"}, 2, "morvaken: '"},
+      // What comes from outside is shown, not sent: no escape sequence, no second line.
+      {"option with escapes", {"-\x1b[2J"}, 2, "morvaken: unknown option '-^[[2J'"},
+      {"directory with escapes", {"DIR/\x1b]0;x\a"}, 2, "morvaken: '"},
+      {"directory with a line feed", {"DIR/a\nb"}, 2, "morvaken: '"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

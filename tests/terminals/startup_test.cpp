@@ -247,14 +247,16 @@ TEST_P(UnusableTerminalTest, IsRefusedBeforeAnythingIsDrawn) {
   EXPECT_EQ(fixture::ReadFileBytes(fixture::SavePath(dir_.Path(), 0)), original_);
 }
 
-INSTANTIATE_TEST_SUITE_P(Terms, UnusableTerminalTest,
-                         testing::Values(UnusableCase{"Dumb", "dumb", "\"dumb\""},
-                                         UnusableCase{"WithoutCup", "nocup", "\"nocup\""},
-                                         UnusableCase{"Unknown", "no-such-terminal",
-                                                      "\"no-such-terminal\""}),
-                         [](const testing::TestParamInfo<UnusableCase>& case_info) {
-                           return std::string(case_info.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Terms, UnusableTerminalTest,
+    testing::Values(UnusableCase{"Dumb", "dumb", "\"dumb\""},
+                    UnusableCase{"WithoutCup", "nocup", "\"nocup\""},
+                    UnusableCase{"Unknown", "no-such-terminal", "\"no-such-terminal\""},
+                    // Shown, not sent: it would retitle the window.
+                    UnusableCase{"CraftedToSendEscapes", "\x1b]0;x\a", "\"^[]0;x^G\""}),
+    [](const testing::TestParamInfo<UnusableCase>& case_info) {
+      return std::string(case_info.param.name);
+    });
 
 }  // namespace
 }  // namespace morvaken::e2e

@@ -496,7 +496,33 @@ INSTANTIATE_TEST_SUITE_P(MenuKeys, LoneEscTest,
                            return std::string(case_info.param.name);
                          });
 
-// --- The size notice: Esc or q leaves -----------------------------------------------------------
+// --- A paste ------------------------------------------------------------------------------------
+
+// Keys that arrive together are shown once after them, not once each. Every key of this paste
+// changes the field (a letter, then Backspace), so showing each would send at least one byte per
+// key; shown after the paste the field has its end, with only a few shows on the way.
+TEST_F(TerminalsTest, APasteIsShownAfterItsKeysNotAfterEachOne) {
+  auto p = Start();
+  ASSERT_NO_FATAL_FAILURE(OpenAndTypeName(*p, "Ab"));
+  p->WaitSettled();
+  const size_t before = p->RawOutput().size();
+  std::string paste;
+  for (int i = 0; i < 2000; ++i) paste += "x\x7f";
+  paste += "Done";
+  p->SendKeys(paste);
+  ASSERT_TRUE(p->WaitUntil([&] { return NameField(*p) == Padded("AbDone"); }))
+      << "field holds \"" << NameField(*p) << "\"";
+  p->WaitSettled();
+  const size_t sent = p->RawOutput().size() - before;
+  EXPECT_LT(sent, paste.size() / 2)
+      << "bytes to the terminal for a paste of " << paste.size() << " keys";
+  TypeText(*p, "!");
+  EXPECT_TRUE(p->WaitUntil([&] { return NameField(*p) == Padded("AbDone!"); }))
+      << "field holds \"" << NameField(*p) << "\"";
+}
+
+// --- The size notice: Esc or q leave the picker, no key leaves the sheet
+// --------------------------
 
 struct NoticeExitCase {
   const char* name;
@@ -507,32 +533,61 @@ void PrintTo(const NoticeExitCase& c, std::ostream* os) {
   *os << c.name;
 }
 
-class LeavingFromTheNoticeTest : public TerminalsTest,
-                                 public testing::WithParamInterface<NoticeExitCase> {};
+class NoticeWhileEditingTest : public TerminalsTest,
+                               public testing::WithParamInterface<NoticeExitCase> {};
 
-// Typed text is not stored: leaving from the notice is leaving without saving.
-TEST_P(LeavingFromTheNoticeTest, WhileEditingEndsWithZeroAndWritesNothing) {
+void SendNoticeKey(PtyProgram& p, const std::string& key) {
+  if (key == "\x1b")
+    p.SendKey(Key::kEsc);
+  else
+    TypeText(p, key);
+}
+
+// A letter typed while the terminal is too small must not end the program with the edits unsaved:
+// with a character open the notice takes no key, and the keys typed meanwhile are dropped. Back
+// in the picker, the notice's Esc or q leave again.
+TEST_P(NoticeWhileEditingTest, TakesNoKeyAndTheEditingGoesOn) {
   auto p = Start();
-  OpenFirstCharacter(*p);
-  TypeText(*p, "Lost");
-  ASSERT_TRUE(p->WaitUntil([&] { return NameField(*p) == Padded("Lost"); })) << p->ScreenText();
+  ASSERT_NO_FATAL_FAILURE(OpenAndTypeName(*p, "Lost"));
+  p->Resize(80, 24);
+  ASSERT_TRUE(p->WaitUntil([&] {
+    return ScreenAsOneLine(*p) ==
+           "MORVAKEN needs 80x25; this terminal is 80x24. Make it larger to go on editing.";
+  })) << p->ScreenText();
+  p->WaitSettled();
+  SendNoticeKey(*p, GetParam().key);
+  TypeText(*p, "uest");
+  p->WaitSettled(300);
+  ASSERT_TRUE(p->Running()) << "a key ended the program from the notice";
+  p->Resize(80, 25);
+  ASSERT_TRUE(p->WaitForText(kSheetTitle)) << p->ScreenText();
+  p->WaitSettled();
+  EXPECT_EQ(NameField(*p), Padded("Lost")) << "keys typed under the notice reached the sheet";
+
+  TypeText(*p, "y");
+  ASSERT_TRUE(p->WaitUntil([&] { return NameField(*p) == Padded("Losty"); })) << p->ScreenText();
+  p->SendKey(Key::kEnter);
+  p->SendKey(Key::kEsc);
+  ASSERT_TRUE(p->WaitForText(kExitMenuSave)) << p->ScreenText();
+  p->SendKeys("s");
+  WaitForPicker(*p);
+  const fixture::Bytes saved = SaveBytes();
+  ASSERT_EQ(saved.size(), original_.size());
+  EXPECT_EQ(std::string(saved.begin(), saved.begin() + 19), "Losty" + std::string(14, '\0'));
+
   p->Resize(80, 24);
   ASSERT_TRUE(p->WaitUntil([&] {
     return ScreenAsOneLine(*p) ==
            "MORVAKEN needs 80x25; this terminal is 80x24. Make it larger, or press Esc to leave.";
   })) << p->ScreenText();
   p->WaitSettled();
-  if (GetParam().key == "\x1b")
-    p->SendKey(Key::kEsc);
-  else
-    p->SendKeys(GetParam().key);
+  SendNoticeKey(*p, GetParam().key);
   ExpectEndsWithZero(*p);
   ExpectTerminalGivenBack(*p);
-  EXPECT_EQ(SaveBytes(), original_) << "the save file changed";
   EXPECT_EQ(p->FindRow("Runtime error"), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Keys, LeavingFromTheNoticeTest,
+INSTANTIATE_TEST_SUITE_P(Keys, NoticeWhileEditingTest,
                          testing::Values(NoticeExitCase{"Esc", "\x1b"}, NoticeExitCase{"q", "q"},
                                          NoticeExitCase{"Q", "Q"}),
                          [](const testing::TestParamInfo<NoticeExitCase>& case_info) {
@@ -591,7 +646,11 @@ TEST_P(EscDelayTest, DecidesWhetherAKeyAfterAPauseBelongsToTheEsc) {
 
 INSTANTIATE_TEST_SUITE_P(Delays, EscDelayTest,
                          testing::Values(EscDelayCase{"Unset", nullptr, true},
-                                         EscDelayCase{"TwoSeconds", "2000", false}),
+                                         EscDelayCase{"TwoSeconds", "2000", false},
+                                         // No number of milliseconds: the program's own delay,
+                                         // not ncurses' full second.
+                                         EscDelayCase{"NotANumber", "abc", true},
+                                         EscDelayCase{"Negative", "-300", true}),
                          [](const testing::TestParamInfo<EscDelayCase>& case_info) {
                            return std::string(case_info.param.name);
                          });

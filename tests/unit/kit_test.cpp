@@ -189,6 +189,23 @@ TEST(ReadKeyPress, ShowsTheScreenThenReadsOneKeyOrAnExtendedPair) {
   EXPECT_EQ(term.KeysLeft(), 0u);
 }
 
+// A paste: while more keys wait, none of them is shown; the screen is shown once, when the reads
+// have caught up with the keys.
+TEST(ReadKeyPress, KeysAlreadyWaitingAreReadWithoutShowingTheScreen) {
+  ScriptedTerminal term;
+  term.ReportKeysWaiting(true);
+  const std::string paste(1000, 'x');
+  term.Type(paste);
+  Screen screen(term);
+  for (size_t i = 0; i < paste.size(); ++i) {
+    ReadKeyPress(screen);
+    EXPECT_EQ(screen.Key, (KeyPress{'x', 0}));
+  }
+  EXPECT_EQ(term.ShowCount(), 0);
+  EXPECT_THROW(ReadKeyPress(screen), ScriptExhausted);
+  EXPECT_EQ(term.ShowCount(), 1) << "not shown before waiting for the next key";
+}
+
 TEST(ShowMovePrompt, WritesTheBottomRowPromptAndLeavesYellowOnBlack) {
   Console con;
   con.TextBackground(1);

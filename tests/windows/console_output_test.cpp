@@ -1,5 +1,5 @@
 // What the terminal writes into the console screen buffer: the cells as CHAR_INFO, only the runs
-// that changed, and the size notice.
+// that changed.
 #include <gtest/gtest.h>
 
 #include <ostream>
@@ -108,41 +108,6 @@ TEST(ChangedRuns, CursorMovesAreNotCellChanges) {
   after.GotoXY(40, 12);
   EXPECT_TRUE(ChangedRuns(&before, after).empty());
 }
-
-std::wstring Wide(const std::string& text) {
-  return std::wstring(text.begin(), text.end());
-}
-
-const std::string kNotice60x20 =
-    "MORVAKEN needs 80x25; this terminal is 60x20. Make it larger, or press Esc to leave.";
-
-struct NoticeCase {
-  const char* name;
-  int width, height;
-  std::vector<std::wstring> lines;
-};
-void PrintTo(const NoticeCase& c, std::ostream* os) {
-  *os << c.name;
-}
-
-class NoticeLinesTest : public testing::TestWithParam<NoticeCase> {};
-
-TEST_P(NoticeLinesTest, WrapAtTheWidthAndStopAtTheHeight) {
-  EXPECT_EQ(NoticeLines(GetParam().width, GetParam().height), GetParam().lines);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Sizes, NoticeLinesTest,
-    testing::Values(
-        NoticeCase{"WideEnoughForOneLine",
-                   100,
-                   20,
-                   {Wide("MORVAKEN needs 80x25; this terminal is 100x20. Make it larger, or press "
-                         "Esc to leave.")}},
-        NoticeCase{
-            "TwoLines", 60, 20, {Wide(kNotice60x20.substr(0, 60)), Wide(kNotice60x20.substr(60))}},
-        NoticeCase{"CutAtTheBottom", 10, 2, {Wide("MORVAKEN n"), Wide("eeds 80x25")}}),
-    CaseName<NoticeCase>);
 
 }  // namespace
 }  // namespace morvaken::win_console

@@ -2,6 +2,7 @@
 // Windows and Wine send.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <ostream>
 #include <string>
 
@@ -9,7 +10,13 @@
 #include "case_name.h"
 #include "platform/windows/console_terminal.h"
 
-namespace morvaken::win_console {
+namespace morvaken {
+
+void PrintTo(const KeyPress& key, std::ostream* os) {
+  *os << "{" << int{key.LastKey} << ", " << int{key.LastScan} << "}";
+}
+
+namespace win_console {
 namespace {
 
 constexpr DWORD kAltGr = RIGHT_ALT_PRESSED | LEFT_CTRL_PRESSED;
@@ -24,14 +31,18 @@ KEY_EVENT_RECORD Key(WORD vk, wchar_t ch = 0, DWORD state = 0, bool down = true)
   return key;
 }
 
-constexpr int Ext(int code) {
-  return kExtended + code;
+constexpr KeyPress Chr(int code) {
+  return KeyPress{static_cast<uint8_t>(code), 0};
+}
+
+constexpr KeyPress Ext(int code) {
+  return KeyPress{0, static_cast<uint8_t>(code)};
 }
 
 struct KeyCase {
   const char* name;
   KEY_EVENT_RECORD key;
-  int code;  // -1: the program does not get it
+  std::optional<KeyPress> key_press;  // nothing: the program does not get it
 };
 void PrintTo(const KeyCase& c, std::ostream* os) {
   *os << c.name;
@@ -40,7 +51,7 @@ void PrintTo(const KeyCase& c, std::ostream* os) {
 class TranslateKeyTest : public testing::TestWithParam<KeyCase> {};
 
 TEST_P(TranslateKeyTest, GivesTheProgramsCode) {
-  EXPECT_EQ(TranslateKey(GetParam().key), GetParam().code);
+  EXPECT_EQ(TranslateKey(GetParam().key), GetParam().key_press);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -57,34 +68,35 @@ INSTANTIATE_TEST_SUITE_P(
                     KeyCase{"Insert", Key(VK_INSERT), Ext(keys::kInsert)},
                     KeyCase{"Delete", Key(VK_DELETE), Ext(keys::kDelete)},
                     KeyCase{"ShiftDown", Key(VK_DOWN, 0, SHIFT_PRESSED), Ext(keys::kDown)},
-                    KeyCase{"CtrlLeft", Key(VK_LEFT, 0, LEFT_CTRL_PRESSED), -1},
-                    KeyCase{"AltUp", Key(VK_UP, 0, LEFT_ALT_PRESSED), -1}),
+                    KeyCase{"CtrlLeft", Key(VK_LEFT, 0, LEFT_CTRL_PRESSED), std::nullopt},
+                    KeyCase{"AltUp", Key(VK_UP, 0, LEFT_ALT_PRESSED), std::nullopt}),
     CaseName<KeyCase>);
 
-INSTANTIATE_TEST_SUITE_P(FunctionKeys, TranslateKeyTest,
-                         testing::Values(KeyCase{"F1", Key(VK_F1), Ext(keys::kF1)},
-                                         KeyCase{"F5", Key(VK_F5), Ext(63)},
-                                         KeyCase{"F10", Key(VK_F10), Ext(keys::kF10)},
-                                         KeyCase{"F11", Key(VK_F11), Ext(keys::kF11)},
-                                         KeyCase{"F12", Key(VK_F12), Ext(keys::kF12)},
-                                         KeyCase{"ShiftF1", Key(VK_F1, 0, SHIFT_PRESSED), -1},
-                                         KeyCase{"AltF4", Key(VK_F4, 0, LEFT_ALT_PRESSED), -1}),
-                         CaseName<KeyCase>);
+INSTANTIATE_TEST_SUITE_P(
+    FunctionKeys, TranslateKeyTest,
+    testing::Values(KeyCase{"F1", Key(VK_F1), Ext(keys::kF1)}, KeyCase{"F5", Key(VK_F5), Ext(63)},
+                    KeyCase{"F10", Key(VK_F10), Ext(keys::kF10)},
+                    KeyCase{"F11", Key(VK_F11), Ext(keys::kF11)},
+                    KeyCase{"F12", Key(VK_F12), Ext(keys::kF12)},
+                    KeyCase{"ShiftF1", Key(VK_F1, 0, SHIFT_PRESSED), std::nullopt},
+                    KeyCase{"AltF4", Key(VK_F4, 0, LEFT_ALT_PRESSED), std::nullopt}),
+    CaseName<KeyCase>);
 
 INSTANTIATE_TEST_SUITE_P(
     EditingKeys, TranslateKeyTest,
-    testing::Values(
-        KeyCase{"Enter", Key(VK_RETURN, L'\r'), keys::kEnter},
-        KeyCase{"KeypadEnter", Key(VK_RETURN, L'\r', ENHANCED_KEY), keys::kEnter},
-        KeyCase{"CtrlEnterLineFeed", Key(VK_RETURN, L'\n', LEFT_CTRL_PRESSED), keys::kEnter},
-        // Wine sends Esc with no character.
-        KeyCase{"EscWithoutCharacter", Key(VK_ESCAPE), keys::kEsc},
-        KeyCase{"EscWithCharacter", Key(VK_ESCAPE, 27), keys::kEsc},
-        KeyCase{"Backspace", Key(VK_BACK, 8), keys::kBackspace},
-        KeyCase{"CtrlBackspaceDelChar", Key(VK_BACK, 127, LEFT_CTRL_PRESSED), keys::kBackspace},
-        KeyCase{"BackspaceWithoutCharacter", Key(VK_BACK), keys::kBackspace},
-        KeyCase{"Tab", Key(VK_TAB, L'\t'), keys::kTab},
-        KeyCase{"ShiftTab", Key(VK_TAB, L'\t', SHIFT_PRESSED), Ext(keys::kShiftTab)}),
+    testing::Values(KeyCase{"Enter", Key(VK_RETURN, L'\r'), Chr(keys::kEnter)},
+                    KeyCase{"KeypadEnter", Key(VK_RETURN, L'\r', ENHANCED_KEY), Chr(keys::kEnter)},
+                    KeyCase{"CtrlEnterLineFeed", Key(VK_RETURN, L'\n', LEFT_CTRL_PRESSED),
+                            Chr(keys::kEnter)},
+                    // Wine sends Esc with no character.
+                    KeyCase{"EscWithoutCharacter", Key(VK_ESCAPE), Chr(keys::kEsc)},
+                    KeyCase{"EscWithCharacter", Key(VK_ESCAPE, 27), Chr(keys::kEsc)},
+                    KeyCase{"Backspace", Key(VK_BACK, 8), Chr(keys::kBackspace)},
+                    KeyCase{"CtrlBackspaceDelChar", Key(VK_BACK, 127, LEFT_CTRL_PRESSED),
+                            Chr(keys::kBackspace)},
+                    KeyCase{"BackspaceWithoutCharacter", Key(VK_BACK), Chr(keys::kBackspace)},
+                    KeyCase{"Tab", Key(VK_TAB, L'\t'), Chr(keys::kTab)},
+                    KeyCase{"ShiftTab", Key(VK_TAB, L'\t', SHIFT_PRESSED), Ext(keys::kShiftTab)}),
     CaseName<KeyCase>);
 
 INSTANTIATE_TEST_SUITE_P(
@@ -104,34 +116,35 @@ INSTANTIATE_TEST_SUITE_P(
         KeyCase{"Alt1", Key('1', L'1', LEFT_ALT_PRESSED), Ext(keys::kAlt1)},
         KeyCase{"Alt9", Key('9', L'9', LEFT_ALT_PRESSED), Ext(128)},
         KeyCase{"Alt0", Key('0', L'0', LEFT_ALT_PRESSED), Ext(keys::kAlt0)},
-        KeyCase{"AltComma", Key(VK_OEM_COMMA, L',', LEFT_ALT_PRESSED), -1},
-        KeyCase{"AltAlone", Key(VK_MENU, 0, LEFT_ALT_PRESSED), -1},
+        KeyCase{"AltComma", Key(VK_OEM_COMMA, L',', LEFT_ALT_PRESSED), std::nullopt},
+        KeyCase{"AltAlone", Key(VK_MENU, 0, LEFT_ALT_PRESSED), std::nullopt},
         // AltGr types its character.
-        KeyCase{"AltGrQAt", Key('Q', L'@', kAltGr), '@'},
-        KeyCase{"AltGr7Brace", Key('7', L'{', kAltGr), '{'},
-        KeyCase{"AltGrEEuro", Key('E', L'\u20AC', kAltGr), -1},
+        KeyCase{"AltGrQAt", Key('Q', L'@', kAltGr), Chr('@')},
+        KeyCase{"AltGr7Brace", Key('7', L'{', kAltGr), Chr('{')},
+        KeyCase{"AltGrEEuro", Key('E', L'\u20AC', kAltGr), std::nullopt},
         // Alt with keypad digits composes a character, delivered as Alt goes up.
-        KeyCase{"AltKeypadComposed", Key(VK_MENU, L'\u00E9', 0, false), 130},
-        KeyCase{"AltReleased", Key(VK_MENU, 0, 0, false), -1}),
+        KeyCase{"AltKeypadComposed", Key(VK_MENU, L'\u00E9', 0, false), Chr(130)},
+        KeyCase{"AltReleased", Key(VK_MENU, 0, 0, false), std::nullopt}),
     CaseName<KeyCase>);
 
 INSTANTIATE_TEST_SUITE_P(
     Characters, TranslateKeyTest,
-    testing::Values(KeyCase{"LowerA", Key('A', L'a'), 'a'},
-                    KeyCase{"UpperA", Key('A', L'A', SHIFT_PRESSED), 'A'},
-                    KeyCase{"Blank", Key(VK_SPACE, L' '), ' '},
-                    KeyCase{"Tilde", Key(VK_OEM_3, L'~', SHIFT_PRESSED), '~'},
-                    KeyCase{"KeypadSeven", Key(VK_NUMPAD7, L'7', NUMLOCK_ON), '7'},
-                    KeyCase{"CtrlC", Key('C', 3, LEFT_CTRL_PRESSED), keys::kCtrlC},
-                    KeyCase{"CtrlCWithoutCharacter", Key('C', 0, RIGHT_CTRL_PRESSED), keys::kCtrlC},
-                    KeyCase{"CtrlZ", Key('Z', 26, LEFT_CTRL_PRESSED), 26},
-                    KeyCase{"EAcute", Key('E', L'\u00E9'), 130},
-                    KeyCase{"Pound", Key('3', L'\u00A3', SHIFT_PRESSED), 156},
-                    KeyCase{"EuroHasNoCode", Key('E', L'\u20AC'), -1},
-                    KeyCase{"KeyUpIgnored", Key('A', L'a', 0, false), -1},
-                    KeyCase{"ShiftAlone", Key(VK_SHIFT, 0, SHIFT_PRESSED), -1},
-                    KeyCase{"CtrlAlone", Key(VK_CONTROL, 0, LEFT_CTRL_PRESSED), -1},
-                    KeyCase{"CapsLock", Key(VK_CAPITAL), -1}),
+    testing::Values(KeyCase{"LowerA", Key('A', L'a'), Chr('a')},
+                    KeyCase{"UpperA", Key('A', L'A', SHIFT_PRESSED), Chr('A')},
+                    KeyCase{"Blank", Key(VK_SPACE, L' '), Chr(' ')},
+                    KeyCase{"Tilde", Key(VK_OEM_3, L'~', SHIFT_PRESSED), Chr('~')},
+                    KeyCase{"KeypadSeven", Key(VK_NUMPAD7, L'7', NUMLOCK_ON), Chr('7')},
+                    KeyCase{"CtrlC", Key('C', 3, LEFT_CTRL_PRESSED), Chr(keys::kCtrlC)},
+                    KeyCase{"CtrlCWithoutCharacter", Key('C', 0, RIGHT_CTRL_PRESSED),
+                            Chr(keys::kCtrlC)},
+                    KeyCase{"CtrlZ", Key('Z', 26, LEFT_CTRL_PRESSED), Chr(26)},
+                    KeyCase{"EAcute", Key('E', L'\u00E9'), Chr(130)},
+                    KeyCase{"Pound", Key('3', L'\u00A3', SHIFT_PRESSED), Chr(156)},
+                    KeyCase{"EuroHasNoCode", Key('E', L'\u20AC'), std::nullopt},
+                    KeyCase{"KeyUpIgnored", Key('A', L'a', 0, false), std::nullopt},
+                    KeyCase{"ShiftAlone", Key(VK_SHIFT, 0, SHIFT_PRESSED), std::nullopt},
+                    KeyCase{"CtrlAlone", Key(VK_CONTROL, 0, LEFT_CTRL_PRESSED), std::nullopt},
+                    KeyCase{"CapsLock", Key(VK_CAPITAL), std::nullopt}),
     CaseName<KeyCase>);
 
 INPUT_RECORD KeyRecord(const KEY_EVENT_RECORD& key, WORD repeat = 1) {
@@ -161,6 +174,7 @@ struct StepCase {
   INPUT_RECORD record;
   bool notice_shown;
   InputStep step;
+  bool editing = false;  // a character is open
 };
 void PrintTo(const StepCase& c, std::ostream* os) {
   *os << c.name;
@@ -169,34 +183,45 @@ void PrintTo(const StepCase& c, std::ostream* os) {
 class StepTest : public testing::TestWithParam<StepCase> {};
 
 TEST_P(StepTest, TellsReadKeyWhatToDo) {
-  const InputStep step = Step(GetParam().record, GetParam().notice_shown);
+  const InputStep step = Step(GetParam().record, GetParam().notice_shown, GetParam().editing);
   EXPECT_EQ(step.kind, GetParam().step.kind);
-  EXPECT_EQ(step.code, GetParam().step.code);
+  EXPECT_EQ(step.key, GetParam().step.key);
   EXPECT_EQ(step.repeat, GetParam().step.repeat);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Events, StepTest,
     testing::Values(
-        StepCase{"Key", KeyRecord(Key('A', L'a')), false, {InputStep::kKey, 'a', 1}},
+        StepCase{"Key", KeyRecord(Key('A', L'a')), false, {InputStep::kKey, Chr('a'), 1}},
         StepCase{
             "HeldKey", KeyRecord(Key(VK_DOWN), 3), false, {InputStep::kKey, Ext(keys::kDown), 3}},
-        StepCase{
-            "RepeatZeroIsOnce", KeyRecord(Key('A', L'a'), 0), false, {InputStep::kKey, 'a', 1}},
+        StepCase{"RepeatZeroIsOnce",
+                 KeyRecord(Key('A', L'a'), 0),
+                 false,
+                 {InputStep::kKey, Chr('a'), 1}},
         StepCase{"KeyUp", KeyRecord(Key('A', L'a', 0, false)), false, {}},
-        StepCase{"BufferSize", SizeRecord(60, 20), false, {InputStep::kResize}},
-        StepCase{"BufferSizeUnderNotice", SizeRecord(80, 25), true, {InputStep::kResize}},
+        StepCase{"BufferSize", SizeRecord(60, 20), false, {InputStep::kResize, {}, 1}},
+        StepCase{"BufferSizeUnderNotice", SizeRecord(80, 25), true, {InputStep::kResize, {}, 1}},
         StepCase{"Focus", FocusRecord(), false, {}},
-        StepCase{"NoticeEsc", KeyRecord(Key(VK_ESCAPE)), true, {InputStep::kLeave}},
-        StepCase{"NoticeQ", KeyRecord(Key('Q', L'q')), true, {InputStep::kLeave}},
-        StepCase{
-            "NoticeShiftQ", KeyRecord(Key('Q', L'Q', SHIFT_PRESSED)), true, {InputStep::kLeave}},
+        StepCase{"NoticeEsc", KeyRecord(Key(VK_ESCAPE)), true, {InputStep::kLeave, {}, 1}},
+        StepCase{"NoticeQ", KeyRecord(Key('Q', L'q')), true, {InputStep::kLeave, {}, 1}},
+        StepCase{"NoticeShiftQ",
+                 KeyRecord(Key('Q', L'Q', SHIFT_PRESSED)),
+                 true,
+                 {InputStep::kLeave, {}, 1}},
         StepCase{"NoticeOtherLetter", KeyRecord(Key('S', L's')), true, {}},
         StepCase{"NoticeEnter", KeyRecord(Key(VK_RETURN, L'\r')), true, {}},
         StepCase{"NoticeCursorKey", KeyRecord(Key(VK_UP)), true, {}},
         // Alt+Q is not q: it must not end the program from the notice.
-        StepCase{"NoticeAltQ", KeyRecord(Key('Q', L'q', LEFT_ALT_PRESSED)), true, {}}),
+        StepCase{"NoticeAltQ", KeyRecord(Key('Q', L'q', LEFT_ALT_PRESSED)), true, {}},
+        // With a character open no key leaves, and none reaches the sheet.
+        StepCase{"EditingNoticeEsc", KeyRecord(Key(VK_ESCAPE)), true, {}, true},
+        StepCase{"EditingNoticeQ", KeyRecord(Key('Q', L'q')), true, {}, true},
+        StepCase{"EditingNoticeLetter", KeyRecord(Key('S', L's')), true, {}, true},
+        StepCase{
+            "EditingKey", KeyRecord(Key('Q', L'q')), false, {InputStep::kKey, Chr('q'), 1}, true}),
     CaseName<StepCase>);
 
 }  // namespace
-}  // namespace morvaken::win_console
+}  // namespace win_console
+}  // namespace morvaken

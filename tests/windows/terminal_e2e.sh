@@ -8,10 +8,10 @@ sock=morvaken-e2e-$$
 failures=0
 trap 'tmux -L "$sock" kill-server 2>/dev/null; rm -rf "$work"' EXIT
 
-start() {  # start COLS ROWS
+start() {  # start COLS ROWS [PROBE_OPTION]
   rm -f "$work/out"
   tmux -u -L "$sock" new-session -d -s e2e -x "$1" -y "$2" \
-    "cd '$work' && '$wine_run' --prefix '$prefix' '$probe' > out; echo rc=\$? >> out; sleep 30"
+    "cd '$work' && '$wine_run' --prefix '$prefix' '$probe' ${3:-} > out; echo rc=\$? >> out; sleep 30"
 }
 screen() { tmux -u -L "$sock" capture-pane -p -t e2e; }
 keys() { for k in "$@"; do tmux -L "$sock" send-keys -t e2e "$k"; sleep 0.2; done; }
@@ -47,6 +47,18 @@ if wait_for screen "MORVAKEN needs 80x25; this terminal is 60x20."; then
   keys Escape
   wait_for out "left 0"
   wait_for out "rc=0"
+fi
+stop
+
+# Too small while a character is open: the notice says the editing goes on, and no key leaves.
+start 60 20 --editing
+if wait_for screen "to go on editing."; then
+  keys Escape q Q
+  sleep 1
+  if grep -q "left\|rc=" "$work/out" 2>/dev/null; then
+    echo "FAIL: a key left the notice while editing"; cat "$work/out"
+    failures=$((failures + 1))
+  fi
 fi
 stop
 

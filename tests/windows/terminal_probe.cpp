@@ -1,6 +1,7 @@
 // terminal_probe: the real console terminal on its own, for the end-to-end check in a pty. Draws a
 // framed screen, then shows every key read as "char,code" on row 4 until x; after leaving prints
-// the keys on standard output. The size notice's Esc ends it with exit code 0 and "left".
+// the keys on standard output. The size notice's Esc ends it with exit code 0 and "left", unless
+// started with --editing (the terminal is told a character is open).
 #include <cstdio>
 #include <string>
 
@@ -8,11 +9,12 @@
 #include "platform/platform.h"
 #include "screen/console.h"
 
-int main() {
+int main(int argc, char** argv) {
   using namespace morvaken;
   std::string keys_read;
   try {
     auto terminal = OpenPlatformTerminal();
+    if (argc > 1 && std::string(argv[1]) == "--editing") terminal->SetEditing(true);
     Console con;
     con.TextBackground(1);
     con.TextColor(15);

@@ -4,9 +4,12 @@
 
 #include <array>
 #include <cstdint>
-#include <deque>
+#include <memory>
+#include <optional>
 
 #include "platform/platform.h"
+#include "platform/posix/key_decoder.h"
+#include "platform/posix/signals.h"
 #include "screen/console.h"
 
 struct screen;  // ncurses' SCREEN
@@ -29,17 +32,19 @@ class CursesTerminal : public PlatformTerminal {
 
   void Show(const Console& console) override;
   // Throws std::runtime_error when the keyboard input has ended (the terminal went away), and
-  // ProgramEnd{0} when the user leaves from the size notice (Esc or q).
+  // ProgramEnd{0} when the user leaves from the picker's size notice (Esc or q).
   KeyPress ReadKey() override;
   void SetCursorType(uint16_t shape) override;
   bool Monochrome() const override;
 
+  // The size notice's words and keys: a character is open.
+  void SetEditing(bool editing) override;
+  // True when a key is already waiting: in ncurses' buffer, the keyboard's, or read ahead.
+  bool KeyWaiting() override;
+
  private:
-  // One key: a character, or when `function_key` is set a KEY_* code of ncurses or one of the
-  // signal events (kSuspendEvent...).
-  struct RawKey {
-    uint32_t ch = 0;
-    bool function_key = false;
+  struct CloseScreen {
+    void operator()(screen* open) const;  // gives the terminal back (endwin) and frees it
   };
 
   bool BigEnough() const;
@@ -49,27 +54,23 @@ class CursesTerminal : public PlatformTerminal {
   void OnResize();
   void Suspend();
   short PairFor(short fg, short bg);
-  // A byte or KEY_* code as wgetch gives it, within `wait_ms` (-1: only what is there), or ERR.
+  // The decoder's input: a noted signal as an event, else a byte or KEY_* code as wgetch gives
+  // it within `wait_ms` (0: only what is there), or ERR.
   int NextInput(int wait_ms);
-  // The character that starts with `first`; false when its bytes make none (they are dropped and
-  // what follows them is kept).
-  bool Decode(int first, RawKey& key);
-  bool NextRawKey(RawKey& key, bool wait);
-  // The key's code, 256 + an extended code, or -1 for a key the program does not get.
-  int Translate(const RawKey& key);
-  int AfterEscape();
 
-  screen* screen_ = nullptr;
+  posix::KeyDecoder decoder_;
+  // Made in this order, so a failure on the way in and Leave both take them down in reverse.
+  std::optional<posix::SignalRoute> signals_;
+  std::unique_ptr<screen, CloseScreen> screen_;
   bool active_ = false;
+  bool editing_ = false;
   bool colours_ = false;
   bool bold_for_bright_ = false;  // fewer than 16 colours
   std::array<wchar_t, 256> glyphs_{};
   std::array<short, 16 * 8> pairs_{};  // by ANSI foreground * 8 + background; 0: not made yet
   short next_pair_ = 1;
-  Console last_;  // the console last shown, for redrawing after a resize
-  int events_ = 0;          // signals noted and not yet acted on
-  std::deque<int> unread_;  // bytes read ahead of a character they turned out not to belong to
-  std::deque<RawKey> pushed_back_;
+  Console last_;    // the console last shown, for redrawing after a resize
+  int events_ = 0;  // signals noted and not yet acted on
 };
 
 }  // namespace morvaken

@@ -4,10 +4,12 @@
 #include <atomic>
 #include <cstring>
 #include <stdexcept>
+#include <string>
 
 #include "base/keys.h"
 #include "base/program_end.h"
 #include "screen/cp437.h"
+#include "screen/size_notice.h"
 
 namespace morvaken {
 namespace win_console {
@@ -52,23 +54,32 @@ int FunctionCode(WORD vk) {
   return -1;
 }
 
+KeyPress Character(int code) {
+  return KeyPress{static_cast<uint8_t>(code), 0};
+}
+
+KeyPress Extended(int code) {
+  return KeyPress{0, static_cast<uint8_t>(code)};
+}
+
 // A typed character: ASCII as it is (control codes included), others by their code-page-437 code.
-int TypedCode(char16_t ch) {
-  if (ch == 0) return -1;  // would read as the start of an extended key
-  if (ch == 127) return keys::kBackspace;
-  if (ch < 127) return ch;
+std::optional<KeyPress> Typed(char16_t ch) {
+  if (ch == 0) return std::nullopt;  // would read as the start of an extended key
+  if (ch == 127) return Character(keys::kBackspace);
+  if (ch < 127) return Character(ch);
   const int code = cp437::FromUnicode(static_cast<char32_t>(ch));
-  return code >= 128 ? code : -1;
+  if (code < 128) return std::nullopt;
+  return Character(code);
 }
 
 }  // namespace
 
-int TranslateKey(const KEY_EVENT_RECORD& key) {
+std::optional<KeyPress> TranslateKey(const KEY_EVENT_RECORD& key) {
   const WORD vk = key.wVirtualKeyCode;
   const auto ch = static_cast<char16_t>(key.uChar.UnicodeChar);
   const DWORD state = key.dwControlKeyState;
   // A character composed with Alt and the keypad digits comes with the release of Alt.
-  if (!key.bKeyDown) return vk == VK_MENU ? TypedCode(ch) : -1;
+  if (!key.bKeyDown) return vk == VK_MENU ? Typed(ch) : std::nullopt;
 
   const bool alt = (state & kAlt) != 0;
   const bool ctrl = (state & kCtrl) != 0;
@@ -80,42 +91,46 @@ int TranslateKey(const KEY_EVENT_RECORD& key) {
   // From the virtual key, not the character: the console may give these no character at all.
   switch (vk) {
     case VK_ESCAPE:
-      return keys::kEsc;
+      return Character(keys::kEsc);
     case VK_RETURN:
-      return keys::kEnter;
+      return Character(keys::kEnter);
     case VK_BACK:
-      return keys::kBackspace;
+      return Character(keys::kBackspace);
     case VK_TAB:
-      return shift ? kExtended + keys::kShiftTab : keys::kTab;
+      return shift ? Extended(keys::kShiftTab) : Character(keys::kTab);
     default:
       break;
   }
   // With Ctrl or Alt these are other keys on a PC, which the program does not use.
-  if (const int code = NavigationCode(vk); code >= 0) return alt || ctrl ? -1 : kExtended + code;
-  if (const int code = FunctionCode(vk); code >= 0)
-    return alt || ctrl || shift ? -1 : kExtended + code;
+  if (const int code = NavigationCode(vk); code >= 0) {
+    if (alt || ctrl) return std::nullopt;
+    return Extended(code);
+  }
+  if (const int code = FunctionCode(vk); code >= 0) {
+    if (alt || ctrl || shift) return std::nullopt;
+    return Extended(code);
+  }
 
   const bool letter = vk >= 'A' && vk <= 'Z';
   const bool digit = vk >= '0' && vk <= '9';
   if (alt && !alt_gr) {
     const char32_t base = letter || digit ? static_cast<char32_t>(vk) : ch;
     const int scan = keys::AltScanCode(base);
-    return scan != 0 ? kExtended + scan : -1;
+    if (scan == 0) return std::nullopt;
+    return Extended(scan);
   }
-  if (ctrl && !alt && letter) return vk - 'A' + 1;
-  return TypedCode(ch);
+  if (ctrl && !alt && letter) return Character(vk - 'A' + 1);
+  return Typed(ch);
 }
 
-InputStep Step(const INPUT_RECORD& record, bool notice_shown) {
-  if (record.EventType == WINDOW_BUFFER_SIZE_EVENT) return {InputStep::kResize};
+InputStep Step(const INPUT_RECORD& record, bool notice_shown, bool editing) {
+  if (record.EventType == WINDOW_BUFFER_SIZE_EVENT) return {InputStep::kResize, {}, 1};
   if (record.EventType != KEY_EVENT) return {};
-  const int code = TranslateKey(record.Event.KeyEvent);
-  if (code < 0) return {};
-  if (notice_shown) {
-    const bool leave = code == keys::kEsc || code == 'q' || code == 'Q';
-    return {leave ? InputStep::kLeave : InputStep::kIgnore};
-  }
-  return {InputStep::kKey, code, std::max<int>(1, record.Event.KeyEvent.wRepeatCount)};
+  const std::optional<KeyPress> key = TranslateKey(record.Event.KeyEvent);
+  if (!key) return {};
+  if (notice_shown)
+    return {SizeNoticeLeaves(*key, editing) ? InputStep::kLeave : InputStep::kIgnore, {}, 1};
+  return {InputStep::kKey, *key, std::max<int>(1, record.Event.KeyEvent.wRepeatCount)};
 }
 
 CHAR_INFO ToCharInfo(const Cell& cell) {
@@ -145,21 +160,6 @@ std::vector<Run> ChangedRuns(const Console* before, const Console& now) {
     }
   }
   return runs;
-}
-
-std::vector<std::wstring> NoticeLines(int width, int height) {
-  const std::string text = "MORVAKEN needs " + std::to_string(Console::kCols) + "x" +
-                           std::to_string(Console::kRows) + "; this terminal is " +
-                           std::to_string(width) + "x" + std::to_string(height) +
-                           ". Make it larger, or press Esc to leave.";
-  const size_t step = static_cast<size_t>(std::max(width, 1));
-  std::vector<std::wstring> lines;
-  for (size_t at = 0; at < text.size() && static_cast<int>(lines.size()) < std::max(height, 1);
-       at += step) {
-    const std::string part = text.substr(at, step);
-    lines.emplace_back(part.begin(), part.end());
-  }
-  return lines;
 }
 
 }  // namespace win_console
@@ -366,11 +366,12 @@ void WindowsConsoleTerminal::PaintCells() {
 }
 
 void WindowsConsoleTerminal::PaintNotice() {
-  const std::vector<std::wstring> lines = win_console::NoticeLines(cols_, rows_);
+  const std::vector<std::string> lines = SizeNoticeLines(cols_, rows_, editing_);
   for (size_t i = 0; i < lines.size(); ++i) {
+    const std::wstring line(lines[i].begin(), lines[i].end());  // the notice is ASCII
     DWORD done = 0;
     WriteConsoleOutputCharacterW(
-        buffer_, lines[i].c_str(), static_cast<DWORD>(lines[i].size()),
+        buffer_, line.c_str(), static_cast<DWORD>(line.size()),
         COORD{origin_.X, static_cast<SHORT>(origin_.Y + static_cast<int>(i))}, &done);
   }
 }
@@ -401,14 +402,30 @@ void WindowsConsoleTerminal::SetCursorType(uint16_t shape) {
 
 // --- Keys ---------------------------------------------------------------------------------------
 
+void WindowsConsoleTerminal::SetEditing(bool editing) {
+  if (editing == editing_) return;
+  editing_ = editing;
+  if (active_ && !Fits()) Repaint();  // the notice's words change with it
+}
+
+bool WindowsConsoleTerminal::KeyWaiting() {
+  if (repeats_left_ > 0) return true;
+  if (!active_) return false;
+  DWORD count = 0;
+  if (!GetNumberOfConsoleInputEvents(input_, &count) || count == 0) return false;
+  // Only a key counts: a release or a resize alone must not keep the screen from being shown.
+  INPUT_RECORD records[64];
+  DWORD got = 0;
+  if (!PeekConsoleInputW(input_, records, std::min<DWORD>(count, 64), &got)) return false;
+  for (DWORD i = 0; i < got; ++i)
+    if (win_console::Step(records[i], false).kind == win_console::InputStep::kKey) return true;
+  return false;
+}
+
 KeyPress WindowsConsoleTerminal::ReadKey() {
-  const auto deliver = [](int code) {
-    if (code < win_console::kExtended) return KeyPress{static_cast<uint8_t>(code), 0};
-    return KeyPress{0, static_cast<uint8_t>(code - win_console::kExtended)};
-  };
   if (repeats_left_ > 0) {
     --repeats_left_;
-    return deliver(repeat_code_);
+    return repeat_key_;
   }
   if (!active_) throw std::runtime_error("the terminal has been left");
   int failures = 0;
@@ -424,15 +441,15 @@ KeyPress WindowsConsoleTerminal::ReadKey() {
     // Not every console sends a buffer-size event when its window changes (Wine on a Unix
     // terminal sends none), so the size is looked at on every event.
     const bool resized = Measure();
-    const win_console::InputStep step = win_console::Step(record, !Fits());
+    const win_console::InputStep step = win_console::Step(record, !Fits(), editing_);
     if (resized || step.kind == win_console::InputStep::kResize) Repaint();
     switch (step.kind) {
       case win_console::InputStep::kLeave:
         throw ProgramEnd{0, "", ""};
       case win_console::InputStep::kKey:
-        repeat_code_ = step.code;
+        repeat_key_ = step.key;
         repeats_left_ = step.repeat - 1;
-        return deliver(step.code);
+        return step.key;
       default:
         break;
     }

@@ -6,9 +6,10 @@
 #include <windows.h>
 
 #include <cstdint>
-#include <string>
+#include <optional>
 #include <vector>
 
+#include "base/keys.h"
 #include "platform/platform.h"
 #include "screen/console.h"
 
@@ -17,25 +18,22 @@ namespace morvaken {
 // The pieces of the terminal that need no console, so tests can feed them made-up events.
 namespace win_console {
 
-// TranslateKey's mark for "0, then this extended code".
-inline constexpr int kExtended = 256;
-
-// The key's code for the program: its character, kExtended + an extended code, or -1 for a key the
-// program does not get (key releases, lone modifiers, keys without a meaning here).
-int TranslateKey(const KEY_EVENT_RECORD& key);
+// The key for the program, or nothing for a key the program does not get (key releases, lone
+// modifiers, keys without a meaning here).
+std::optional<KeyPress> TranslateKey(const KEY_EVENT_RECORD& key);
 
 // What one console input event means to ReadKey.
 struct InputStep {
   enum Kind { kIgnore, kKey, kResize, kLeave };
   Kind kind = kIgnore;
-  int code = -1;   // kKey: as TranslateKey
+  KeyPress key;    // kKey: as TranslateKey
   int repeat = 1;  // kKey: how many presses the event stands for (a held key)
   bool operator==(const InputStep&) const = default;
 };
 
-// `notice_shown`: the console is too small and shows the size notice, where Esc or q leaves and
-// every other key does nothing.
-InputStep Step(const INPUT_RECORD& record, bool notice_shown);
+// `notice_shown`: the console is too small and shows the size notice, where every key does
+// nothing but, when not `editing`, Esc or q, which leave (SizeNoticeLeaves).
+InputStep Step(const INPUT_RECORD& record, bool notice_shown, bool editing = false);
 
 // One cell as the console stores it: the glyph's Unicode character, foreground | background << 4.
 CHAR_INFO ToCharInfo(const Cell& cell);
@@ -49,9 +47,6 @@ struct Run {
 // The runs of `now` that differ from `before`, row by row, left to right; with no `before`, every
 // row whole. The cursor is not part of it.
 std::vector<Run> ChangedRuns(const Console* before, const Console& now);
-
-// The notice shown while the console is smaller than 80x25, cut into lines of `width` characters.
-std::vector<std::wstring> NoticeLines(int width, int height);
 
 }  // namespace win_console
 
@@ -70,6 +65,11 @@ class WindowsConsoleTerminal : public PlatformTerminal {
   KeyPress ReadKey() override;
   void SetCursorType(uint16_t shape) override;
   bool Monochrome() const override { return false; }
+  // The size notice's words and keys: a character is open.
+  void SetEditing(bool editing) override;
+  // True when a key is already waiting: the rest of a held key, or a key among the console's
+  // unread input events.
+  bool KeyWaiting() override;
 
  private:
   // Reads the size the console can show; true when it changed since the last time.
@@ -90,7 +90,9 @@ class WindowsConsoleTerminal : public PlatformTerminal {
   Console last_;                // the console last given to Show
   Console painted_;             // what the buffer holds, when painted_valid_
   bool painted_valid_ = false;  // false: the next paint writes every cell
-  int repeat_code_ = -1, repeats_left_ = 0;
+  bool editing_ = false;
+  KeyPress repeat_key_;  // the held key, delivered repeats_left_ more times
+  int repeats_left_ = 0;
 };
 
 }  // namespace morvaken

@@ -1,0 +1,81 @@
+// The notice a terminal too small for the screen shows, on every platform: its words, wrapped at
+// blanks to the terminal's width, and the keys it takes.
+#include "screen/size_notice.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace morvaken {
+namespace {
+
+TEST(SizeNotice, WordsWrappedAtBlanksWithinTheTerminal) {
+  const struct {
+    int cols, rows;
+    bool editing;
+    std::vector<std::string> lines;
+  } cases[] = {
+      {80,
+       24,
+       false,
+       {"MORVAKEN needs 80x25; this terminal is 80x24. Make it larger, or press Esc to", "leave."}},
+      {80,
+       24,
+       true,
+       {"MORVAKEN needs 80x25; this terminal is 80x24. Make it larger to go on editing."}},
+      {100,
+       20,
+       false,
+       {"MORVAKEN needs 80x25; this terminal is 100x20. Make it larger, or press Esc to leave."}},
+      {60,
+       20,
+       false,
+       {"MORVAKEN needs 80x25; this terminal is 60x20. Make it", "larger, or press Esc to leave."}},
+      {30,
+       3,
+       true,
+       {"MORVAKEN needs 80x25; this", "terminal is 30x3. Make it", "larger to go on editing."}},
+      // No more lines than the terminal has rows.
+      {10, 2, false, {"MORVAKEN", "needs"}},
+      // A word wider than the terminal is cut.
+      {5, 4, false, {"MORVA", "KEN", "needs", "80x25"}},
+      {0, 0, false, {"M"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.cols) + "x" + std::to_string(c.rows) +
+                 (c.editing ? " editing" : " picker"));
+    const std::vector<std::string> lines = SizeNoticeLines(c.cols, c.rows, c.editing);
+    EXPECT_EQ(lines, c.lines);
+    for (const std::string& line : lines)
+      EXPECT_LE(static_cast<int>(line.size()), std::max(c.cols, 1)) << line;
+  }
+}
+
+TEST(SizeNotice, OnlyEscOrQLeaveAndOnlyInThePicker) {
+  const struct {
+    const char* name;
+    KeyPress key;
+    bool leaves_picker;
+  } cases[] = {
+      {"Esc", {27, 0}, true},
+      {"q", {'q', 0}, true},
+      {"Q", {'Q', 0}, true},
+      {"x", {'x', 0}, false},
+      {"Enter", {13, 0}, false},
+      {"Ctrl+C", {3, 0}, false},
+      {"Alt+Q", {0, keys::kAltQ}, false},
+      {"Up", {0, keys::kUp}, false},
+      // Extended code 27 or 113 is no Esc and no q.
+      {"0 then 27", {0, 27}, false},
+      {"0 then q", {0, 'q'}, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(SizeNoticeLeaves(c.key, false), c.leaves_picker);
+    EXPECT_FALSE(SizeNoticeLeaves(c.key, true)) << "a key left while a character was open";
+  }
+}
+
+}  // namespace
+}  // namespace morvaken
