@@ -45,9 +45,9 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-constexpr size_t kHead = 2089;
-constexpr size_t kScanNeeds = 1757;
-constexpr int kRecord = 345;
+constexpr size_t kHead = morvaken::kHeadSize;
+constexpr size_t kScanNeeds = morvaken::kScanSize;
+constexpr int kRecord = morvaken::kRecordSize;
 constexpr size_t kRealSize = 46897;
 
 const std::string& ScratchDir();
@@ -151,7 +151,7 @@ size_t LengthFor(uint8_t selector) {
     case 5:
       return kHead - 1;  // the scan works, the load is short
     case 6:
-      return kScanNeeds + hi * 10;  // 1757 .. 2067
+      return kScanNeeds + hi * 10;  // enough to scan, not to load
     case 7:
       return (hi & 3) == 3 ? kRealSize : (hi >> 2) * 230;  // real size, or too short to scan
     default:
@@ -162,7 +162,7 @@ size_t LengthFor(uint8_t selector) {
 // A party slot holds a character when its in-use byte is set, whatever its name bytes hold; only
 // an empty one gets a new character.
 bool SlotInUse(const Bytes& head, int k) {
-  return head[19 + static_cast<size_t>(kRecord * k) + 2] != 0;
+  return head[static_cast<size_t>(morvaken::RecordOffset(k)) + 2] != 0;
 }
 
 // The classes with mage spells: Mage, Fighter/Mage, Fighter/Mage/Thief, Thief/Mage,
@@ -205,10 +205,10 @@ bool WrittenField(size_t r) {
 // slot (`created`) is a whole new record: zeros beside its fields, the spell mask full.
 void CheckStoredOver(const Bytes& other, const Bytes& after, int k, bool created,
                      const std::string& file) {
-  const size_t base = 19 + static_cast<size_t>(kRecord * k);
+  const size_t base = static_cast<size_t>(morvaken::RecordOffset(k));
   const bool mask_granted = SpellMaskFull(after, base);
   if (created) Check(mask_granted, file + ": a new character without the full spell mask");
-  for (size_t i = 19; i < kHead; ++i) {
+  for (size_t i = morvaken::kSaveNameSize; i < kHead; ++i) {
     const bool in_record = i >= base && i < base + kRecord;
     const size_t r = i - base;
     if (in_record && WrittenField(r)) continue;
@@ -235,7 +235,7 @@ void CheckStoredOver(const Bytes& other, const Bytes& after, int k, bool created
 // tail; the rest where in it.
 size_t ChangedOffset(uint8_t change, int slot) {
   const size_t pick = static_cast<size_t>(change >> 2) * 37;
-  const auto record = [](int k) { return 19 + static_cast<size_t>(kRecord * k); };
+  const auto record = [](int k) { return static_cast<size_t>(morvaken::RecordOffset(k)); };
   switch (change & 3) {
     case 0:
       return record(slot) + pick % kRecord;
@@ -255,7 +255,7 @@ void CheckStoredHead(const Bytes& before, const Bytes& after, int k, const std::
   const auto where = [&](size_t i) { return file + " offset " + std::to_string(i); };
   Check(NamePacked(after, 0, 19, 1, [](uint8_t) { return true; }),
         file + ": save name not packed and 0-filled, or empty: " + Show(after, 0, 19));
-  const size_t base = 19 + static_cast<size_t>(kRecord * k);
+  const size_t base = static_cast<size_t>(morvaken::RecordOffset(k));
   // What the scan keeps of a name, and what the line editor takes for one: 32..126.
   Check(NamePacked(after, base + 3, 10, 0, [](uint8_t c) { return c >= 32 && c <= 126; }),
         file + ": character name not packed and 0-filled: " + Show(after, base + 3, 10));
@@ -265,7 +265,7 @@ void CheckStoredHead(const Bytes& before, const Bytes& after, int k, const std::
   const bool created = !SlotInUse(before, k);
   const bool mask_granted = SpellMaskFull(after, base);
   if (created) Check(mask_granted, file + ": a new character without the full spell mask");
-  for (size_t i = 19; i < kHead; ++i) {
+  for (size_t i = morvaken::kSaveNameSize; i < kHead; ++i) {
     const bool in_record = i >= base && i < base + kRecord;
     const size_t r = i - base;
     if (in_record && WrittenField(r)) continue;
