@@ -1,0 +1,34 @@
+// The program's calls into the page (web_terminal.cpp, web_files.cpp). The page's own code is in
+// page.js; those that wait are named in -sASYNCIFY_IMPORTS.
+mergeInto(LibraryManager.library, {
+  morvaken_web_show: function(cells, column, row) {
+    Module.page.show(HEAPU32.subarray(cells >> 2, (cells >> 2) + 2000), column, row);
+  },
+  morvaken_web_cursor: function(visible) {
+    Module.page.cursor(visible !== 0);
+  },
+  morvaken_web_leave: function() {
+    Module.page.leave();
+  },
+  morvaken_web_wait_key: function() {
+    return Asyncify.handleSleep(function(wakeUp) {
+      Module.page.waitKey(wakeUp);
+    });
+  },
+  morvaken_web_refresh: function(path) {
+    return Asyncify.handleSleep(function(wakeUp) {
+      Module.page.refresh(UTF8ToString(path)).then(function() { wakeUp(0); },
+                                                   function() { wakeUp(0); });
+    });
+  },
+  morvaken_web_stored: function(path, from, to, reason, size) {
+    return Asyncify.handleSleep(function(wakeUp) {
+      Module.page.stored(UTF8ToString(path), from, to).then(function() { wakeUp(0); },
+                                                            function(e) {
+        stringToUTF8(String((e && e.message) || e || 'the browser could not write the file'),
+                     reason, size);
+        wakeUp(1);
+      });
+    });
+  },
+});
