@@ -144,6 +144,15 @@
     },
   };
 
+  // The report's error number for a failure of the browser's file system (saves/file_access.h).
+  page.errorNumber = (e) => ({
+    QuotaExceededError: 101,
+    NotFoundError: 2,
+    NotAllowedError: 5,
+    SecurityError: 5,
+    NoModificationAllowedError: 5,
+  })[e && e.name] || 162;
+
   function baseName(path) { return path.slice(path.lastIndexOf('/') + 1); }
 
   // The stored files of this visit, each downloadable again with its latest bytes.

@@ -27,7 +27,7 @@ mergeInto(LibraryManager.library, {
                                                             function(e) {
         stringToUTF8(String((e && e.message) || e || 'the browser could not write the file'),
                      reason, size);
-        wakeUp(1);
+        wakeUp(Module.page.errorNumber(e));
       });
     });
   },

@@ -8,8 +8,8 @@
 // The page's side (page_library.js). Both wait for the browser's file system.
 extern "C" {
 void morvaken_web_refresh(const char* path);
-// 0 once bytes [from, to) of the file are where the user keeps it; otherwise the browser's reason
-// in `reason`.
+// 0 once bytes [from, to) of the file are where the user keeps it; otherwise the report's error
+// number, with the browser's reason in `reason`.
 int morvaken_web_stored(const char* path, double from, double to, char* reason, int size);
 }
 
@@ -39,11 +39,12 @@ class WebFile : public OpenFile {
     if (!file_->Close(error)) return false;
     if (!written_) return true;
     std::array<char, 256> reason{};
-    if (morvaken_web_stored(path_.c_str(), static_cast<double>(from_), static_cast<double>(to_),
-                            reason.data(), static_cast<int>(reason.size())) == 0)
-      return true;
+    const int number =
+        morvaken_web_stored(path_.c_str(), static_cast<double>(from_), static_cast<double>(to_),
+                            reason.data(), static_cast<int>(reason.size()));
+    if (number == 0) return true;
     reason.back() = '\0';
-    error = {file_errors::kGeneralFailure, reason.data()};
+    error = {number, reason.data()};
     return false;
   }
 
