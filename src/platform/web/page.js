@@ -97,7 +97,12 @@
       ++api.paints;
     },
     cursor(visible) { cursorEl.hidden = !visible; },
-    leave() { cursorEl.hidden = true; },
+    // The program has left the full screen, as a terminal's is given back: the grid is blank.
+    leave() {
+      cursorEl.hidden = true;
+      page.show(new Uint32Array(COLS * ROWS).fill(0x07000020), 1, 1);
+      --api.paints;
+    },
     waitKey(wakeUp) {
       if (keyQueue.length) {
         wakeUp(keyQueue.shift());
@@ -364,12 +369,16 @@
     screen.focus();
   });
 
-  // --- Size: the grid in whole steps of 8x16 pixels, as large as the window lets it be ------
+  // --- Size: the grid in whole steps of 8x16 pixels, as large as the window lets it be; on a
+  // window narrower than 80 cells (a phone), shrunk to its width.
   function fit() {
-    const spare = document.documentElement.scrollHeight - screen.offsetHeight;
-    const byWidth = Math.floor((document.documentElement.clientWidth - 16) / (COLS * 8));
-    const byHeight = Math.floor((window.innerHeight - Math.min(spare, 200)) / (ROWS * 16));
-    screen.style.setProperty('--s', String(Math.max(1, Math.min(byWidth, byHeight))));
+    screen.style.setProperty('--s', '0.25');  // measured small, so it does not widen the page
+    const root = document.documentElement;
+    const spare = root.scrollHeight - screen.offsetHeight;
+    const width = (root.clientWidth - 20) / (COLS * 8);
+    const height = (window.innerHeight - Math.min(spare, 200)) / (ROWS * 16);
+    const s = width < 1 ? width : Math.max(1, Math.floor(Math.min(width, height)));
+    screen.style.setProperty('--s', String(s));
   }
   window.addEventListener('resize', fit);
   fit();
