@@ -1,5 +1,5 @@
 // The page around the program: the cell grid, the keys, the saves in and out, the ends.
-// Runs before the program's runtime (the `Module` it defines is the runtime's configuration).
+// Runs after the runtime's script, which compiles the program meanwhile (page.html).
 'use strict';
 (function() {
   const COLS = 80, ROWS = 25;
@@ -19,18 +19,10 @@
   });
   document.head.appendChild(document.createElement('style')).textContent = rules;
 
-  const cells = [];
-  for (let r = 0; r < ROWS; ++r) {
-    const row = document.createElement('div');
-    for (let c = 0; c < COLS; ++c) {
-      const cell = document.createElement('span');
-      cell.className = 'f7 b0';
-      cell.textContent = ' ';
-      row.appendChild(cell);
-      cells.push(cell);
-    }
-    screen.insertBefore(row, cursorEl);
-  }
+  // The rows, built as one string: the quickest way to 2,000 elements.
+  const rowHtml = '<div>' + '<span class="f7 b0"> </span>'.repeat(COLS) + '</div>';
+  screen.insertAdjacentHTML('afterbegin', rowHtml.repeat(ROWS));
+  const cells = Array.from(screen.querySelectorAll('div > span'));
   // What each cell shows now: code point | attribute << 24, as the program sends it.
   const shown = new Uint32Array(COLS * ROWS).fill(0x07000020);
 
@@ -394,15 +386,16 @@
   window.morvaken = api;
   setState('loading');
 
-  window.Module = {
-    page,
-    print: (line) => output.push(line),
-    printErr: (line) => output.push(line),
-    onRuntimeInitialized() {
-      runtime = window.Module;
-      setState('idle');
-      say('Open your saved games to begin.');
-      readyResolve();
-    },
+  // The runtime was configured, and started compiling, before this script (page.html).
+  const M = window.Module;
+  M.page = page;
+  M.onPrint = (line) => output.push(line);
+  const loaded = () => {
+    runtime = M;
+    setState('idle');
+    say('Open your saved games to begin.');
+    readyResolve();
   };
+  if (M.runtimeReady) loaded();
+  else M.onReady = loaded;
 })();
