@@ -223,7 +223,15 @@
     stopping = false;
   }
 
-  async function start(entries, handles, label) {
+  // One set of saves after the other, however quickly they are handed in.
+  let starting = Promise.resolve();
+  function start(entries, handles, label) {
+    const next = starting.then(() => startNow(entries, handles, label));
+    starting = next.catch(() => {});
+    return next;
+  }
+
+  async function startNow(entries, handles, label) {
     await ready;
     await stop();
     const FS = runtime.FS;
