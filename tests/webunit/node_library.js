@@ -6,8 +6,12 @@ mergeInto(LibraryManager.library, {
   morvaken_web_cursor: function(visible) {},
   morvaken_web_leave: function() {},
   morvaken_web_wait_key: function() { return -1; },
-  morvaken_web_refresh: function(path) {
+  morvaken_web_refresh: function(path, reason, size) {
     (Module.webCalls = Module.webCalls || []).push('refresh ' + UTF8ToString(path));
+    var answer = Module.webRefreshAnswer;
+    if (!answer) return 0;
+    stringToUTF8(answer[1], reason, size);
+    return answer[0];
   },
   morvaken_web_stored: function(path, from, to, reason, size) {
     (Module.webCalls = Module.webCalls || []).push('stored ' + UTF8ToString(path) + ' ' + from + '-' + to);
@@ -28,5 +32,9 @@ mergeInto(LibraryManager.library, {
   // 0: stores succeed; otherwise the error number they fail with, and the reason.
   morvaken_test_answer_stores: function(number, reason) {
     Module.webStoreAnswer = number ? [number, UTF8ToString(reason)] : null;
+  },
+  // Likewise for the refresh before an open.
+  morvaken_test_answer_refreshes: function(number, reason) {
+    Module.webRefreshAnswer = number ? [number, UTF8ToString(reason)] : null;
   },
 });

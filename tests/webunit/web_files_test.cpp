@@ -17,6 +17,7 @@ using namespace fixture;
 extern "C" {
 char* morvaken_test_take_calls();
 void morvaken_test_answer_stores(int number, const char* reason);
+void morvaken_test_answer_refreshes(int number, const char* reason);
 }
 
 // What the file access told the page (node_library.js), and forgets it.
@@ -45,7 +46,10 @@ class WebFilesTest : public ::testing::Test {
     TakeCalls();
     AnswerStores(0, "");
   }
-  void TearDown() override { AnswerStores(0, ""); }
+  void TearDown() override {
+    AnswerStores(0, "");
+    morvaken_test_answer_refreshes(0, "");
+  }
 
   std::unique_ptr<OpenFile> Open() {
     FileError error;
@@ -115,6 +119,16 @@ TEST_F(WebFilesTest, TheBrowsersFailureIsTheClosesError) {
   EXPECT_FALSE(file->Close(error));
   EXPECT_EQ(error.Number, 101);
   EXPECT_EQ(error.Reason, "The disk is full.");
+}
+
+// When the page cannot read the user's file afresh, the open fails: a store must never check
+// against bytes that may be old.
+TEST_F(WebFilesTest, AFileThePageCannotReadAfreshIsNotOpened) {
+  morvaken_test_answer_refreshes(162, "The file could not be read.");
+  FileError error;
+  EXPECT_EQ(files_.OpenExisting(path_, error), nullptr);
+  EXPECT_EQ(error.Number, 162);
+  EXPECT_EQ(error.Reason, "The file could not be read.");
 }
 
 TEST_F(WebFilesTest, AMissingFileIsNotOpened) {

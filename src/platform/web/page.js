@@ -112,7 +112,10 @@
       try {
         data = new Uint8Array(await (await handle.getFile()).arrayBuffer());
       } catch (e) {
-        if (e && e.name === 'NotFoundError') try { FS.unlink(path); } catch (_) {}
+        // A file gone from the folder is gone here too: the open finds no such file. Any other
+        // failure is the open's, or a store would check against bytes that may be old.
+        if (!e || e.name !== 'NotFoundError') throw e;
+        try { FS.unlink(path); } catch (_) {}
         return;
       }
       let mode = 0o644;

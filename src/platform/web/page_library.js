@@ -1,6 +1,13 @@
 // The program's calls into the page (web_terminal.cpp, web_files.cpp). The page's own code is in
 // page.js; those that wait are named in -sASYNCIFY_IMPORTS.
+
 mergeInto(LibraryManager.library, {
+  // A failure of the browser's file system: the report's error number, the reason in `reason`.
+  $morvakenFailed: function(e, reason, size) {
+    stringToUTF8(String((e && e.message) || e || 'the browser could not reach the file'), reason,
+                 size);
+    return Module.page.errorNumber(e);
+  },
   morvaken_web_show: function(cells, column, row) {
     Module.page.show(HEAPU32.subarray(cells >> 2, (cells >> 2) + 2000), column, row);
   },
@@ -15,19 +22,19 @@ mergeInto(LibraryManager.library, {
       Module.page.waitKey(wakeUp);
     });
   },
-  morvaken_web_refresh: function(path) {
+  morvaken_web_refresh__deps: ['$morvakenFailed'],
+  morvaken_web_refresh: function(path, reason, size) {
     return Asyncify.handleSleep(function(wakeUp) {
-      Module.page.refresh(UTF8ToString(path)).then(function() { wakeUp(0); },
-                                                   function() { wakeUp(0); });
+      Module.page.refresh(UTF8ToString(path)).then(function() { wakeUp(0); }, function(e) {
+        wakeUp(morvakenFailed(e, reason, size));
+      });
     });
   },
+  morvaken_web_stored__deps: ['$morvakenFailed'],
   morvaken_web_stored: function(path, from, to, reason, size) {
     return Asyncify.handleSleep(function(wakeUp) {
-      Module.page.stored(UTF8ToString(path), from, to).then(function() { wakeUp(0); },
-                                                            function(e) {
-        stringToUTF8(String((e && e.message) || e || 'the browser could not write the file'),
-                     reason, size);
-        wakeUp(Module.page.errorNumber(e));
+      Module.page.stored(UTF8ToString(path), from, to).then(function() { wakeUp(0); }, function(e) {
+        wakeUp(morvakenFailed(e, reason, size));
       });
     });
   },

@@ -7,7 +7,9 @@
 
 // The page's side (page_library.js). Both wait for the browser's file system.
 extern "C" {
-void morvaken_web_refresh(const char* path);
+// 0 once the in-memory copy is the file as it is where the user keeps it (or is gone, as the file
+// is); otherwise the report's error number, with the browser's reason in `reason`.
+int morvaken_web_refresh(const char* path, char* reason, int size);
 // 0 once bytes [from, to) of the file are where the user keeps it; otherwise the report's error
 // number, with the browser's reason in `reason`.
 int morvaken_web_stored(const char* path, double from, double to, char* reason, int size);
@@ -58,7 +60,13 @@ class WebFile : public OpenFile {
 }  // namespace
 
 std::unique_ptr<OpenFile> WebFiles::OpenExisting(const std::string& path, FileError& error) {
-  morvaken_web_refresh(path.c_str());
+  std::array<char, 256> reason{};
+  if (const int number =
+          morvaken_web_refresh(path.c_str(), reason.data(), static_cast<int>(reason.size()))) {
+    reason.back() = '\0';
+    error = {number, reason.data()};
+    return nullptr;
+  }
   std::unique_ptr<OpenFile> file = files_.OpenExisting(path, error);
   if (!file) return nullptr;
   return std::make_unique<WebFile>(std::move(file), path);
