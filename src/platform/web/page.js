@@ -372,19 +372,6 @@
     screen.focus();
   });
 
-  // --- Size: the grid in whole steps of 8x16 pixels, as large as the window lets it be; on a
-  // window narrower than 80 cells (a phone), shrunk to its width.
-  function fit() {
-    screen.style.setProperty('--s', '0.25');  // measured small, so it does not widen the page
-    const root = document.documentElement;
-    const spare = root.scrollHeight - screen.offsetHeight;
-    const width = (root.clientWidth - 20) / (COLS * 8);
-    const height = (window.innerHeight - Math.min(spare, 200)) / (ROWS * 16);
-    const s = width < 1 ? width : Math.max(1, Math.floor(Math.min(width, height)));
-    screen.style.setProperty('--s', String(s));
-  }
-  window.addEventListener('resize', fit);
-  fit();
 
   Object.defineProperty(api, 'state', {get: () => state});
   Object.assign(api, {
