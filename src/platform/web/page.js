@@ -209,11 +209,16 @@
       setState('ended');
       againEl.focus();
     };
-    running = M.ccall('main', 'number', ['number', 'number'], [args.length, argv], {async: true})
-                  .then(done, (e) => {
-                    output.push(String((e && e.message) || e));
-                    done(-1);
-                  });
+    let program;
+    try {
+      program = M.ccall('main', 'number', ['number', 'number'], [args.length, argv], {async: true});
+    } catch (e) {
+      program = Promise.reject(e);  // it failed before it first waited
+    }
+    running = program.then(done, (e) => {
+      output.push(String((e && e.message) || e));
+      done(-1);
+    });
   }
 
   // Ends the run in progress (its next key read ends it quietly) and waits for it.
