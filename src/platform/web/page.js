@@ -103,10 +103,13 @@
       wake = wakeUp;
       setState('waiting');
     },
-    // Before the program opens a save: the file as it is in the user's folder now.
-    async refresh(path) {
+    // Before the program opens a save: the file as it is in the user's folder now. Nothing (no
+    // Promise) for a file that is not in one.
+    refresh(path) {
       const handle = saves && saves.handles.get(baseName(path));
-      if (!handle) return;
+      return handle ? page.readAfresh(path, handle) : null;
+    },
+    async readAfresh(path, handle) {
       const FS = runtime.FS;
       let data;
       try {

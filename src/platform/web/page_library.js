@@ -24,8 +24,12 @@ mergeInto(LibraryManager.library, {
   },
   morvaken_web_refresh__deps: ['$morvakenFailed'],
   morvaken_web_refresh: function(path, reason, size) {
+    // Opened files have no folder to read afresh: no wait at all (and, while the program is
+    // rewound after a wait, this is not the first call, which has started the reading).
+    var reading = Asyncify.state === Asyncify.State.Normal && Module.page.refresh(UTF8ToString(path));
+    if (Asyncify.state === Asyncify.State.Normal && !reading) return 0;
     return Asyncify.handleSleep(function(wakeUp) {
-      Module.page.refresh(UTF8ToString(path)).then(function() { wakeUp(0); }, function(e) {
+      reading.then(function() { wakeUp(0); }, function(e) {
         wakeUp(morvakenFailed(e, reason, size));
       });
     });
