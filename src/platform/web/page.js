@@ -74,7 +74,8 @@
         const v = data[i], old = shown[i];
         if (v === old) continue;
         const cell = cells[i];
-        if ((v & 0xFFFFFF) !== (old & 0xFFFFFF)) cell.textContent = String.fromCodePoint(v & 0xFFFFFF);
+        // The cell's own text node changed in place: cheaper to lay out than a new one.
+        if ((v & 0xFFFFFF) !== (old & 0xFFFFFF)) cell.firstChild.data = String.fromCodePoint(v & 0xFFFFFF);
         const attr = v >>> 24;
         if (attr !== old >>> 24)
           cell.className = 'f' + (attr & 15) + ' b' + ((attr >> 4) & 7) + (attr & 128 ? ' k' : '');
