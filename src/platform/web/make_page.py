@@ -1,0 +1,58 @@
+#!/usr/bin/python3
+"""Makes the page's shell: the template with the page's code and a font of the code page 437 glyphs.
+
+usage: make_page.py TEMPLATE PAGE_JS CP437_CPP FONT OUTPUT
+
+The font is the subset of FONT (Unifont, whose glyphs are exact 8x16 cells) that holds the glyph of
+every code page 437 code, as src/screen/cp437.cpp lists them, as WOFF2 in base64.
+"""
+import base64
+import io
+import logging
+import re
+import sys
+
+from fontTools import subset
+
+
+def main():
+    logging.disable(logging.WARNING)  # Unifont's old timestamps
+    template, page_js, cp437_cpp, font, output = sys.argv[1:]
+    with open(cp437_cpp, encoding="utf-8") as f:
+        table = f.read()
+    codes = set(range(0x20, 0x7F))
+    codes.update(int(h, 16) for h in re.findall(r"U'\\u([0-9A-Fa-f]{4})'", table))
+    if len(codes) < 256 - 1:  # 0 and 32 share the blank
+        sys.exit("make_page.py: found only %d glyphs in %s" % (len(codes), cp437_cpp))
+
+    options = subset.Options()
+    options.flavor = "woff2"
+    options.hinting = False
+    options.desubroutinize = True
+    options.layout_features = []
+    options.name_IDs = [0, 1, 2, 3, 4, 5, 6, 13, 14]  # the names and the licence
+    options.notdef_outline = True
+    # Unifont sets an OS/2 range bit this fontTools does not know, which recomputing would reject.
+    options.prune_unicode_ranges = False
+    loaded = subset.load_font(font, options)
+    subsetter = subset.Subsetter(options)
+    subsetter.populate(unicodes=sorted(codes))
+    subsetter.subset(loaded)
+    missing = codes - set(loaded.getBestCmap())
+    if missing:
+        sys.exit("make_page.py: %s lacks %s" % (font, ", ".join("U+%04X" % c for c in sorted(missing))))
+    out = io.BytesIO()
+    subset.save_font(loaded, out, options)
+    woff2 = base64.b64encode(out.getvalue()).decode("ascii")
+
+    with open(template, encoding="utf-8") as f:
+        page = f.read()
+    with open(page_js, encoding="utf-8") as f:
+        script = f.read()
+    page = page.replace("@FONT_WOFF2@", woff2).replace("@PAGE_JS@", script)
+    with open(output, "w", encoding="utf-8") as f:
+        f.write(page)
+
+
+if __name__ == "__main__":
+    main()

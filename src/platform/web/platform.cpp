@@ -1,0 +1,17 @@
+#include "platform/platform.h"
+
+#include "platform/web/web_files.h"
+#include "platform/web/web_terminal.h"
+
+namespace morvaken {
+
+std::unique_ptr<PlatformTerminal> OpenPlatformTerminal() {
+  return std::make_unique<WebTerminal>();
+}
+
+FileAccess& PlatformFiles() {
+  static WebFiles files;
+  return files;
+}
+
+}  // namespace morvaken

@@ -1,0 +1,75 @@
+#include "platform/web/web_files.h"
+
+#include <emscripten.h>
+
+#include <algorithm>
+#include <array>
+
+// The page's side (page_library.js). Both wait for the browser's file system.
+extern "C" {
+// 0 once the in-memory copy is the file as it is where the user keeps it (or is gone, as the file
+// is); otherwise the report's error number, with the browser's reason in `reason`.
+int morvaken_web_refresh(const char* path, char* reason, int size);
+// 0 once bytes [from, to) of the file are where the user keeps it; otherwise the report's error
+// number, with the browser's reason in `reason`.
+int morvaken_web_stored(const char* path, double from, double to, char* reason, int size);
+}
+
+namespace morvaken {
+namespace {
+
+class WebFile : public OpenFile {
+ public:
+  WebFile(std::unique_ptr<OpenFile> file, std::string path)
+      : file_(std::move(file)), path_(std::move(path)) {}
+
+  int64_t Size() const override { return file_->Size(); }
+  int64_t ReadAt(int64_t offset, std::span<uint8_t> out, FileError& error) override {
+    return file_->ReadAt(offset, out, error);
+  }
+  int64_t WriteAt(int64_t offset, std::span<const uint8_t> data, FileError& error) override {
+    const int64_t n = file_->WriteAt(offset, data, error);
+    if (n > 0) {
+      from_ = written_ ? std::min(from_, offset) : offset;
+      to_ = written_ ? std::max(to_, offset + n) : offset + n;
+      written_ = true;
+    }
+    return n;
+  }
+  bool Flush(FileError& error) override { return file_->Flush(error); }
+  bool Close(FileError& error) override {
+    if (!file_->Close(error)) return false;
+    if (!written_) return true;
+    std::array<char, 256> reason{};
+    const int number =
+        morvaken_web_stored(path_.c_str(), static_cast<double>(from_), static_cast<double>(to_),
+                            reason.data(), static_cast<int>(reason.size()));
+    if (number == 0) return true;
+    reason.back() = '\0';
+    error = {number, reason.data()};
+    return false;
+  }
+
+ private:
+  std::unique_ptr<OpenFile> file_;
+  std::string path_;
+  bool written_ = false;
+  int64_t from_ = 0, to_ = 0;
+};
+
+}  // namespace
+
+std::unique_ptr<OpenFile> WebFiles::OpenExisting(const std::string& path, FileError& error) {
+  std::array<char, 256> reason{};
+  if (const int number =
+          morvaken_web_refresh(path.c_str(), reason.data(), static_cast<int>(reason.size()))) {
+    reason.back() = '\0';
+    error = {number, reason.data()};
+    return nullptr;
+  }
+  std::unique_ptr<OpenFile> file = files_.OpenExisting(path, error);
+  if (!file) return nullptr;
+  return std::make_unique<WebFile>(std::move(file), path);
+}
+
+}  // namespace morvaken

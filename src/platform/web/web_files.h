@@ -1,0 +1,24 @@
+// The page's save files: the POSIX file access on the in-memory file system that holds the saves
+// the user handed in, which tells the page each time a store is complete so it can write the file
+// back to the user's folder or offer it as a download.
+#pragma once
+
+#include "platform/posix/posix_files.h"
+
+namespace morvaken {
+
+class WebFiles : public FileAccess {
+ public:
+  // Before each open the page refreshes the in-memory copy from the user's folder, where it has
+  // one, so a store's check sees what another program wrote there meanwhile.
+  std::unique_ptr<OpenFile> OpenExisting(const std::string& path, FileError& error) override;
+  std::vector<std::string> ListDirectory(const std::string& dir) override {
+    return files_.ListDirectory(dir);
+  }
+  bool IsDirectory(const std::string& path) override { return files_.IsDirectory(path); }
+
+ private:
+  PosixFiles files_;
+};
+
+}  // namespace morvaken

@@ -1,0 +1,83 @@
+#include "platform/web/web_terminal.h"
+
+#include <emscripten.h>
+
+#include <string_view>
+
+#include "base/program_end.h"
+#include "platform/web/web_keys.h"
+#include "screen/cp437.h"
+
+// The page's side (page_library.js).
+extern "C" {
+void morvaken_web_show(const uint32_t* cells, int column, int row);
+void morvaken_web_cursor(int visible);
+int morvaken_web_wait_key();
+void morvaken_web_leave();
+}
+
+namespace morvaken {
+
+WebTerminal::WebTerminal() {
+  morvaken_web_cursor(1);
+}
+
+WebTerminal::~WebTerminal() {
+  Leave();
+}
+
+void WebTerminal::Show(const Console& console) {
+  if (!active_) return;
+  for (int row = 1; row <= Console::kRows; ++row)
+    for (int column = 1; column <= Console::kCols; ++column) {
+      const Cell& cell = console.At(column, row);
+      const uint32_t attr = (cell.fg & 15u) | (cell.bg & 7u) << 4 | (cell.blink ? 0x80u : 0u);
+      cells_[static_cast<size_t>((row - 1) * Console::kCols + column - 1)] =
+          static_cast<uint32_t>(cp437::ToUnicode(cell.ch)) | attr << 24;
+    }
+  morvaken_web_show(cells_.data(), console.CursorColumn(), console.CursorRow());
+}
+
+KeyPress WebTerminal::ReadKey() {
+  const int got = morvaken_web_wait_key();
+  if (got < 0) throw ProgramEnd{};
+  return {static_cast<uint8_t>(got & 0xFF), static_cast<uint8_t>(got >> 8)};
+}
+
+void WebTerminal::SetCursorType(uint16_t shape) {
+  if (!active_) return;
+  morvaken_web_cursor((shape & 0x2000) != 0 ? 0 : 1);
+}
+
+void WebTerminal::Leave() {
+  if (!active_) return;
+  active_ = false;
+  morvaken_web_leave();
+}
+
+}  // namespace morvaken
+
+// For the page's key handler, which must know at once whether the program takes a key (and so
+// keep the browser from acting on it too): the key's name and place, written by the page here.
+namespace {
+char key_buffer[128];
+}
+
+extern "C" {
+
+EMSCRIPTEN_KEEPALIVE char* morvaken_key_buffer() {
+  return key_buffer;
+}
+
+// The key as the program reads it, LastKey | LastScan << 8, or -1 for a key it has no use for.
+// The buffer holds the event's key, a NUL, its code, a NUL.
+EMSCRIPTEN_KEEPALIVE int morvaken_decode_key(unsigned mods) {
+  key_buffer[sizeof key_buffer - 1] = '\0';
+  const std::string_view key(key_buffer);
+  const size_t code_at = key.size() + 1 < sizeof key_buffer ? key.size() + 1 : key.size();
+  const std::string_view code(key_buffer + code_at);
+  const std::optional<morvaken::KeyPress> press = morvaken::DecodeBrowserKey(key, code, mods);
+  if (!press) return -1;
+  return press->LastKey | press->LastScan << 8;
+}
+}

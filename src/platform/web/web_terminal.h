@@ -1,0 +1,34 @@
+// The page's screen: the console's cells drawn into the page's grid, keys from its key events.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "platform/platform.h"
+#include "screen/console.h"
+
+namespace morvaken {
+
+class WebTerminal : public PlatformTerminal {
+ public:
+  WebTerminal();
+  ~WebTerminal() override;
+  WebTerminal(const WebTerminal&) = delete;
+  WebTerminal& operator=(const WebTerminal&) = delete;
+
+  void Show(const Console& console) override;
+  // Waits for the page's next key; when the page starts the program again on other saves, ends
+  // this run as the size notice's Esc does, quietly.
+  KeyPress ReadKey() override;
+  void SetCursorType(uint16_t shape) override;
+  bool Monochrome() const override { return false; }
+  void Leave() override;
+
+ private:
+  // Each cell for the page: its glyph's code point in the low 24 bits, the attribute above
+  // (foreground 0-3, background 4-6, blink 7).
+  std::array<uint32_t, Console::kCols * Console::kRows> cells_{};
+  bool active_ = true;
+};
+
+}  // namespace morvaken
