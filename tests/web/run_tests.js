@@ -1,0 +1,441 @@
+// The web build's browser tests: morvaken.html in Debian's Chromium, headless, opened from a server
+// on 127.0.0.1 and as file://, held against the terminal build run on the same keys.
+//
+//   node tests/web/run_tests.js --page build-web/morvaken.html --tools build [--only WORDS]
+//
+// --tools is a Linux build directory holding morvaken, make_demo_saves and term_screen (or set
+// MORVAKEN_WEB_PAGE and MORVAKEN_TOOLS). Prints one line per test and "N passed, N failed"; exits
+// non-zero on any failure. Each test has its own browser and its own time limit.
+'use strict';
+
+const assert = require('node:assert/strict');
+const fs = require('node:fs');
+const path = require('node:path');
+const { KnownDevices } = require('puppeteer-core');
+const h = require('./harness');
+
+const PICKER_LINE = '<ESC> to exit MORVAKEN';
+const SHEET_LINE = 'Character Stats Window';
+const CONFLICT_LINE = 'The save file was changed by';
+const SAVE0 = 'EOBDATA0.SAV';
+const SAVE_SIZE = 46897;
+
+function options() {
+  const args = process.argv.slice(2);
+  const get = (flag, env) => {
+    const i = args.indexOf(flag);
+    return i >= 0 ? args[i + 1] : process.env[env];
+  };
+  const page = get('--page', 'MORVAKEN_WEB_PAGE');
+  const tools = get('--tools', 'MORVAKEN_TOOLS');
+  if (!page || !tools) {
+    console.error('usage: run_tests.js --page PATH/morvaken.html --tools LINUX_BUILD_DIR [--only WORDS]');
+    process.exit(2);
+  }
+  for (const tool of ['morvaken', 'make_demo_saves', 'term_screen']) {
+    if (!fs.existsSync(path.join(tools, tool))) {
+      console.error(`${tool} is not in ${tools}: build it (cmake --build ${tools} --target ${tool})`);
+      process.exit(2);
+    }
+  }
+  return { page: path.resolve(page), tools: path.resolve(tools), only: get('--only', 'MORVAKEN_WEB_ONLY') };
+}
+
+const OPT = options();
+const DEMO = h.demoSaves(OPT.tools);
+const DEMO_FILES = fs.readdirSync(DEMO).sort().map((n) => path.join(DEMO, n));
+const terminalCache = new Map();
+
+// The terminal build after `keys` on the demo saves (once per row of keys).
+function terminal(keys) {
+  const id = JSON.stringify(keys);
+  if (!terminalCache.has(id)) terminalCache.set(id, h.terminalRun(OPT.tools, DEMO, keys));
+  return terminalCache.get(id);
+}
+
+// The web's keys as the terminal gets them: AltGr gives only its character.
+function termKeys(keys) {
+  return keys.map((k) => (/^AltGr\+/.test(k) ? `=${k.slice(-1)}` : k));
+}
+
+function assertSameScreen(web, term, what) {
+  const diffs = h.screenDifferences(web, term.screen);
+  assert.ok(diffs.length === 0,
+    `${what}: the page's screen is not the terminal's (${diffs.length} cells):\n` +
+      `${diffs.slice(0, 12).join('\n')}\npage:\n${web.rows.join('\n')}`);
+}
+
+function assertSameBytes(got, want, what) {
+  if (Buffer.compare(got, want) === 0) return;
+  const at = [];
+  for (let i = 0; i < Math.max(got.length, want.length) && at.length < 8; ++i) {
+    if (got[i] !== want[i]) at.push(`offset ${i}: ${got[i]} instead of ${want[i]}`);
+  }
+  assert.fail(`${what}: ${got.length} bytes, ${want.length} wanted; ${at.join('; ')}`);
+}
+
+// ---- the page, opened the two ways --------------------------------------------------------------
+
+let server = null;
+const ORIGINS = {
+  http: () => `${server.origin}/${path.basename(OPT.page)}`,
+  file: () => `file://${OPT.page}`,
+};
+
+// A test's browser and page; `t.close()` runs whatever happens.
+async function openPage(t, how, opts = {}) {
+  t.browser = await h.launchBrowser();
+  t.requests = [];
+  const web = await h.WebPage.open(t.browser.browser, ORIGINS[how](), {
+    ...opts,
+    onRequest: (url) => t.requests.push(url),
+  });
+  assert.equal(await web.page.title(), 'MORVAKEN');
+  return web;
+}
+
+// The demo saves given through the file chooser; the picker up, the focus back on the screen.
+async function openDemoFiles(web, files = DEMO_FILES) {
+  await web.chooseFiles(files);
+  await web.waitForText(PICKER_LINE);
+  await web.idle();
+  assert.ok(await web.screenHasFocus(), 'the focus did not come back to the screen after the file input');
+}
+
+// Files made in the page from bytes (for openFiles, drop and the origin-private file system).
+function filesArg(named) {
+  return Object.entries(named).map(([name, bytes]) => [name, Buffer.from(bytes).toString('base64')]);
+}
+const MAKE_FILES = `(list) => list.map(([name, b64]) =>
+  new File([Uint8Array.from(atob(b64), (c) => c.charCodeAt(0))], name))`;
+
+function demoBytes() {
+  const out = {};
+  for (const file of DEMO_FILES) out[path.basename(file)] = fs.readFileSync(file);
+  return out;
+}
+
+// A folder in the origin-private file system holding `named`, given to openDirectory.
+async function openFolder(web, named) {
+  await web.page.evaluate(async (list, makeFiles) => {
+    const make = eval(makeFiles);
+    const root = await navigator.storage.getDirectory();
+    const dir = await root.getDirectoryHandle('saves', { create: true });
+    for (const file of make(list)) {
+      const handle = await dir.getFileHandle(file.name, { create: true });
+      const w = await handle.createWritable();
+      await w.write(file);
+      await w.close();
+    }
+    window.__folder = dir;
+    await window.morvaken.openDirectory(dir);
+  }, filesArg(named), MAKE_FILES);
+  await web.waitForText(PICKER_LINE);
+  await web.idle();
+  await web.focusScreen();
+}
+
+async function readFolderFile(web, name) {
+  const b64 = await web.page.evaluate(async (n) => {
+    const file = await (await window.__folder.getFileHandle(n)).getFile();
+    const bytes = new Uint8Array(await file.arrayBuffer());
+    let s = '';
+    for (const b of bytes) s += String.fromCharCode(b);
+    return btoa(s);
+  }, name);
+  return Buffer.from(b64, 'base64');
+}
+
+async function writeFolderFile(web, name, bytes) {
+  await web.page.evaluate(async (n, b64) => {
+    const w = await (await window.__folder.getFileHandle(n)).createWritable();
+    await w.write(Uint8Array.from(atob(b64), (c) => c.charCodeAt(0)));
+    await w.close();
+  }, name, Buffer.from(bytes).toString('base64'));
+}
+
+// The page's text outside the screen.
+function pageTextOutsideScreen(web) {
+  return web.page.evaluate(() => {
+    const clone = document.body.cloneNode(true);
+    clone.querySelector('#screen')?.remove();
+    return clone.textContent;
+  });
+}
+
+// The "Start again" button, once shown.
+async function startAgainButton(web) {
+  await web.page.waitForSelector('#again:not([hidden])', { visible: true, timeout: 5000 });
+  return web.page.$('#again');
+}
+
+// ---- the tests --------------------------------------------------------------------------------
+
+// Open Vaelis, Strength 16, Intelligence 12, save and exit.
+const STORE_SESSION = ['Enter', 'Down', 'Down', '=16', 'Enter', 'Down', 'Backspace', 'Backspace', '=12', 'Enter', 'Esc', '=S'];
+// Open Vaelis again, rename her, save and exit.
+const SECOND_SESSION = ['Enter', 'Down', 'End', 'Backspace', '=a', 'Enter', 'Esc', '=S'];
+
+const tests = [];
+const test = (name, fn, timeoutMs = 60000) => tests.push({ name, fn, timeoutMs });
+
+for (const how of ['http', 'file']) {
+  test(`${how}: the picker of the demo saves is the terminal's, glyphs and colours`, async (t) => {
+    const web = await openPage(t, how);
+    await openDemoFiles(web);
+    assertSameScreen(await web.screen(), terminal([]), 'the picker');
+    // A move is painted as the terminal paints it.
+    await web.keys(['Right', 'Down', 'End']);
+    assertSameScreen(await web.screen(), terminal(['Right', 'Down', 'End']), 'the picker after Right Down End');
+  });
+
+  test(`${how}: every store offers the whole file, the terminal's bytes, named as the save`, async (t) => {
+    const web = await openPage(t, how);
+    const dir = h.tempDir('downloads');
+    t.cleanup.push(() => fs.rmSync(dir, { recursive: true, force: true }));
+    const downloads = await h.allowDownloads(t.browser.browser, dir);
+    await openDemoFiles(web);
+    await web.focusScreen();
+    await web.keys(STORE_SESSION);
+    await web.waitForText(PICKER_LINE);
+    const first = terminal(STORE_SESSION);
+    const [got] = await downloads.waitFor(1);
+    assert.equal(got.name, SAVE0);
+    assertSameBytes(got.bytes, first.files[SAVE0], 'the first download');
+    assertSameScreen(await web.screen(), first, 'the picker after the store');
+    assert.match(await pageTextOutsideScreen(web), /EOBDATA0\.SAV/, 'the page does not list the stored file');
+
+    // The second store goes on from the first one's file.
+    await web.keys(SECOND_SESSION);
+    const both = terminal([...STORE_SESSION, ...SECOND_SESSION]);
+    const all = await downloads.waitFor(2);
+    assert.equal(all[1].name, SAVE0);
+    assertSameBytes(all[1].bytes, both.files[SAVE0], 'the second download');
+    assert.equal(all.length, 2, 'a download for a file that was not stored');
+  });
+
+  test(`${how}: Esc in the picker ends the program; the page offers to start again`, async (t) => {
+    const web = await openPage(t, how);
+    await openDemoFiles(web);
+    await web.press('Esc');
+    const again = await startAgainButton(web);
+    assert.doesNotMatch(await web.text(), /<ESC> to exit/, 'the picker is still shown');
+    await again.click();
+    await web.waitForText(PICKER_LINE);
+    await web.idle();
+    assertSameScreen(await web.screen(), terminal([]), 'the picker after starting again');
+  });
+
+  test(`${how}: no request but the page itself`, async (t) => {
+    const web = await openPage(t, how);
+    await openDemoFiles(web);
+    await web.keys(['Enter', 'Esc', '=Q']);
+    await web.waitForText(PICKER_LINE);
+    const others = t.requests.filter((u) => !/^(data|blob):/.test(u) && u !== ORIGINS[how]());
+    assert.deepEqual(others, [], 'requests besides the page');
+    if (how === 'file') assert.deepEqual(t.requests.filter((u) => /^https?:/.test(u)), []);
+  });
+}
+
+test('a save of 2,088 bytes: error 100 and its reason in #report, and a start again', async (t) => {
+  const web = await openPage(t, 'http');
+  const short = { [SAVE0]: demoBytes()[SAVE0].subarray(0, 2088) };
+  await web.page.evaluate((list, makeFiles) => window.morvaken.openFiles(eval(makeFiles)(list)),
+    filesArg(short), MAKE_FILES);
+  await web.waitForText(PICKER_LINE);
+  await web.focusScreen();
+  await web.press('Enter');
+  await web.page.waitForFunction(() => /Runtime error/.test(document.querySelector('#report')?.textContent || ''),
+    { timeout: 5000 });
+  const report = await web.page.$eval('#report', (e) => e.textContent);
+
+  const dir = h.tempDir('short');
+  t.cleanup.push(() => fs.rmSync(dir, { recursive: true, force: true }));
+  fs.writeFileSync(path.join(dir, SAVE0), short[SAVE0]);
+  const term = h.terminalRun(OPT.tools, dir, ['Enter']).screen.rows.map((r) => r.trimEnd());
+  const line = term.find((r) => r.startsWith('Runtime error'));
+  assert.equal(line, 'Runtime error 100 at 0B11:0828.');
+  assert.ok(report.includes(line), `#report says: ${report}`);
+  const reason = term[term.indexOf(line) + 1].replace(/^morvaken: /, '');
+  assert.ok(report.includes(reason.replace(/^EOBDATA0\.SAV: /, '')), `#report has not the reason "${reason}": ${report}`);
+  await startAgainButton(web);
+});
+
+test('a folder: the store writes the head in place through the handle, no download', async (t) => {
+  const web = await openPage(t, 'http');
+  const dir = h.tempDir('downloads');
+  t.cleanup.push(() => fs.rmSync(dir, { recursive: true, force: true }));
+  const downloads = await h.allowDownloads(t.browser.browser, dir);
+  await openFolder(web, demoBytes());
+  assertSameScreen(await web.screen(), terminal([]), 'the folder\'s picker');
+  await web.keys(STORE_SESSION);
+  await web.waitForText(PICKER_LINE);
+  const want = terminal(STORE_SESSION);
+  for (const name of Object.keys(want.files)) {
+    assertSameBytes(await readFolderFile(web, name), want.files[name], `${name} in the folder`);
+  }
+  assert.equal(downloads.list.length, 0, 'a folder\'s store was offered as a download too');
+});
+
+// The game writes the save between the load and "S": a new saved-game name (which the store writes
+// over) and a byte of the tail (which it must keep). The window asks; nothing is written while it
+// does.
+for (const answer of ['S', 'Q', 'C']) {
+  test(`a folder whose file changed before S: the conflict window, then ${answer}`, async (t) => {
+    const web = await openPage(t, 'http');
+    const demo = demoBytes();
+    await openFolder(web, demo);
+    const edit = STORE_SESSION.slice(0, -2);  // up to Esc S
+    await web.keys(edit);
+    const other = Buffer.from(demo[SAVE0]);
+    other.write('Saved by the game\0\0', 0, 'latin1');
+    other[SAVE_SIZE - 1] ^= 0xff;
+    await writeFolderFile(web, SAVE0, other);
+    await web.keys(['Esc', '=S']);
+    await web.waitForText(CONFLICT_LINE);
+    const rows = (await web.screen()).rows;
+    assert.ok(rows.some((r) => r.includes('The change leaves this')), rows.join('\n'));
+    assert.ok(rows[19].includes('Store this character into it'), rows.join('\n'));
+    assert.ok(rows[20].includes('Quit without saving'), rows.join('\n'));
+    assert.ok(rows[21].includes('Continue editing, nothing saved'), rows.join('\n'));
+    assertSameBytes(await readFolderFile(web, SAVE0), other, 'the file while the window asks');
+
+    if (answer === 'C') {
+      await web.keys(['=c']);
+      assert.ok(!(await web.text()).includes(CONFLICT_LINE), 'the window stayed after C');
+      assertSameBytes(await readFolderFile(web, SAVE0), other, 'the file after C');
+      // A later S asks again; Q there leaves the file alone.
+      await web.keys(['Esc', '=S']);
+      await web.waitForText(CONFLICT_LINE);
+    }
+    await web.keys([answer === 'S' ? '=s' : '=q']);
+    await web.waitForText(PICKER_LINE);
+    const want = Buffer.from(answer === 'S' ? terminal(STORE_SESSION).files[SAVE0] : other);
+    if (answer === 'S') want[SAVE_SIZE - 1] = other[SAVE_SIZE - 1];
+    assertSameBytes(await readFolderFile(web, SAVE0), want, `the file after ${answer}`);
+  });
+}
+
+// Each row of keys, from the sheet, ends the same on the page as in the terminal; the keys the
+// program takes do not do the browser's default.
+const KEY_CASES = [
+  { name: '⌂ typed into the name field shows ⌂', keys: ['Enter', 'End', '=⌂'] },
+  { name: 'Alt+S in the sheet neither opens the exit menu nor saves', keys: ['Enter', 'Down', 'Alt+s', 'Alt+x', '=7'] },
+  { name: 'Shift+Tab and F-keys are ignored without leaving the field', keys: ['Enter', 'Down', 'BackTab', 'F1', 'F2', 'F10', 'F12', '=x'] },
+  { name: 'Tab, Home, End, Insert, Delete, Backspace in a field', keys: ['Enter', 'Tab', 'Home', 'Delete', 'Insert', '=Z', 'End', 'Backspace', '=q'] },
+  { name: 'AltGr characters reach the field', keys: ['Enter', 'End', 'AltGr+q=@', 'AltGr+8={', 'AltGr+e=€'] },
+  { name: 'the cursor keys over the sheet and a choice list', keys: ['Enter', 'PgDn', 'PgDn', 'Down', 'Up', 'PgUp', 'Home', 'End'] },
+];
+for (const c of KEY_CASES) {
+  test(`keys: ${c.name}`, async (t) => {
+    const web = await openPage(t, 'http');
+    const dir = h.tempDir('downloads');
+    t.cleanup.push(() => fs.rmSync(dir, { recursive: true, force: true }));
+    const downloads = await h.allowDownloads(t.browser.browser, dir);
+    await openDemoFiles(web);
+    await web.focusScreen();
+    await web.keys(c.keys);
+    assertSameScreen(await web.screen(), terminal(termKeys(c.keys)), c.keys.join(' '));
+    assert.ok(await web.screenHasFocus(), 'the focus left the screen');
+    const log = await web.keyLog();
+    const free = log.filter((k) => !k.prevented && !['Alt', 'Shift', 'Control', 'AltGraph'].includes(k.key));
+    assert.deepEqual(free, [], 'keys the program took did the browser\'s default too');
+    assert.equal(downloads.list.length, 0, 'a store without S');
+  });
+}
+
+test('drop: saves dropped on the page open the picker', async (t) => {
+  const web = await openPage(t, 'http');
+  await web.page.evaluate((list, makeFiles) => {
+    const data = new DataTransfer();
+    for (const f of eval(makeFiles)(list)) data.items.add(f);
+    const target = document.getElementById('screen');
+    for (const type of ['dragenter', 'dragover', 'drop']) {
+      target.dispatchEvent(new DragEvent(type, { dataTransfer: data, bubbles: true, cancelable: true }));
+    }
+  }, filesArg(demoBytes()), MAKE_FILES);
+  await web.waitForText(PICKER_LINE);
+  await web.idle();
+  assertSameScreen(await web.screen(), terminal([]), 'the picker of dropped saves');
+});
+
+// The on-screen keys, by the key each one gives.
+const TOUCH_KEYS = {
+  Esc: 'Escape', Tab: 'Tab', Up: 'ArrowUp', Down: 'ArrowDown', Left: 'ArrowLeft', Right: 'ArrowRight',
+  Home: 'Home', End: 'End', PgUp: 'PageUp', PgDn: 'PageDown', Enter: 'Enter', Backspace: 'Backspace',
+};
+
+// The on-screen key for `name` when it is shown, else null.
+async function touchKey(web, name) {
+  const el = await web.page.$(`#keys [data-key="${TOUCH_KEYS[name]}"]`);
+  if (!el) return null;
+  return (await el.isVisible()) ? el : null;
+}
+
+test('touch: the on-screen keys are shown and work; without touch they are not shown', async (t) => {
+  const web = await openPage(t, 'http', { touch: KnownDevices['Pixel 5'] });
+  await openDemoFiles(web);
+  for (const name of Object.keys(TOUCH_KEYS)) assert.ok(await touchKey(web, name), `no on-screen ${name}`);
+  const taps = ['Down', 'Right', 'Enter', 'Esc'];
+  for (const name of taps) {
+    await (await touchKey(web, name)).tap();
+    await web.idle();
+  }
+  assertSameScreen(await web.screen(), terminal(taps), `after tapping ${taps.join(' ')}`);
+  await web.close();
+
+  const desk = await h.WebPage.open(t.browser.browser, ORIGINS.http());
+  await desk.chooseFiles(DEMO_FILES);
+  await desk.waitForText(PICKER_LINE);
+  await desk.idle();
+  for (const name of ['Esc', 'PgDn', 'Backspace']) assert.equal(await touchKey(desk, name), null, `on-screen ${name} without touch`);
+});
+
+// ---- the runner -------------------------------------------------------------------------------
+
+async function runOne(entry) {
+  const t = { cleanup: [], browser: null };
+  let timer;
+  const limit = new Promise((_, reject) => {
+    timer = setTimeout(() => reject(new Error(`no end within ${entry.timeoutMs / 1000} s`)), entry.timeoutMs);
+  });
+  try {
+    await Promise.race([entry.fn(t), limit]);
+    return null;
+  } catch (e) {
+    return e;
+  } finally {
+    clearTimeout(timer);
+    if (t.browser) await t.browser.close();
+    for (const f of t.cleanup) f();
+  }
+}
+
+async function main() {
+  server = await h.startServer(path.dirname(OPT.page));
+  let passed = 0;
+  let failed = 0;
+  try {
+    for (const entry of tests) {
+      if (OPT.only && !entry.name.includes(OPT.only)) continue;
+      const error = await runOne(entry);
+      if (error) {
+        ++failed;
+        console.log(`FAIL ${entry.name}\n  ${String(error.stack || error).split('\n').join('\n  ')}`);
+      } else {
+        ++passed;
+        console.log(`ok   ${entry.name}`);
+      }
+    }
+  } finally {
+    await server.stop();
+    fs.rmSync(DEMO, { recursive: true, force: true });
+  }
+  console.log(`${passed} passed, ${failed} failed`);
+  process.exitCode = failed ? 1 : 0;
+}
+
+main().catch((e) => {
+  console.error(e);
+  process.exit(1);
+});
