@@ -222,8 +222,8 @@ class WebPage {
       await kb.down('Alt');
       await kb.press(key[4]);
       await kb.up('Alt');
-    } else if (/^AltGr\+[a-z]=.$/u.test(key)) {
-      const [, letter, ch] = /^AltGr\+([a-z])=(.)$/u.exec(key);
+    } else if (/^AltGr\+[a-z0-9]=.$/u.test(key)) {
+      const [, letter, ch] = /^AltGr\+([a-z0-9])=(.)$/u.exec(key);
       await this.sendChar(ch, { modifiers: 1 | 2, code: `Key${letter.toUpperCase()}` });
     } else if (key.startsWith('=') && key.length > 1) {
       for (const ch of key.slice(1)) {

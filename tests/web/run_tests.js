@@ -219,11 +219,20 @@ for (const how of ['http', 'file']) {
     await openDemoFiles(web);
     await web.press('Esc');
     const again = await startAgainButton(web);
-    assert.doesNotMatch(await web.text(), /<ESC> to exit/, 'the picker is still shown');
+    assert.equal(await web.page.evaluate(() => window.morvaken.state), 'ended');
+    assert.match(await web.page.$eval('#status', (e) => e.textContent), /ended/i, 'the page does not say so');
+    // Nothing takes keys any more.
+    const ended = await web.screen();
+    await web.press('Down');
+    await new Promise((r) => setTimeout(r, 200));
+    assert.deepEqual(await web.screen(), ended, 'a key changed the screen after the end');
     await again.click();
+    await web.page.waitForFunction(() => window.morvaken.state !== 'ended', { timeout: 5000 });
     await web.waitForText(PICKER_LINE);
     await web.idle();
-    assertSameScreen(await web.screen(), terminal([]), 'the picker after starting again');
+    await web.focusScreen();
+    await web.keys(['Down']);
+    assertSameScreen(await web.screen(), terminal(['Down']), 'the picker after starting again and Down');
   });
 
   test(`${how}: no request but the page itself`, async (t) => {
@@ -323,7 +332,8 @@ const KEY_CASES = [
   { name: 'Alt+S in the sheet neither opens the exit menu nor saves', keys: ['Enter', 'Down', 'Alt+s', 'Alt+x', '=7'] },
   { name: 'Shift+Tab and F-keys are ignored without leaving the field', keys: ['Enter', 'Down', 'BackTab', 'F1', 'F2', 'F10', 'F12', '=x'] },
   { name: 'Tab, Home, End, Insert, Delete, Backspace in a field', keys: ['Enter', 'Tab', 'Home', 'Delete', 'Insert', '=Z', 'End', 'Backspace', '=q'] },
-  { name: 'AltGr characters reach the field', keys: ['Enter', 'End', 'AltGr+q=@', 'AltGr+8={', 'AltGr+e=€'] },
+  // € is not in code page 437: the program does not take it.
+  { name: 'AltGr characters reach the field', keys: ['Enter', 'End', 'AltGr+q=@', 'AltGr+8={', 'AltGr+e=€'], untaken: ['€'] },
   { name: 'the cursor keys over the sheet and a choice list', keys: ['Enter', 'PgDn', 'PgDn', 'Down', 'Up', 'PgUp', 'Home', 'End'] },
 ];
 for (const c of KEY_CASES) {
@@ -338,7 +348,8 @@ for (const c of KEY_CASES) {
     assertSameScreen(await web.screen(), terminal(termKeys(c.keys)), c.keys.join(' '));
     assert.ok(await web.screenHasFocus(), 'the focus left the screen');
     const log = await web.keyLog();
-    const free = log.filter((k) => !k.prevented && !['Alt', 'Shift', 'Control', 'AltGraph'].includes(k.key));
+    const untaken = ['Alt', 'Shift', 'Control', 'AltGraph', ...(c.untaken || [])];
+    const free = log.filter((k) => !k.prevented && !untaken.includes(k.key));
     assert.deepEqual(free, [], 'keys the program took did the browser\'s default too');
     assert.equal(downloads.list.length, 0, 'a store without S');
   });
@@ -378,7 +389,16 @@ test('touch: the on-screen keys are shown and work; without touch they are not s
   for (const name of Object.keys(TOUCH_KEYS)) assert.ok(await touchKey(web, name), `no on-screen ${name}`);
   const taps = ['Down', 'Right', 'Enter', 'Esc'];
   for (const name of taps) {
-    await (await touchKey(web, name)).tap();
+    const key = await touchKey(web, name);
+    assert.ok(key, `no on-screen ${name} after tapping ${taps.slice(0, taps.indexOf(name)).join(' ')}`);
+    // The row may sit below the fold of a phone's screen, as a user would scroll to it. A touch
+    // lands at the key's middle in the visual viewport's terms.
+    const [x, y] = await key.evaluate((e) => {
+      e.scrollIntoView({ block: 'center' });
+      const r = e.getBoundingClientRect();
+      return [r.x + r.width / 2 - visualViewport.offsetLeft, r.y + r.height / 2 - visualViewport.offsetTop];
+    });
+    await web.page.touchscreen.tap(x, y);
     await web.idle();
   }
   assertSameScreen(await web.screen(), terminal(taps), `after tapping ${taps.join(' ')}`);
