@@ -138,8 +138,9 @@ function readScreen() {
   };
 }
 
-// Key names shared with term_screen: a named key, "Alt+c", "AltGr+c=x" (the key of letter c giving
-// the character x, as Windows reports AltGr: Ctrl and Alt held), or "=text" typed as it is.
+// Key names shared with term_screen: a named key, "Alt+c", "=text" typed as it is; and the page's
+// own: "Ctrl+c", "AltGr+c=x" (the key of c giving the character x, as Windows reports AltGr: Ctrl
+// and Alt held).
 const NAMED = {
   Enter: 'Enter', Esc: 'Escape', Tab: 'Tab', Backspace: 'Backspace', Up: 'ArrowUp',
   Down: 'ArrowDown', Left: 'ArrowLeft', Right: 'ArrowRight', Home: 'Home', End: 'End',
@@ -222,6 +223,10 @@ class WebPage {
       await kb.down('Alt');
       await kb.press(key[4]);
       await kb.up('Alt');
+    } else if (/^Ctrl\+[a-z]$/.test(key)) {
+      await kb.down('Control');
+      await kb.press(key[5]);
+      await kb.up('Control');
     } else if (/^AltGr\+[a-z0-9]=.$/u.test(key)) {
       const [, letter, ch] = /^AltGr\+([a-z0-9])=(.)$/u.exec(key);
       await this.sendChar(ch, { modifiers: 1 | 2, code: `Key${letter.toUpperCase()}` });

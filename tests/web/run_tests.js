@@ -53,9 +53,14 @@ function terminal(keys) {
   return terminalCache.get(id);
 }
 
-// The web's keys as the terminal gets them: AltGr gives only its character.
+// The web's keys as the terminal gets them: AltGr gives only its character, Ctrl+letter its
+// control code.
 function termKeys(keys) {
-  return keys.map((k) => (/^AltGr\+/.test(k) ? `=${k.slice(-1)}` : k));
+  return keys.map((k) => {
+    if (/^AltGr\+/.test(k)) return `=${k.slice(-1)}`;
+    if (/^Ctrl\+[a-z]$/.test(k)) return `=${String.fromCharCode(k.charCodeAt(5) & 31)}`;
+    return k;
+  });
 }
 
 function assertSameScreen(web, term, what) {
@@ -154,19 +159,18 @@ async function writeFolderFile(web, name, bytes) {
   }, name, Buffer.from(bytes).toString('base64'));
 }
 
-// The page's text outside the screen.
-function pageTextOutsideScreen(web) {
-  return web.page.evaluate(() => {
-    const clone = document.body.cloneNode(true);
-    clone.querySelector('#screen')?.remove();
-    return clone.textContent;
-  });
-}
-
-// The "Start again" button, once shown.
-async function startAgainButton(web) {
-  await web.page.waitForSelector('#again:not([hidden])', { visible: true, timeout: 5000 });
-  return web.page.$('#again');
+// The bytes behind the page's link to the stored file `name` in its list of this visit's stores.
+async function storedListed(web, name) {
+  const b64 = await web.page.evaluate(async (n) => {
+    const link = [...document.querySelectorAll('#stored li a[download]')].find((a) => a.download === n);
+    if (!link) return null;
+    const bytes = new Uint8Array(await (await fetch(link.href)).arrayBuffer());
+    let s = '';
+    for (const b of bytes) s += String.fromCharCode(b);
+    return btoa(s);
+  }, name);
+  assert.ok(b64 !== null, `the page does not list ${name} as stored`);
+  return Buffer.from(b64, 'base64');
 }
 
 // ---- the tests --------------------------------------------------------------------------------
@@ -203,7 +207,7 @@ for (const how of ['http', 'file']) {
     assert.equal(got.name, SAVE0);
     assertSameBytes(got.bytes, first.files[SAVE0], 'the first download');
     assertSameScreen(await web.screen(), first, 'the picker after the store');
-    assert.match(await pageTextOutsideScreen(web), /EOBDATA0\.SAV/, 'the page does not list the stored file');
+    assertSameBytes(await storedListed(web, SAVE0), first.files[SAVE0], 'the file the page lists');
 
     // The second store goes on from the first one's file.
     await web.keys(SECOND_SESSION);
@@ -212,6 +216,8 @@ for (const how of ['http', 'file']) {
     assert.equal(all[1].name, SAVE0);
     assertSameBytes(all[1].bytes, both.files[SAVE0], 'the second download');
     assert.equal(all.length, 2, 'a download for a file that was not stored');
+    assertSameBytes(await storedListed(web, SAVE0), both.files[SAVE0], 'the file the page lists after the second store');
+    assert.equal(await web.page.$$eval('#stored li', (li) => li.length), 1, 'one file stored, listed more than once');
   });
 
   test(`${how}: Esc in the picker ends the program; the page offers to start again`, async (t) => {
@@ -287,53 +293,62 @@ test('a folder: the store writes the head in place through the handle, no downlo
 });
 
 // The game writes the save between the load and "S": a new saved-game name (which the store writes
-// over) and a byte of the tail (which it must keep). The window asks; nothing is written while it
-// does.
-for (const answer of ['S', 'Q', 'C']) {
+// over) and a byte of the tail (which it must keep). The window asks as the terminal's does, nothing
+// is written while it asks, and each answer leaves the file as the terminal build leaves it.
+const OTHER = (() => {
+  const other = Buffer.from(fs.readFileSync(path.join(DEMO, SAVE0)));
+  other.write('Saved by the game\0\0', 0, 'latin1');
+  other[SAVE_SIZE - 1] ^= 0xff;
+  return other;
+})();
+const OTHER_FILE = path.join(h.tempDir('other'), SAVE0);
+fs.writeFileSync(OTHER_FILE, OTHER);
+const EDIT = STORE_SESSION.slice(0, -2);  // up to Esc S
+
+for (const [answer, rest] of [
+  ['S', ['=s']],
+  ['Q', ['=q']],
+  // The field's own window over it and editing goes on; a later S asks again, Q there.
+  ['C', ['=c', 'Esc', '=S', '=q']],
+]) {
   test(`a folder whose file changed before S: the conflict window, then ${answer}`, async (t) => {
     const web = await openPage(t, 'http');
-    const demo = demoBytes();
-    await openFolder(web, demo);
-    const edit = STORE_SESSION.slice(0, -2);  // up to Esc S
-    await web.keys(edit);
-    const other = Buffer.from(demo[SAVE0]);
-    other.write('Saved by the game\0\0', 0, 'latin1');
-    other[SAVE_SIZE - 1] ^= 0xff;
-    await writeFolderFile(web, SAVE0, other);
+    await openFolder(web, demoBytes());
+    await web.keys(EDIT);
+    await writeFolderFile(web, SAVE0, OTHER);
     await web.keys(['Esc', '=S']);
     await web.waitForText(CONFLICT_LINE);
-    const rows = (await web.screen()).rows;
-    assert.ok(rows.some((r) => r.includes('The change leaves this')), rows.join('\n'));
-    assert.ok(rows[19].includes('Store this character into it'), rows.join('\n'));
-    assert.ok(rows[20].includes('Quit without saving'), rows.join('\n'));
-    assert.ok(rows[21].includes('Continue editing, nothing saved'), rows.join('\n'));
-    assertSameBytes(await readFolderFile(web, SAVE0), other, 'the file while the window asks');
+    const asking = [...EDIT, `put:${SAVE0}:${OTHER_FILE}`, 'Esc', '=S'];
+    assertSameScreen(await web.screen(), terminal(asking), 'the conflict window');
+    assertSameBytes(await readFolderFile(web, SAVE0), OTHER, 'the file while the window asks');
 
-    if (answer === 'C') {
-      await web.keys(['=c']);
-      assert.ok(!(await web.text()).includes(CONFLICT_LINE), 'the window stayed after C');
-      assertSameBytes(await readFolderFile(web, SAVE0), other, 'the file after C');
-      // A later S asks again; Q there leaves the file alone.
-      await web.keys(['Esc', '=S']);
-      await web.waitForText(CONFLICT_LINE);
-    }
-    await web.keys([answer === 'S' ? '=s' : '=q']);
-    await web.waitForText(PICKER_LINE);
-    const want = Buffer.from(answer === 'S' ? terminal(STORE_SESSION).files[SAVE0] : other);
-    if (answer === 'S') want[SAVE_SIZE - 1] = other[SAVE_SIZE - 1];
-    assertSameBytes(await readFolderFile(web, SAVE0), want, `the file after ${answer}`);
+    await web.keys(rest);
+    const done = terminal([...asking, ...rest]);
+    assertSameScreen(await web.screen(), done, `after ${rest.join(' ')}`);
+    assertSameBytes(await readFolderFile(web, SAVE0), done.files[SAVE0], `the file after ${rest.join(' ')}`);
+    if (answer !== 'S') assertSameBytes(done.files[SAVE0], OTHER, 'the terminal\'s file after Q');
   });
 }
 
 // Each row of keys, from the sheet, ends the same on the page as in the terminal; the keys the
 // program takes do not do the browser's default.
 const KEY_CASES = [
-  { name: '⌂ typed into the name field shows ⌂', keys: ['Enter', 'End', '=⌂'] },
-  { name: 'Alt+S in the sheet neither opens the exit menu nor saves', keys: ['Enter', 'Down', 'Alt+s', 'Alt+x', '=7'] },
-  { name: 'Shift+Tab and F-keys are ignored without leaving the field', keys: ['Enter', 'Down', 'BackTab', 'F1', 'F2', 'F10', 'F12', '=x'] },
+  { name: '⌂ typed into the name field shows ⌂', keys: ['Enter', '=⌂'], shows: [2, 'Saved Game Name: ⌂ '] },
+  {
+    name: 'Alt+S in the sheet neither opens the exit menu nor saves',
+    keys: ['Enter', 'Down', 'Alt+s', 'Alt+x', '=7'],
+    shows: [3, 'Character Name: 7 '],
+  },
+  {
+    name: 'Shift+Tab and F-keys are ignored without leaving the field',
+    keys: ['Enter', 'Down', '=K', 'BackTab', 'F1', 'F2', 'F10', 'F12', '=x'],
+    shows: [3, 'Character Name: Kx '],
+  },
   { name: 'Tab, Home, End, Insert, Delete, Backspace in a field', keys: ['Enter', 'Tab', 'Home', 'Delete', 'Insert', '=Z', 'End', 'Backspace', '=q'] },
   // € is not in code page 437: the program does not take it.
-  { name: 'AltGr characters reach the field', keys: ['Enter', 'End', 'AltGr+q=@', 'AltGr+8={', 'AltGr+e=€'], untaken: ['€'] },
+  { name: 'AltGr characters reach the field', keys: ['Enter', 'AltGr+q=@', 'AltGr+8={', 'AltGr+e=€'], untaken: ['€'], shows: [2, 'Saved Game Name: @{ '] },
+  // Ctrl+H is Backspace and Ctrl+M Enter, as in a terminal.
+  { name: 'Ctrl+letters are their control codes', keys: ['Enter', 'Down', '=ab', 'Ctrl+h', 'Ctrl+b', 'Ctrl+m', 'Ctrl+e'], shows: [3, 'Character Name: a'] },
   { name: 'the cursor keys over the sheet and a choice list', keys: ['Enter', 'PgDn', 'PgDn', 'Down', 'Up', 'PgUp', 'Home', 'End'] },
 ];
 for (const c of KEY_CASES) {
@@ -345,7 +360,9 @@ for (const c of KEY_CASES) {
     await openDemoFiles(web);
     await web.focusScreen();
     await web.keys(c.keys);
-    assertSameScreen(await web.screen(), terminal(termKeys(c.keys)), c.keys.join(' '));
+    const screen = await web.screen();
+    assertSameScreen(screen, terminal(termKeys(c.keys)), c.keys.join(' '));
+    if (c.shows) assert.ok(screen.rows[c.shows[0] - 1].includes(c.shows[1]), `row ${c.shows[0]} lacks "${c.shows[1]}"`);
     assert.ok(await web.screenHasFocus(), 'the focus left the screen');
     const log = await web.keyLog();
     const untaken = ['Alt', 'Shift', 'Control', 'AltGraph', ...(c.untaken || [])];
@@ -450,6 +467,7 @@ async function main() {
   } finally {
     await server.stop();
     fs.rmSync(DEMO, { recursive: true, force: true });
+    fs.rmSync(path.dirname(OTHER_FILE), { recursive: true, force: true });
   }
   console.log(`${passed} passed, ${failed} failed`);
   process.exitCode = failed ? 1 : 0;

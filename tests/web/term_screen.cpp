@@ -5,8 +5,9 @@
 //   term_screen --program PATH --dir DIR [KEY...]
 //
 // A KEY is a name (Enter Esc Tab BackTab Backspace Up Down Left Right Home End PgUp PgDn Insert
-// Delete F1..F12), "Alt+c" (Esc and c, as a terminal sends Alt), or "=text": the text as typed,
-// UTF-8. After the start and after every key the screen is let settle. Prints
+// Delete F1..F12), "Alt+c" (Esc and c, as a terminal sends Alt), "=text": the text as typed,
+// UTF-8, or "put:NAME:FILE": no key, but FILE copied over DIR/NAME, as another program writing the
+// save meanwhile. After the start and after every key the screen is let settle. Prints
 //   {"running":B,"exitCode":N|null,"cursor":[col,row]|null,
 //    "rows":["...",...],"fg":[[...],...],"bg":[[...],...],"blink":[[...],...]}
 // with the colours as text-palette indexes 0..15 (light grey on black for a terminal default).
@@ -27,7 +28,7 @@ using morvaken::e2e::PtyProgram;
 constexpr int kStartMs = 10000;
 constexpr int kSettleMaxMs = 5000;
 
-void Press(PtyProgram& program, const std::string& key) {
+void Press(PtyProgram& program, const std::string& dir, const std::string& key) {
   static const std::map<std::string, Key> kNamed = {{"Enter", Key::kEnter},
                                                     {"Esc", Key::kEsc},
                                                     {"Tab", Key::kTab},
@@ -59,6 +60,11 @@ void Press(PtyProgram& program, const std::string& key) {
     program.SendKey(named->second);
   } else if (key.size() == 5 && key.rfind("Alt+", 0) == 0) {
     program.SendAlt(key[4]);
+  } else if (key.rfind("put:", 0) == 0 && key.find(':', 4) != std::string::npos) {
+    const size_t colon = key.find(':', 4);
+    std::filesystem::copy_file(key.substr(colon + 1),
+                               std::filesystem::path(dir) / key.substr(4, colon - 4),
+                               std::filesystem::copy_options::overwrite_existing);
   } else if (key.size() > 1 && key[0] == '=') {
     program.SendKeys(key.substr(1));
   } else {
@@ -155,7 +161,7 @@ int Run(int argc, char** argv) {
     throw std::runtime_error("the program did not bring up its screen:\n" + program.ScreenText());
   program.WaitSettled(300, kSettleMaxMs);
   for (const std::string& key : keys) {
-    Press(program, key);
+    Press(program, dir, key);
     program.WaitSettled(200, kSettleMaxMs);
   }
   std::string json = ScreenJson(program);
