@@ -159,18 +159,22 @@ async function writeFolderFile(web, name, bytes) {
   }, name, Buffer.from(bytes).toString('base64'));
 }
 
-// The bytes behind the page's link to the stored file `name` in its list of this visit's stores.
-async function storedListed(web, name) {
-  const b64 = await web.page.evaluate(async (n) => {
-    const link = [...document.querySelectorAll('#stored li a[download]')].find((a) => a.download === n);
-    if (!link) return null;
-    const bytes = new Uint8Array(await (await fetch(link.href)).arrayBuffer());
-    let s = '';
-    for (const b of bytes) s += String.fromCharCode(b);
-    return btoa(s);
-  }, name);
-  assert.ok(b64 !== null, `the page does not list ${name} as stored`);
-  return Buffer.from(b64, 'base64');
+// The "Start again" button, once shown.
+async function startAgainButton(web) {
+  await web.page.waitForSelector('#again:not([hidden])', { visible: true, timeout: 5000 });
+  return web.page.$('#again');
+}
+
+// The page's list of this visit's stores holds one link per stored file, named as the save;
+// clicking it downloads the file again: download number `n` (from 1), whose bytes come back.
+async function downloadAgain(web, downloads, name, n) {
+  const links = await web.page.$$eval('#stored li a[download]', (as) => as.map((a) => a.download));
+  assert.deepEqual(links, [name], 'the list of stored files');
+  await web.page.click('#stored li a[download]');
+  const all = await downloads.waitFor(n);
+  assert.equal(all[n - 1].name, name);
+  await web.focusScreen();
+  return all[n - 1].bytes;
 }
 
 // ---- the tests --------------------------------------------------------------------------------
@@ -207,17 +211,16 @@ for (const how of ['http', 'file']) {
     assert.equal(got.name, SAVE0);
     assertSameBytes(got.bytes, first.files[SAVE0], 'the first download');
     assertSameScreen(await web.screen(), first, 'the picker after the store');
-    assertSameBytes(await storedListed(web, SAVE0), first.files[SAVE0], 'the file the page lists');
+    assertSameBytes(await downloadAgain(web, downloads, SAVE0, 2), first.files[SAVE0], 'the file the page lists');
 
     // The second store goes on from the first one's file.
     await web.keys(SECOND_SESSION);
     const both = terminal([...STORE_SESSION, ...SECOND_SESSION]);
-    const all = await downloads.waitFor(2);
-    assert.equal(all[1].name, SAVE0);
-    assertSameBytes(all[1].bytes, both.files[SAVE0], 'the second download');
-    assert.equal(all.length, 2, 'a download for a file that was not stored');
-    assertSameBytes(await storedListed(web, SAVE0), both.files[SAVE0], 'the file the page lists after the second store');
-    assert.equal(await web.page.$$eval('#stored li', (li) => li.length), 1, 'one file stored, listed more than once');
+    const all = await downloads.waitFor(3);
+    assert.equal(all[2].name, SAVE0);
+    assertSameBytes(all[2].bytes, both.files[SAVE0], 'the second store\'s download');
+    assert.equal(all.length, 3, 'a download for a file that was not stored');
+    assertSameBytes(await downloadAgain(web, downloads, SAVE0, 4), both.files[SAVE0], 'the file the page lists after the second store');
   });
 
   test(`${how}: Esc in the picker ends the program; the page offers to start again`, async (t) => {
