@@ -179,10 +179,10 @@ async function downloadAgain(web, downloads, name, n) {
 
 // ---- the tests --------------------------------------------------------------------------------
 
-// Open Vaelis, Strength 16, Intelligence 12, save and exit.
+// Open Vaelis, Strength 16, Wisdom 12, save and exit.
 const STORE_SESSION = ['Enter', 'Down', 'Down', '=16', 'Enter', 'Down', 'Backspace', 'Backspace', '=12', 'Enter', 'Esc', '=S'];
-// Open Vaelis again, rename her, save and exit.
-const SECOND_SESSION = ['Enter', 'Down', 'End', 'Backspace', '=a', 'Enter', 'Esc', '=S'];
+// Open her again, rename her Mira, save and exit.
+const SECOND_SESSION = ['Enter', 'Down', '=Mira', 'Enter', 'Esc', '=S'];
 
 const tests = [];
 const test = (name, fn, timeoutMs = 60000) => tests.push({ name, fn, timeoutMs });
@@ -453,6 +453,13 @@ async function runOne(entry) {
 
 async function main() {
   server = await h.startServer(path.dirname(OPT.page));
+  // Interrupted: the server goes with the runner (the browsers end with their pipes).
+  for (const signal of ['SIGINT', 'SIGTERM']) {
+    process.on(signal, () => {
+      server.stop();
+      process.exit(130);
+    });
+  }
   let passed = 0;
   let failed = 0;
   try {
