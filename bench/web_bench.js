@@ -163,7 +163,7 @@ async function main() {
     for (const [how, runs] of Object.entries(loads)) {
       const m = (k) => median(runs.map((r) => r[k]));
       line(`navigation -> painted picker (${how})`,
-        `${fixed(m('picker'), 1)} ms (runtime ready ${fixed(m('ready'), 1)}, DOM ${fixed(m('pickerInDom'), 1)})`,
+        `${fixed(m('picker'), 1)} ms (document ${fixed(m('dcl'), 0)}, runtime ${fixed(m('ready'), 0)}, picker ${fixed(m('pickerInDom'), 0)})`,
         termStart ? `${termStart} start-up` : 'not given', 'within 150 ms');
     }
     line('key -> painted screen (picker)',
