@@ -97,13 +97,10 @@ function startServer(root) {
   });
 }
 
-// Runs in the page before its own script: notes when the document last changed, so a test can
-// wait for the screen to settle, and what became of every key event once the page had it.
+// Runs in the page before its own script: notes what became of every key event once the page had
+// it.
 function pageProbe() {
-  window.__probe = { lastChange: performance.now(), keys: [] };
-  new MutationObserver(() => {
-    window.__probe.lastChange = performance.now();
-  }).observe(document, { subtree: true, childList: true, characterData: true, attributes: true });
+  window.__probe = { keys: [] };
   window.addEventListener(
     'keydown',
     (e) => {
@@ -186,12 +183,6 @@ class WebPage {
     }
   }
 
-  // Until nothing in the document has changed for `quietMs`.
-  async settle(quietMs = 120, timeout = 5000) {
-    await this.page.waitForFunction((q) => performance.now() - window.__probe.lastChange > q,
-      { timeout, polling: 20 }, quietMs);
-  }
-
   async focusScreen() {
     await this.page.focus('#screen').catch(() => this.page.click('#screen'));
   }
@@ -263,27 +254,6 @@ class WebPage {
       this.page.click('#open-files'),
     ]);
     await chooser.accept(files);
-  }
-
-  // The first shown button, link or label whose text matches `re`, or null.
-  async findByText(re) {
-    const handle = await this.page.evaluateHandle((source, flags) => {
-      const want = new RegExp(source, flags);
-      return [...document.querySelectorAll('button, a, label, [role=button], input[type=button]')].find(
-        (e) => want.test(e.textContent || e.value || '') && e.getClientRects().length > 0) || null;
-    }, re.source, re.flags);
-    return handle.asElement();
-  }
-
-  // Until a button, link or label matching `re` shows.
-  async waitForButton(re, timeout = 5000) {
-    const end = Date.now() + timeout;
-    for (;;) {
-      const found = await this.findByText(re);
-      if (found) return found;
-      if (Date.now() > end) throw new Error(`nothing to press saying ${re}; the page: ${await this.page.evaluate(() => document.body.innerText)}`);
-      await new Promise((r) => setTimeout(r, 25));
-    }
   }
 
   // What the probe saw of the key events: [{key, prevented}].
@@ -366,9 +336,8 @@ function screenDifferences(web, term, { colours = true } = {}) {
     const tc = [...term.rows[r]];
     for (let c = 0; c < 80; ++c) {
       const at = `row ${r + 1} col ${c + 1}`;
-      // The page shows byte 255 as U+00A0; the terminal as a blank.
-      const webCh = wc[c] === '\u00a0' ? ' ' : wc[c];
-      if (webCh !== tc[c]) diffs.push(`${at}: page "${wc[c]}", terminal "${tc[c]}"`);
+      const code = (ch) => `U+${(ch || '').codePointAt(0)?.toString(16).toUpperCase().padStart(4, '0')}`;
+      if (wc[c] !== tc[c]) diffs.push(`${at}: page "${wc[c]}" ${code(wc[c])}, terminal "${tc[c]}" ${code(tc[c])}`);
       if (!colours) continue;
       const fg = PALETTE[term.fg[r][c]];
       const bg = PALETTE[term.bg[r][c]];
@@ -385,10 +354,8 @@ function screenDifferences(web, term, { colours = true } = {}) {
 }
 
 module.exports = {
-  PALETTE,
   allowDownloads,
   demoSaves,
-  findChromium,
   launchBrowser,
   screenDifferences,
   startServer,

@@ -192,9 +192,10 @@ for (const how of ['http', 'file']) {
     const web = await openPage(t, how);
     await openDemoFiles(web);
     assertSameScreen(await web.screen(), terminal([]), 'the picker');
-    // A move is painted as the terminal paints it.
-    await web.keys(['Right', 'Down', 'End']);
-    assertSameScreen(await web.screen(), terminal(['Right', 'Down', 'End']), 'the picker after Right Down End');
+    // Moves are painted as the terminal paints them, down to the blinking "CREATE?" of an empty slot.
+    const moves = ['Right', 'Down', 'End', 'Home', 'Down', 'Down', 'Down', 'Down'];
+    await web.keys(moves);
+    assertSameScreen(await web.screen(), terminal(moves), `the picker after ${moves.join(' ')}`);
   });
 
   test(`${how}: every store offers the whole file, the terminal's bytes, named as the save`, async (t) => {
@@ -344,7 +345,7 @@ const KEY_CASES = [
   },
   {
     name: 'Shift+Tab and F-keys are ignored without leaving the field',
-    keys: ['Enter', 'Down', '=K', 'BackTab', 'F1', 'F2', 'F10', 'F12', '=x'],
+    keys: ['Enter', 'Down', '=K', 'BackTab', ...Array.from({ length: 12 }, (_, i) => `F${i + 1}`), '=x'],
     shows: [3, 'Character Name: Kx '],
   },
   { name: 'Tab, Home, End, Insert, Delete, Backspace in a field', keys: ['Enter', 'Tab', 'Home', 'Delete', 'Insert', '=Z', 'End', 'Backspace', '=q'] },
@@ -372,6 +373,40 @@ for (const c of KEY_CASES) {
     const free = log.filter((k) => !k.prevented && !untaken.includes(k.key));
     assert.deepEqual(free, [], 'keys the program took did the browser\'s default too');
     assert.equal(downloads.list.length, 0, 'a store without S');
+  });
+}
+
+// Every byte but 0 shows in a saved-game name: six saves named with 19 bytes each show 114 glyphs
+// of code page 437 at once, the page's beside the terminal's; three such sets show all 255.
+for (let first = 1; first <= 255; first += 6 * 19) {
+  const last = Math.min(255, first + 6 * 19 - 1);
+  test(`glyphs: the picker shows bytes ${first} to ${last} of the saved-game names as the terminal`, async (t) => {
+    const dir = h.tempDir('glyphs');
+    t.cleanup.push(() => fs.rmSync(dir, { recursive: true, force: true }));
+    const base = fs.readFileSync(path.join(DEMO, SAVE0));
+    const named = {};
+    for (let n = 0; n < 6; ++n) {
+      const save = Buffer.from(base);
+      for (let i = 0; i < 19; ++i) {
+        const b = first + n * 19 + i;
+        save[i] = b <= last ? b : 32;
+      }
+      named[`EOBDATA${n}.SAV`] = save;
+      fs.writeFileSync(path.join(dir, `EOBDATA${n}.SAV`), save);
+    }
+    const web = await openPage(t, 'http');
+    await web.page.evaluate((list, makeFiles) => window.morvaken.openFiles(eval(makeFiles)(list)),
+      filesArg(named), MAKE_FILES);
+    await web.waitForText(PICKER_LINE);
+    await web.idle();
+    const screen = await web.screen();
+    assertSameScreen(screen, h.terminalRun(OPT.tools, dir, []), 'the picker of the named saves');
+    if (last === 255) {
+      // Byte 255 is the blank that is no blank.
+      const n = Math.floor((255 - first) / 19);
+      const col = 11 * n + 2 + ((255 - first) % 19);
+      assert.equal([...screen.rows[2 * n + 1]][col - 1], '\u00a0', 'byte 255');
+    }
   });
 }
 
