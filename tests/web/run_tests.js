@@ -192,6 +192,10 @@ for (const how of ['http', 'file']) {
     const web = await openPage(t, how);
     await openDemoFiles(web);
     assertSameScreen(await web.screen(), terminal([]), 'the picker');
+    // The folder button only where the browser has the folder picker.
+    const folder = await web.page.evaluate(() => [typeof window.showDirectoryPicker === 'function',
+      !document.getElementById('open-folder').hidden]);
+    assert.equal(folder[1], folder[0], '"Open game folder…" shown without the folder picker, or hidden with it');
     // Moves are painted as the terminal paints them, down to the blinking "CREATE?" of an empty slot.
     const moves = ['Right', 'Down', 'End', 'Home', 'Down', 'Down', 'Down', 'Down'];
     await web.keys(moves);
@@ -287,6 +291,29 @@ test('a folder: the store writes the head in place through the handle, no downlo
   const downloads = await h.allowDownloads(t.browser.browser, dir);
   await openFolder(web, demoBytes());
   assertSameScreen(await web.screen(), terminal([]), 'the folder\'s picker');
+  // Every write the page makes through the handle, from here on.
+  await web.page.evaluate(() => {
+    window.__writes = [];
+    const open = FileSystemFileHandle.prototype.createWritable;
+    FileSystemFileHandle.prototype.createWritable = async function (options) {
+      const stream = await open.call(this, options);
+      const name = this.name;
+      window.__writes.push({ name, open: options || {} });
+      const write = stream.write.bind(stream);
+      stream.write = (chunk) => {
+        const c = chunk && chunk.type ? chunk : { type: 'write', data: chunk };
+        const size = c.data ? (c.data.byteLength ?? c.data.size ?? c.data.length) : c.size;
+        window.__writes.push({ name, type: c.type, position: c.position ?? null, size });
+        return write(chunk);
+      };
+      const truncate = stream.truncate.bind(stream);
+      stream.truncate = (size) => {
+        window.__writes.push({ name, type: 'truncate', size });
+        return truncate(size);
+      };
+      return stream;
+    };
+  });
   await web.keys(STORE_SESSION);
   await web.waitForText(PICKER_LINE);
   const want = terminal(STORE_SESSION);
@@ -294,6 +321,14 @@ test('a folder: the store writes the head in place through the handle, no downlo
     assertSameBytes(await readFolderFile(web, name), want.files[name], `${name} in the folder`);
   }
   assert.equal(downloads.list.length, 0, 'a folder\'s store was offered as a download too');
+  // In place: the existing file kept, and only bytes of its 2,089-byte head written.
+  const writes = await web.page.evaluate(() => window.__writes);
+  assert.ok(writes.some((w) => w.type === 'write'), 'no write went through the handle');
+  for (const w of writes) {
+    assert.equal(w.name, SAVE0, `a write to ${w.name}`);
+    if (w.open) assert.equal(w.open.keepExistingData, true, 'the file was opened for writing without its data');
+    else assert.ok(w.type === 'write' && w.position !== null && w.position + w.size <= 2089, `not a write into the head: ${JSON.stringify(w)}`);
+  }
 });
 
 // The game writes the save between the load and "S": a new saved-game name (which the store writes
