@@ -235,8 +235,15 @@ for (const how of ['http', 'file']) {
     const again = await startAgainButton(web);
     assert.equal(await web.page.evaluate(() => window.morvaken.state), 'ended');
     assert.match(await web.page.$eval('#status', (e) => e.textContent), /ended/i, 'the page does not say so');
-    // Nothing takes keys any more.
+    // The program's full screen is left, as in a terminal: a blank grid, light grey on black.
     const ended = await web.screen();
+    assert.equal(ended.cursor, null, 'the cursor shows after the end');
+    const lit = [];
+    ended.rows.forEach((row, r) => [...row].forEach((ch, c) => {
+      if (ch !== ' ' || ended.bg[r][c] !== '#000000' || ended.fg[r][c] !== '#AAAAAA') lit.push(`row ${r + 1} col ${c + 1}`);
+    }));
+    assert.deepEqual(lit.slice(0, 5), [], 'cells not blank light grey on black after the end');
+    // Nothing takes keys any more.
     await web.press('Down');
     await new Promise((r) => setTimeout(r, 200));
     assert.deepEqual(await web.screen(), ended, 'a key changed the screen after the end');

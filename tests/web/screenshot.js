@@ -1,5 +1,5 @@
 // screenshot.js PAGE.html LINUX_BUILD_DIR OUT.png: the web page in headless Chromium on fresh demo
-// saves, the first party member's sheet open, as the README shows it.
+// saves, the picker up, as the README shows it.
 'use strict';
 
 const fs = require('node:fs');
@@ -16,13 +16,14 @@ async function main() {
   const { browser, close } = await h.launchBrowser();
   try {
     const web = await h.WebPage.open(browser, `file://${path.resolve(page)}`);
-    await web.page.setViewport({ width: 960, height: 640 });
+    await web.page.setViewport({ width: 1000, height: 720 });
     await web.chooseFiles(fs.readdirSync(demo).sort().map((n) => path.join(demo, n)));
     await web.waitForText('<ESC> to exit MORVAKEN');
     await web.idle();
     await web.focusScreen();
-    await web.keys(['Right', 'Enter', 'PgDn', 'PgDn', 'Down']);
-    await web.page.screenshot({ path: out, fullPage: true });
+    // Blinking cells shown lit, whenever the picture is taken.
+    await web.page.addStyleTag({ content: '* { animation-play-state: paused !important; animation-delay: 0s !important; }' });
+    await web.page.screenshot({ path: out });
     console.log(`wrote ${out}`);
   } finally {
     await close();
