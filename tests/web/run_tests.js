@@ -263,7 +263,6 @@ for (const how of ['http', 'file']) {
     await web.waitForText(PICKER_LINE);
     const others = t.requests.filter((u) => !/^(data|blob):/.test(u) && u !== ORIGINS[how]());
     assert.deepEqual(others, [], 'requests besides the page');
-    if (how === 'file') assert.deepEqual(t.requests.filter((u) => /^https?:/.test(u)), []);
   });
 }
 
@@ -286,8 +285,11 @@ test('a save of 2,088 bytes: error 100 and its reason in #report, and a start ag
   const line = term.find((r) => r.startsWith('Runtime error'));
   assert.equal(line, 'Runtime error 100 at 0B11:0828.');
   assert.ok(report.includes(line), `#report says: ${report}`);
-  const reason = term[term.indexOf(line) + 1].replace(/^morvaken: /, '');
-  assert.ok(report.includes(reason.replace(/^EOBDATA0\.SAV: /, '')), `#report has not the reason "${reason}": ${report}`);
+  // The reason as the terminal build gives it on its error stream.
+  const reason = term[term.indexOf(line) + 1];
+  assert.match(reason, /^morvaken: EOBDATA0\.SAV: /);
+  assert.ok(report.includes(reason), `#report has not the reason "${reason}": ${report}`);
+  assert.equal(await web.page.evaluate(() => window.morvaken.exitCode), 100);
   await startAgainButton(web);
 });
 
