@@ -293,6 +293,47 @@ test('a save of 2,088 bytes: error 100 and its reason in #report, and a start ag
   await startAgainButton(web);
 });
 
+test('no save among the files: "No saved games found." and its lines in #report, exit code 0', async (t) => {
+  const web = await openPage(t, 'http');
+  await web.page.evaluate((list, makeFiles) => window.morvaken.openFiles(eval(makeFiles)(list)),
+    filesArg({ 'README.TXT': Buffer.from('not a save\n') }), MAKE_FILES);
+  await startAgainButton(web);
+  const dir = h.tempDir('nosaves');
+  t.cleanup.push(() => fs.rmSync(dir, { recursive: true, force: true }));
+  fs.writeFileSync(path.join(dir, 'README.TXT'), 'not a save\n');
+  const term = h.terminalRun(OPT.tools, dir, []);
+  assert.equal(term.screen.exitCode, 0);
+  const lines = term.screen.rows.map((r) => r.trimEnd()).filter((r) => r);
+  assert.equal(lines[0], 'No saved games found.');
+  const report = await web.page.$eval('#report', (e) => (e.hidden ? '' : e.textContent));
+  for (const line of lines) assert.ok(report.includes(line), `#report lacks "${line}": ${report}`);
+  assert.equal(await web.page.evaluate(() => window.morvaken.exitCode), 0);
+});
+
+test('a folder whose write fails: error 101 in #report, the file as it was', async (t) => {
+  const web = await openPage(t, 'http');
+  const demo = demoBytes();
+  await openFolder(web, demo);
+  // The disk is full when the page writes.
+  await web.page.evaluate(() => {
+    const open = FileSystemFileHandle.prototype.createWritable;
+    FileSystemFileHandle.prototype.createWritable = async function (options) {
+      const stream = await open.call(this, options);
+      stream.write = () => Promise.reject(new DOMException('the disk is full', 'QuotaExceededError'));
+      return stream;
+    };
+  });
+  await web.keys(STORE_SESSION.slice(0, -1));
+  await web.press('=S');
+  await web.page.waitForFunction(() => /Runtime error/.test(document.querySelector('#report')?.textContent || ''),
+    { timeout: 5000 });
+  const report = await web.page.$eval('#report', (e) => e.textContent);
+  assert.match(report, /^Runtime error 101 at [0-9A-F]{4}:[0-9A-F]{4}\.$/m, report);
+  assert.match(report, /^morvaken: EOBDATA0\.SAV: /m, report);
+  assert.equal(await web.page.evaluate(() => window.morvaken.exitCode), 101);
+  assertSameBytes(await readFolderFile(web, SAVE0), demo[SAVE0], 'the file after the failed write');
+});
+
 test('a folder: the store writes the head in place through the handle, no download', async (t) => {
   const web = await openPage(t, 'http');
   const dir = h.tempDir('downloads');

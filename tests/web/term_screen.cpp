@@ -157,9 +157,13 @@ int Run(int argc, char** argv) {
   launch.working_dir = dir;
   launch.env = morvaken::e2e::TerminalEnv();
   PtyProgram program(launch);
-  if (!program.WaitUntil([&] { return program.AltScreen() || !program.Running(); }, kStartMs))
-    throw std::runtime_error("the program did not bring up its screen:\n" + program.ScreenText());
+  // Its full screen, or the lines of a program that ends at once ("No saved games found.").
+  if (!program.WaitUntil([&] { return program.AltScreen() || !program.RawOutput().empty(); },
+                         kStartMs))
+    throw std::runtime_error("the program showed nothing");
   program.WaitSettled(300, kSettleMaxMs);
+  if (!program.AltScreen() && !program.WaitExit())
+    throw std::runtime_error("the program did not bring up its screen:\n" + program.ScreenText());
   for (const std::string& key : keys) {
     Press(program, dir, key);
     program.WaitSettled(200, kSettleMaxMs);
