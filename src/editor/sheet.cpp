@@ -48,7 +48,7 @@ void ShowCharacterSheet(Session& s) {
   const std::string_view save_name = s.SaveNames[s.CurSave];
   const std::string_view char_name = s.CharNames[s.CurSave][s.CurChar];
   con.Window(1, 1, Console::kCols, Console::kRows);
-  SetRole(con, Role::kPlain);
+  SetBackgroundOf(con, Role::kPlain);
   con.ClrScr();
   SetRole(con, Role::kSheet);
 

@@ -17,7 +17,7 @@ constexpr int kTopChar = kPartySlots - 1;
 
 void PrepareScreen(Session& s) {
   Console& con = s.Con;
-  SetRole(con, Role::kPlain);
+  SetBackgroundOf(con, Role::kPlain);
   con.ClrScr();
   SetRole(con, Role::kBackdrop);
   s.GrantAllMageSpells = false;

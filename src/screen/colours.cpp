@@ -69,6 +69,10 @@ void SetRole(Console& con, Role role) {
   con.TextBackground(look.Bg);
 }
 
+void SetBackgroundOf(Console& con, Role role) {
+  con.TextBackground(LookOf(role).Bg);
+}
+
 MonoLook MonoFor(uint8_t fg, uint8_t bg, bool blink) {
   for (const RoleLook& look : kTable)
     if (look.Fg == fg && look.Bg == bg && look.Blink == blink) return look.Mono;

@@ -71,6 +71,9 @@ const RoleLook& LookOf(Role role);
 
 // Makes the role's colours current (foreground, background and blink).
 void SetRole(Console& con, Role role);
+// Makes only the role's background current: for clearing the screen before a screen is drawn,
+// where the foreground left from before stays in the blank cells nothing is drawn over.
+void SetBackgroundOf(Console& con, Role role);
 
 // The look without colours of a cell's attribute: that of the role drawn in these colours, or the
 // plain text's for colours no role has. Roles that share colours share their look.
