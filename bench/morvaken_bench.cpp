@@ -668,7 +668,7 @@ int main(int argc, char** argv) {
       Line("load a head", Calls(traced_small->Load, traced_small->LoadOrder), "2,091 byte by byte",
            "open read close");
       Line("store a head", Calls(traced_small->Store, traced_small->StoreOrder),
-           "2,091 byte by byte", "open read write flush close");
+           "2,091 byte by byte", "open read close, then open read write flush close");
       Line("scan, " + std::to_string(traced_small->ScanFiles) + " save present of 6",
            std::to_string(traced_small->Scan.Total) + ": " + traced_small->Scan.Text(),
            "95 byte by byte, per save", "open read close");
