@@ -187,11 +187,7 @@ int ChangedCells(const Snapshot& before, const Snapshot& after) {
 }
 
 Launch ProgramIn(const fs::path& dir) {
-  Launch launch;
-  launch.path = MORVAKEN_PROGRAM;
-  launch.env = Environment();
-  launch.working_dir = dir.string();
-  return launch;
+  return morvaken::e2e::LaunchIn(MORVAKEN_PROGRAM, dir.string(), Environment());
 }
 
 void Expect(bool holds, const std::string& what) {

@@ -7,6 +7,7 @@
 
 #include "pty_harness.h"
 #include "save_fixture.h"
+#include "start_showing.h"
 
 namespace morvaken::e2e {
 namespace {
@@ -38,24 +39,7 @@ class EditingTest : public testing::Test {
 
   std::unique_ptr<PtyProgram> Start() {
     Save().WriteTo(dir_.Path(), 0);
-    Launch launch;
-    launch.path = MORVAKEN_BINARY;
-    launch.working_dir = dir_.Path();
-    launch.env = TerminalEnv();
-    auto p = std::make_unique<PtyProgram>(launch);
-    EXPECT_TRUE(p->WaitForText("Vaelis")) << p->ScreenText();
-    p->WaitSettled();
-    return p;
-  }
-
-  static void Press(PtyProgram& p, Key key) {
-    p.SendKey(key);
-    p.WaitSettled();
-  }
-
-  static void Type(PtyProgram& p, std::string_view text) {
-    p.SendKeys(text);
-    p.WaitSettled();
+    return StartShowing(LaunchIn(MORVAKEN_BINARY, dir_.Path()), "Vaelis");
   }
 
   // Esc, "S" in the exit menu, then Esc in the picker; the program must end with 0.
@@ -95,10 +79,10 @@ class EditingTest : public testing::Test {
 
 TEST_F(EditingTest, NewStrengthTypedAndSavedReachesTheFile) {
   auto p = Start();
-  Press(*p, Key::kEnter);
+  p->Press(Key::kEnter);
   ASSERT_TRUE(p->WaitForText("Character Stats Window")) << p->ScreenText();
-  Press(*p, Key::kDown);
-  Press(*p, Key::kDown);  // Strength
+  p->Press(Key::kDown);
+  p->Press(Key::kDown);  // Strength
 
   // The Strength field is being typed into, with its help beside it in a red frame.
   ExpectColours(*p, 18, 5, kWhite, kRed);
@@ -106,8 +90,8 @@ TEST_F(EditingTest, NewStrengthTypedAndSavedReachesTheFile) {
   ExpectColours(*p, 50, 6, kRed, kLightGrey);
   EXPECT_NE(p->FindRow("STRENGTH,"), 0) << p->ScreenText();
 
-  Type(*p, "16");
-  Press(*p, Key::kEnter);
+  p->Type("16");
+  p->Press(Key::kEnter);
   EXPECT_EQ(Cells(*p, 3, 5, 21), "    Strength : 16    ") << p->RowText(5);
   ExpectColours(*p, 18, 5, kLightGrey, kBlue);
 
@@ -119,18 +103,18 @@ TEST_F(EditingTest, NewStrengthTypedAndSavedReachesTheFile) {
 
 TEST_F(EditingTest, ClassSpellsAndBackpackChosenInTheSideWindowsReachTheFile) {
   auto p = Start();
-  Press(*p, Key::kEnter);
+  p->Press(Key::kEnter);
   ASSERT_TRUE(p->WaitForText("Character Stats Window")) << p->ScreenText();
 
   // Names -> abilities -> race/sex -> class.
-  Press(*p, Key::kPgDn);
-  Press(*p, Key::kPgDn);
-  Press(*p, Key::kDown);
+  p->Press(Key::kPgDn);
+  p->Press(Key::kPgDn);
+  p->Press(Key::kDown);
   ASSERT_NE(p->FindRow("CLASS"), 0) << p->ScreenText();
   EXPECT_EQ(Cells(*p, 47, 9, 20), "Current-=> A Fighter") << p->RowText(9);
   ExpectColours(*p, 47, 9, kWhite, kLightGrey);
 
-  Type(*p, "d");  // Mage
+  p->Type("d");  // Mage
   EXPECT_EQ(Cells(*p, 47, 12, 17), "Current-=> D Mage") << p->RowText(12);
   EXPECT_EQ(Cells(*p, 47, 9, 11), "           ") << "the old marker is gone";
   ExpectColours(*p, 60, 9, kRed, kLightGrey);
@@ -139,26 +123,26 @@ TEST_F(EditingTest, ClassSpellsAndBackpackChosenInTheSideWindowsReachTheFile) {
   ExpectColours(*p, 15, 14, kWhite, kRed);
 
   // Alignment, then the levels and SPELLBOOK.
-  Press(*p, Key::kEnter);
-  Press(*p, Key::kPgDn);
-  Press(*p, Key::kPgDn);
+  p->Press(Key::kEnter);
+  p->Press(Key::kPgDn);
+  p->Press(Key::kPgDn);
   ASSERT_TRUE(p->WaitForText("Do you wish to have all mage")) << p->ScreenText();
   ExpectColours(*p, 3, 23, kYellow, kLightGrey);
-  Type(*p, "y");
+  p->Type("y");
   ASSERT_TRUE(p->WaitForText("All spells will be")) << p->ScreenText();
 
   // EQUIPMENT, its help in a yellow frame, then the backpack.
-  Press(*p, Key::kDown);
+  p->Press(Key::kDown);
   ASSERT_TRUE(p->WaitForText("Equipment Window")) << p->ScreenText();
   ExpectColours(*p, 50, 6, kYellow, kLightGrey);
-  Press(*p, Key::kEnter);
+  p->Press(Key::kEnter);
   ASSERT_TRUE(p->WaitForText("BACKPACK")) << p->ScreenText();
   EXPECT_TRUE(p->CursorVisible()) << "the cursor shows while hexadecimal digits are typed";
-  Type(*p, "1a2b");
+  p->Type("1a2b");
   EXPECT_EQ(Cells(*p, 57, 16, 11), "1A2B \u2502 0123") << p->RowText(16);
   ExpectColours(*p, 57, 16, kWhite, kBlue);
   ExpectColours(*p, 64, 16, kYellow, kLightGrey);
-  Press(*p, Key::kEsc);
+  p->Press(Key::kEsc);
   EXPECT_FALSE(p->CursorVisible()) << "the cursor hides again when the backpack closes";
   ASSERT_TRUE(p->WaitForText("Hit the <ENTER> key to")) << "Esc went back to EQUIPMENT";
 
@@ -173,10 +157,10 @@ TEST_F(EditingTest, ClassSpellsAndBackpackChosenInTheSideWindowsReachTheFile) {
 
 TEST_F(EditingTest, QuitWithoutSavingLeavesTheFileAsItWas) {
   auto p = Start();
-  Press(*p, Key::kEnter);
+  p->Press(Key::kEnter);
   ASSERT_TRUE(p->WaitForText("Character Stats Window")) << p->ScreenText();
-  Type(*p, "Renamed");
-  Press(*p, Key::kEnter);
+  p->Type("Renamed");
+  p->Press(Key::kEnter);
   p->SendKey(Key::kEsc);
   ASSERT_TRUE(p->WaitForText("uit without saving changes")) << p->ScreenText();
   p->SendKeys("q");

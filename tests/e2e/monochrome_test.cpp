@@ -8,6 +8,7 @@
 
 #include "pty_harness.h"
 #include "save_fixture.h"
+#include "start_showing.h"
 
 namespace morvaken::e2e {
 namespace {
@@ -33,19 +34,7 @@ class MonochromeTest : public testing::Test {
         .Level(0, 1, 7)
         .Member(1, "Odo")
         .WriteTo(dir_.Path(), 0);
-    Launch launch;
-    launch.path = MORVAKEN_BINARY;
-    launch.working_dir = dir_.Path();
-    launch.env = TerminalEnv(term);
-    auto p = std::make_unique<PtyProgram>(launch);
-    EXPECT_TRUE(p->WaitForText("Vaelis")) << p->ScreenText();
-    p->WaitSettled();
-    return p;
-  }
-
-  static void Press(PtyProgram& p, Key key) {
-    p.SendKey(key);
-    p.WaitSettled();
+    return StartShowing(LaunchIn(MORVAKEN_BINARY, dir_.Path(), TerminalEnv(term)), "Vaelis");
   }
 
   static void ExpectLooks(const PtyProgram& p, std::initializer_list<Look> looks) {
@@ -75,8 +64,8 @@ class MonochromeTest : public testing::Test {
 
 TEST_F(MonochromeTest, TheEmptySlotUnderTheCursorBlinks) {
   auto p = Start("vt100");
-  Press(*p, Key::kDown);
-  Press(*p, Key::kDown);
+  p->Press(Key::kDown);
+  p->Press(Key::kDown);
   ASSERT_TRUE(p->WaitForText("CREATE?")) << p->ScreenText();
   const ScreenCell cell = p->Cell(2, 18);
   EXPECT_TRUE(cell.blink);
@@ -91,7 +80,7 @@ TEST_F(MonochromeTest, TheEmptySlotUnderTheCursorBlinks) {
 
 TEST_F(MonochromeTest, TheSheetAndItsWindowsKeepTheirLooks) {
   auto p = Start("xterm-mono");
-  Press(*p, Key::kEnter);
+  p->Press(Key::kEnter);
   ASSERT_TRUE(p->WaitForText("Character Stats Window")) << p->ScreenText();
   ASSERT_EQ(p->Cell(50, 8).chars, U"T") << "To change the name\n" << p->ScreenText();
   ExpectLooks(*p, {
@@ -105,9 +94,9 @@ TEST_F(MonochromeTest, TheSheetAndItsWindowsKeepTheirLooks) {
                   });
 
   // Names -> abilities -> race/sex -> class.
-  Press(*p, Key::kPgDn);
-  Press(*p, Key::kPgDn);
-  Press(*p, Key::kDown);
+  p->Press(Key::kPgDn);
+  p->Press(Key::kPgDn);
+  p->Press(Key::kDown);
   ASSERT_NE(p->FindRow("Current-=>"), 0) << p->ScreenText();
   ExpectLooks(*p, {
                       {"the class being chosen", 15, 14, true, true},
@@ -116,21 +105,21 @@ TEST_F(MonochromeTest, TheSheetAndItsWindowsKeepTheirLooks) {
                   });
 
   // Alignment, the levels, SPELLBOOK, then EQUIPMENT and its backpack.
-  Press(*p, Key::kEnter);
-  Press(*p, Key::kPgDn);
-  Press(*p, Key::kPgDn);
+  p->Press(Key::kEnter);
+  p->Press(Key::kPgDn);
+  p->Press(Key::kPgDn);
   ASSERT_TRUE(p->WaitForText("Spellbook Window")) << p->ScreenText();
   ExpectLooks(*p, {{"SPELLBOOK while current", 3, 23, true, true}});
-  Press(*p, Key::kDown);
+  p->Press(Key::kDown);
   ASSERT_TRUE(p->WaitForText("Equipment Window")) << p->ScreenText();
   ExpectLooks(*p, {{"the equipment help's frame", 50, 6, true, true}});
-  Press(*p, Key::kEnter);
+  p->Press(Key::kEnter);
   ASSERT_TRUE(p->WaitForText("BACKPACK")) << p->ScreenText();
   ExpectLooks(*p, {
                       {"the slot being typed into", 57, 16, false, true},
                       {"a slot at rest", 64, 16, true, true},
                   });
-  Press(*p, Key::kEsc);
+  p->Press(Key::kEsc);
   ASSERT_TRUE(p->WaitForText("Hit the <ENTER> key to")) << p->ScreenText();
 
   p->SendKey(Key::kEsc);

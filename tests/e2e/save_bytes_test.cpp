@@ -21,11 +21,8 @@ class SaveBytesTest : public testing::Test {
   // The program with its standard error going to a file of its own, so that what it says there
   // can be told from what the terminal shows.
   std::unique_ptr<PtyProgram> Start() {
-    Launch launch;
-    launch.path = "/bin/sh";
+    Launch launch = LaunchIn("/bin/sh", dir_.Path());
     launch.args = {"-c", "exec \"$0\" 2>\"$1\"", MORVAKEN_BINARY, ErrPath()};
-    launch.working_dir = dir_.Path();
-    launch.env = TerminalEnv();
     return std::make_unique<PtyProgram>(launch);
   }
 
@@ -37,11 +34,6 @@ class SaveBytesTest : public testing::Test {
 
   static void WaitForPicker(PtyProgram& p) {
     ASSERT_TRUE(p.WaitUntil([&] { return p.Cell(1, 25).chars == U"\u255A"; })) << p.ScreenText();
-    p.WaitSettled();
-  }
-
-  static void Press(PtyProgram& p, Key key) {
-    p.SendKey(key);
     p.WaitSettled();
   }
 
@@ -85,7 +77,7 @@ TEST_F(SaveBytesTest, ControlBytesOfASaveNameAreGlyphsInTheirCells) {
   EXPECT_EQ(Cells(*p, 2, 3, 10), std::u32string(10, U' ')) << "no line broken";
   EXPECT_EQ(Cells(*p, 2, 14, 6), U"Vaelis");
 
-  Press(*p, Key::kEnter);
+  p->Press(Key::kEnter);
   ASSERT_TRUE(p->WaitForText("Character Stats Window")) << p->ScreenText();
   p->WaitSettled();
   // The sheet opens on the saved-game name, being typed into.
@@ -95,7 +87,7 @@ TEST_F(SaveBytesTest, ControlBytesOfASaveNameAreGlyphsInTheirCells) {
   EXPECT_EQ(p->Cell(44, 2).chars, U"\u2551") << "the sheet's right side";
   EXPECT_EQ(Cells(*p, 20, 3, 6), U"Vaelis");
 
-  Press(*p, Key::kEnter);  // nothing typed: the name stays
+  p->Press(Key::kEnter);  // nothing typed: the name stays
   EXPECT_EQ(Cells(*p, 20, 2, 10), shown + U" ");
   EXPECT_EQ(p->Cell(28, 2).fg, kLightGrey);
   EXPECT_EQ(p->Cell(28, 2).bg, kBlue);
@@ -122,8 +114,8 @@ TEST_F(SaveBytesTest, ASaveTooShortToScanIsPassedOverAndNamedAtTheEnd) {
   EXPECT_EQ(Cells(*p, 35, 14, 10), std::u32string(10, U' ')) << p->ScreenText();
   EXPECT_EQ(StandardError(), "") << "said only once the program has ended";
 
-  Press(*p, Key::kRight);  // onto save 0 again: save 3 cannot take the cursor
-  Press(*p, Key::kEnter);
+  p->Press(Key::kRight);  // onto save 0 again: save 3 cannot take the cursor
+  p->Press(Key::kEnter);
   ASSERT_TRUE(p->WaitForText("Character Stats Window")) << p->ScreenText();
   EXPECT_NE(p->RowText(3).find("Vaelis"), std::string::npos) << p->ScreenText();
   p->SendKey(Key::kEsc);

@@ -10,6 +10,7 @@
 
 #include "pty_harness.h"
 #include "save_fixture.h"
+#include "start_showing.h"
 
 namespace morvaken::e2e {
 namespace {
@@ -124,13 +125,7 @@ class StoreConflictTest : public testing::Test {
   // Opens Vaelis, sets Strength 16, and then the other program writes the save.
   std::unique_ptr<PtyProgram> EditThenRewrite(const Bytes& other) {
     Loaded().WriteTo(dir_.Path(), 0);
-    Launch launch;
-    launch.path = MORVAKEN_BINARY;
-    launch.working_dir = dir_.Path();
-    launch.env = TerminalEnv();
-    auto p = std::make_unique<PtyProgram>(launch);
-    EXPECT_TRUE(p->WaitForText("Vaelis")) << p->ScreenText();
-    p->WaitSettled();
+    auto p = StartShowing(LaunchIn(MORVAKEN_BINARY, dir_.Path()), "Vaelis");
     p->SendKey(Key::kEnter);
     EXPECT_TRUE(p->WaitForText("Character Stats Window")) << p->ScreenText();
     p->WaitSettled();

@@ -24,10 +24,7 @@ class TerminalTest : public testing::Test {
   std::unique_ptr<PtyProgram> Start(int cols = 80, int rows = 25,
                                     const std::string& term = "xterm-256color",
                                     const std::string& locale = "C.UTF-8") {
-    Launch launch;
-    launch.path = MORVAKEN_BINARY;
-    launch.working_dir = dir_.Path();
-    launch.env = TerminalEnv(term, locale);
+    Launch launch = LaunchIn(MORVAKEN_BINARY, dir_.Path(), TerminalEnv(term, locale));
     launch.cols = cols;
     launch.rows = rows;
     return std::make_unique<PtyProgram>(launch);

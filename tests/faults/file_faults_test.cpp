@@ -238,10 +238,7 @@ class FileFaultTest : public testing::TestWithParam<FaultCase> {
   }
 
   std::unique_ptr<PtyProgram> Start(const FaultCase& c) {
-    Launch launch;
-    launch.working_dir = dir_.Path();
-    launch.env = TerminalEnv();
-    launch.path = MORVAKEN_BINARY;
+    Launch launch = LaunchIn(MORVAKEN_BINARY, dir_.Path());
     bool preloading = false;
     const bool partial = c.fault == Fault::kSpaceRunsOut || c.fault == Fault::kFailsHalfway ||
                          c.fault == Fault::kRewrittenThenSpaceRunsOut;
@@ -521,10 +518,7 @@ INSTANTIATE_TEST_SUITE_P(Flush, StoreFlushWatchTest,
 class DirectoryAsSaveTest : public testing::Test {
  protected:
   std::unique_ptr<PtyProgram> Start() {
-    Launch launch;
-    launch.path = MORVAKEN_BINARY;
-    launch.working_dir = dir_.Path();
-    launch.env = TerminalEnv();
+    Launch launch = LaunchIn(MORVAKEN_BINARY, dir_.Path());
     PassSanitizerOptions(launch.env, false);
     return std::make_unique<PtyProgram>(launch);
   }

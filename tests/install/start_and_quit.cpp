@@ -9,7 +9,6 @@
 namespace {
 
 using morvaken::e2e::Key;
-using morvaken::e2e::Launch;
 using morvaken::e2e::PtyProgram;
 
 int Fail(const char* what, const PtyProgram& program) {
@@ -25,12 +24,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: start_and_quit PROGRAM DIR\n");
     return 2;
   }
-  Launch launch;
   // The program starts in DIR, so a relative path would miss it.
-  launch.path = std::filesystem::absolute(argv[1]).string();
-  launch.working_dir = argv[2];
-  launch.env = morvaken::e2e::TerminalEnv();
-  PtyProgram program(launch);
+  PtyProgram program(morvaken::e2e::LaunchIn(std::filesystem::absolute(argv[1]).string(), argv[2]));
 
   if (!program.WaitForText("Eye of the Beholder II", 10000)) return Fail("no picker", program);
   program.WaitSettled();

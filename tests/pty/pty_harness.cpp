@@ -13,6 +13,7 @@
 #include <cerrno>
 #include <cstring>
 #include <stdexcept>
+#include <utility>
 
 namespace morvaken::e2e {
 namespace {
@@ -115,6 +116,14 @@ struct PtyProgram::Emulator {
 
 std::vector<std::string> TerminalEnv(const std::string& term, const std::string& locale) {
   return {"TERM=" + term, "LANG=" + locale, "LC_ALL=" + locale, "PATH=/usr/bin:/bin", "HOME=/tmp"};
+}
+
+Launch LaunchIn(std::string path, std::string dir, std::vector<std::string> env) {
+  Launch launch;
+  launch.path = std::move(path);
+  launch.working_dir = std::move(dir);
+  launch.env = std::move(env);
+  return launch;
 }
 
 std::string ScreenAsOneLine(const PtyProgram& p) {
@@ -315,6 +324,16 @@ void PtyProgram::SendKey(Key key) {
 
 void PtyProgram::SendAlt(char ch) {
   SendKeys(std::string("\x1b") + ch);
+}
+
+bool PtyProgram::Press(Key key) {
+  SendKey(key);
+  return WaitSettled();
+}
+
+bool PtyProgram::Type(std::string_view bytes) {
+  SendKeys(bytes);
+  return WaitSettled();
 }
 
 bool PtyProgram::WaitSettled(int quiet_ms, int max_ms) {

@@ -37,6 +37,9 @@ struct Launch {
 std::vector<std::string> TerminalEnv(const std::string& term = "xterm-256color",
                                      const std::string& locale = "C.UTF-8");
 
+// `path` started in `dir` with `env` as its whole environment, no arguments, 80x25.
+Launch LaunchIn(std::string path, std::string dir, std::vector<std::string> env = TerminalEnv());
+
 // One cell as the emulator holds it. Colours come as the 16-colour text palette the program draws
 // in (fg 0..15, bg 0..15: 1 blue, 4 red, 14 yellow...), mapped back from the terminal's ANSI order;
 // -1 is the terminal's default colour and -2 a colour outside the 16. `ansi_fg`/`ansi_bg` are the
@@ -113,6 +116,9 @@ class PtyProgram {
   void SendKey(Key key);
   // Alt+ch: Esc and the character in one write, as a terminal sends it.
   void SendAlt(char ch);
+  // SendKey() or SendKeys(), then WaitSettled(): a keystroke and the screen it leads to.
+  bool Press(Key key);
+  bool Type(std::string_view bytes);
 
   // Reads output until none has come for `quiet_ms` (true) or `max_ms` have passed (false). True
   // at once when the program's side of the terminal has closed.

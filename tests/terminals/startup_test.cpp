@@ -226,10 +226,7 @@ class UnusableTerminalTest : public testing::TestWithParam<UnusableCase> {
 
 TEST_P(UnusableTerminalTest, IsRefusedBeforeAnythingIsDrawn) {
   const UnusableCase& tc = GetParam();
-  Launch launch;
-  launch.path = MORVAKEN_BINARY;
-  launch.working_dir = dir_.Path();
-  launch.env = TerminalEnv(tc.term);
+  Launch launch = LaunchIn(MORVAKEN_BINARY, dir_.Path(), TerminalEnv(tc.term));
   launch.env.push_back("TERMINFO=" + terminfo_.Path());
   PtyProgram p(launch);
   const auto status = p.WaitExit();

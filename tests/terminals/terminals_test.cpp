@@ -49,11 +49,7 @@ class TerminalsTest : public testing::Test {
 
   Launch Program(const std::string& term = "xterm-256color",
                  const std::string& locale = "C.UTF-8") const {
-    Launch launch;
-    launch.path = MORVAKEN_BINARY;
-    launch.working_dir = dir_.Path();
-    launch.env = TerminalEnv(term, locale);
-    return launch;
+    return LaunchIn(MORVAKEN_BINARY, dir_.Path(), TerminalEnv(term, locale));
   }
 
   std::unique_ptr<PtyProgram> Start(const std::string& term = "xterm-256color",

@@ -152,11 +152,9 @@ int Run(int argc, char** argv) {
   if (program_path.empty() || dir.empty())
     throw std::runtime_error("--program and --dir are needed");
 
-  morvaken::e2e::Launch launch;
-  launch.path = std::filesystem::absolute(program_path).string();  // it starts in --dir
-  launch.working_dir = dir;
-  launch.env = morvaken::e2e::TerminalEnv();
-  PtyProgram program(launch);
+  // Absolute, as it starts in --dir.
+  PtyProgram program(
+      morvaken::e2e::LaunchIn(std::filesystem::absolute(program_path).string(), dir));
   // Its full screen, or the lines of a program that ends at once ("No saved games found.").
   if (!program.WaitUntil([&] { return program.AltScreen() || !program.RawOutput().empty(); },
                          kStartMs))

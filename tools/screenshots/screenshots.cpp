@@ -100,11 +100,8 @@ screenshots::TextCell ToTextCell(const morvaken::e2e::ScreenCell& cell) {
 
 void Run(const Options& o) {
   const screenshots::PsfFont font(o.font);
-  morvaken::e2e::Launch launch;
-  launch.path = std::filesystem::absolute(o.program).string();  // it starts in --dir
-  launch.working_dir = o.dir;
-  launch.env = morvaken::e2e::TerminalEnv();
-  PtyProgram program(launch);
+  // Absolute, as it starts in --dir.
+  PtyProgram program(morvaken::e2e::LaunchIn(std::filesystem::absolute(o.program).string(), o.dir));
   if (!program.WaitUntil([&] { return program.AltScreen(); }, kStartMs) ||
       !program.WaitSettled(300, kSettleMaxMs))
     throw std::runtime_error("the program did not bring up its screen:\n" + program.ScreenText());
