@@ -39,7 +39,7 @@ std::vector<std::string> DecodeAll(const std::vector<int>& inputs) {
   std::vector<std::string> out;
   for (;;) {
     const Decoded got = decoder.Next();
-    switch (got.kind) {
+    switch (got.Kind) {
       case Decoded::kNothing:
         if (left.empty()) return out;
         break;
@@ -47,15 +47,15 @@ std::vector<std::string> DecodeAll(const std::vector<int>& inputs) {
         out.push_back("-");
         break;
       case Decoded::kEvent:
-        out.push_back(Word('E', got.event));
+        out.push_back(Word('E', got.Event));
         break;
       case Decoded::kKey:
-        if (got.key.LastScan != 0)
-          out.push_back(Word('x', got.key.LastScan));
-        else if (got.key.LastKey > 32 && got.key.LastKey < 127)
-          out.push_back(std::string(1, static_cast<char>(got.key.LastKey)));
+        if (got.Key.LastScan != 0)
+          out.push_back(Word('x', got.Key.LastScan));
+        else if (got.Key.LastKey > 32 && got.Key.LastKey < 127)
+          out.push_back(std::string(1, static_cast<char>(got.Key.LastKey)));
         else
-          out.push_back(Word('#', got.key.LastKey));
+          out.push_back(Word('#', got.Key.LastKey));
         break;
     }
   }
@@ -178,13 +178,13 @@ TEST(KeyDecoder, InputHandedBackIsDecodedInItsTurn) {
   EXPECT_FALSE(decoder.HoldsKeyInput());
   decoder.Unread('a');
   EXPECT_TRUE(decoder.HoldsKeyInput());
-  EXPECT_EQ(decoder.Next().kind, Decoded::kEvent);
+  EXPECT_EQ(decoder.Next().Kind, Decoded::kEvent);
   const Decoded a = decoder.Next();
-  EXPECT_EQ(a.kind, Decoded::kKey);
-  EXPECT_EQ(a.key, (KeyPress{'a', 0}));
+  EXPECT_EQ(a.Kind, Decoded::kKey);
+  EXPECT_EQ(a.Key, (KeyPress{'a', 0}));
   EXPECT_FALSE(decoder.HoldsKeyInput());
-  EXPECT_EQ(decoder.Next().key, (KeyPress{'b', 0}));
-  EXPECT_EQ(decoder.Next().kind, Decoded::kNothing);
+  EXPECT_EQ(decoder.Next().Key, (KeyPress{'b', 0}));
+  EXPECT_EQ(decoder.Next().Kind, Decoded::kNothing);
 }
 
 TEST(EscDelay, ANumberOfMillisecondsOrTheProgramsOwn) {

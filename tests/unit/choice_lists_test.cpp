@@ -93,13 +93,13 @@ TEST(ChoiceLists, DrawsEveryEntryAndMarksTheCurrentOne) {
       EXPECT_EQ(con.Text(row, 47, 59 + f->Width), RowText(*f, i, i == 2)) << "row " << row;
       const uint8_t name_fg = i == 2 ? kWhite : kRed;
       const uint8_t letter_fg = i == 2 ? kWhite : kLightBlue;
-      EXPECT_EQ(con.At(58, row).fg, letter_fg);
-      EXPECT_EQ(con.At(60, row).fg, name_fg);
-      EXPECT_EQ(con.At(60, row).bg, kLightGrey);
+      EXPECT_EQ(con.At(58, row).Fg, letter_fg);
+      EXPECT_EQ(con.At(60, row).Fg, name_fg);
+      EXPECT_EQ(con.At(60, row).Bg, kLightGrey);
     }
-    EXPECT_EQ(con.At(47, 11).fg, kWhite);
-    EXPECT_EQ(con.At(45, 6).fg, kLightBlue);
-    EXPECT_EQ(con.At(80, 24).bg, kLightGrey);
+    EXPECT_EQ(con.At(47, 11).Fg, kWhite);
+    EXPECT_EQ(con.At(45, 6).Fg, kLightBlue);
+    EXPECT_EQ(con.At(80, 24).Bg, kLightGrey);
     if (9 + count < 24) {
       EXPECT_EQ(con.Text(9 + count, 46, 79), std::string(34, ' ')) << "nothing below the list";
     }
@@ -132,8 +132,8 @@ TEST(ChoiceLists, LettersOfEitherCasePickAndTheLastOneCounts) {
     // The sheet shows the pick, still highlighted for the caller to restore.
     EXPECT_EQ(con.Text(c.F->SheetRow, 15, 14 + c.F->Width),
               PadCut(c.F->Names[static_cast<size_t>(c.Expected)], c.F->Width));
-    EXPECT_EQ(con.At(15, c.F->SheetRow).fg, kWhite);
-    EXPECT_EQ(con.At(15, c.F->SheetRow).bg, kRed);
+    EXPECT_EQ(con.At(15, c.F->SheetRow).Fg, kWhite);
+    EXPECT_EQ(con.At(15, c.F->SheetRow).Bg, kRed);
   }
 }
 
@@ -204,8 +204,8 @@ TEST(ChoiceLists, ClassRowsFollowEveryLetter) {
       EXPECT_EQ(con.Text(row, 3, 9), c.Columns[k]);
       EXPECT_EQ(con.Text(row, 14, 14), std::to_string(7 + k));
       EXPECT_EQ(con.Text(row, 20, 23), std::to_string(1000 * (k + 1)));
-      EXPECT_EQ(con.At(3, row).fg, kLightGrey);
-      EXPECT_EQ(con.At(3, row).bg, kBlue);
+      EXPECT_EQ(con.At(3, row).Fg, kLightGrey);
+      EXPECT_EQ(con.At(3, row).Bg, kBlue);
     }
   }
 }
@@ -235,7 +235,7 @@ TEST(ChoiceLists, ClassChoiceRedrawsTheExceptionalStrengthMark) {
     EXPECT_EQ(con.Text(5, 20, 27), c.Row5);
     EXPECT_EQ(con.Text(5, 1, 19), std::string(19, '.'));
     if (c.Written) {
-      EXPECT_EQ(con.At(20, 5), (Cell{con.At(20, 5).ch, kLightGrey, kBlue, false}));
+      EXPECT_EQ(con.At(20, 5), (Cell{con.At(20, 5).Ch, kLightGrey, kBlue, false}));
     }
   }
 }
@@ -259,7 +259,7 @@ TEST(ChoiceLists, CurrentValueBeyondTheTableHasNoRow) {
     EXPECT_EQ(kept.s.WorkingCharacter.*c.F->Field, c.Value);
     EXPECT_EQ(MarkedRows(kept.s.Con), 0);
     EXPECT_EQ(ChangesOutsideFrame(untouched.s.Con, kept.s.Con), 0);
-    EXPECT_EQ(kept.s.Con.At(45, 24).ch, 200);
+    EXPECT_EQ(kept.s.Con.At(45, 24).Ch, 200);
     EXPECT_EQ(kept.s.Con.Text(24, 46, 79), std::string(34, static_cast<char>(205)));
 
     Rig replaced;

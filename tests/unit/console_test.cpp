@@ -267,7 +267,7 @@ TEST(Console, TextColorBelowSixteenStopsBlinking) {
   con.TextColor(143);
   con.TextColor(7);
   con.Write("x");
-  EXPECT_FALSE(con.At(1, 1).blink);
+  EXPECT_FALSE(con.At(1, 1).Blink);
 }
 
 TEST(Console, TextBackgroundTakesColourModEightAndKeepsBlinking) {

@@ -425,8 +425,8 @@ TEST(EditCharacter, RedrawsWhatAFieldChanges) {
     const uint8_t race_sex = rig.s.WorkingCharacter.RaceSex;
     rig.Run(std::string(c.keys) + std::string(kLeave));
     EXPECT_EQ(rig.Row(c.row, c.from, c.to), c.text);
-    EXPECT_EQ(rig.s.Con.At(c.from, c.row).fg, 7);
-    EXPECT_EQ(rig.s.Con.At(c.from, c.row).bg, 1);
+    EXPECT_EQ(rig.s.Con.At(c.from, c.row).Fg, 7);
+    EXPECT_EQ(rig.s.Con.At(c.from, c.row).Bg, 1);
     EXPECT_EQ(rig.s.WorkingCharacter.RaceSex, race_sex);
   }
 }

@@ -128,8 +128,8 @@ TEST(EquipmentWindow, CursorMovesOverTheGridAndStopsAtItsEdges) {
     for (int k = 0; k < kBackpackSlots; ++k) {
       const Cell& cell = rig.s.Con.At(SlotColumn(k), SlotRow(k));
       const bool current = k == c.Slot;
-      EXPECT_EQ(cell.fg, current ? kWhite : kYellow) << "slot " << k;
-      EXPECT_EQ(cell.bg, current ? kBlue : kLightGrey) << "slot " << k;
+      EXPECT_EQ(cell.Fg, current ? kWhite : kYellow) << "slot " << k;
+      EXPECT_EQ(cell.Bg, current ? kBlue : kLightGrey) << "slot " << k;
     }
   }
 }

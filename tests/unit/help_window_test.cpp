@@ -116,7 +116,7 @@ TEST(HelpWindow, EveryTextStandsWhereItBelongsAndNothingElseIsWritten) {
     for (const Line& line : c.Lines) EXPECT_EQ(AreaRow(con, line.Row), PadCut(line.Text, 32));
     for (int row = 7; row < first; ++row) EXPECT_EQ(AreaRow(con, row), std::string(32, ' '));
     for (int row = last + 1; row <= 23; ++row) EXPECT_EQ(AreaRow(con, row), std::string(32, ' '));
-    EXPECT_EQ(con.At(45, 24).ch, 200) << "the frame's bottom row survives";
+    EXPECT_EQ(con.At(45, 24).Ch, 200) << "the frame's bottom row survives";
   }
 }
 
@@ -128,16 +128,16 @@ TEST(HelpWindow, FrameIsYellowOnlyForEquipmentAndTextIsBlackOnLightGrey) {
     const Console& con = rig.s.Con;
     const uint8_t frame = id == Field::kEquipment ? kYellow : kRed;
     for (auto [col, row] : {std::pair{45, 6}, {80, 24}, {45, 15}, {80, 15}}) {
-      EXPECT_EQ(con.At(col, row).fg, frame);
-      EXPECT_EQ(con.At(col, row).bg, kLightGrey);
+      EXPECT_EQ(con.At(col, row).Fg, frame);
+      EXPECT_EQ(con.At(col, row).Bg, kLightGrey);
     }
     EXPECT_EQ(con.Text(6, 50, 64), TitleTab("Help Window"));
-    EXPECT_EQ(con.At(55, 6).fg, frame);
+    EXPECT_EQ(con.At(55, 6).Fg, frame);
     for (int row = 7; row <= 23; ++row)
       for (int col = 47; col <= 78; ++col) {
-        EXPECT_EQ(con.At(col, row).bg, kLightGrey);
-        if (con.At(col, row).ch != ' ') {
-          EXPECT_EQ(con.At(col, row).fg, kBlack);
+        EXPECT_EQ(con.At(col, row).Bg, kLightGrey);
+        if (con.At(col, row).Ch != ' ') {
+          EXPECT_EQ(con.At(col, row).Fg, kBlack);
         }
       }
   }

@@ -114,9 +114,9 @@ TEST(DrawFrame, FramesReachingColumnEightyDoNotScroll) {
     Console con;
     DotRows(con, 1, 25);
     DrawFrame(con, 45, c.y1, 80, c.y2);
-    EXPECT_EQ(con.At(45, c.y1).ch, kTopLeft);
-    EXPECT_EQ(con.At(80, c.y1).ch, kTopRight);
-    EXPECT_EQ(con.At(80, c.y2).ch, kBottomRight);
+    EXPECT_EQ(con.At(45, c.y1).Ch, kTopLeft);
+    EXPECT_EQ(con.At(80, c.y1).Ch, kTopRight);
+    EXPECT_EQ(con.At(80, c.y2).Ch, kBottomRight);
     EXPECT_EQ(con.Text(c.y1, 1, 44), std::string(44, '.'));
     EXPECT_EQ(con.Text(25, 1, 79), std::string(79, '.'));
   }
@@ -135,9 +135,9 @@ TEST(DrawPickerHelp, ShadowIsLightShadeBlueOnBlackAndTheFrameDoesNotShow) {
   for (int row = 2; row <= 5; ++row)
     for (int col : {47, 76, 77}) {
       const Cell& cell = con.At(col, row);
-      EXPECT_EQ(cell.bg, 7) << col << "," << row;
-      if (cell.ch != ' ') {
-        EXPECT_EQ(cell.fg, 7) << col << "," << row;
+      EXPECT_EQ(cell.Bg, 7) << col << "," << row;
+      if (cell.Ch != ' ') {
+        EXPECT_EQ(cell.Fg, 7) << col << "," << row;
       }
     }
   EXPECT_EQ(con.Text(2, 48, 75), " Use the cursor keys to move");

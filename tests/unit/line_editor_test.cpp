@@ -82,9 +82,9 @@ TEST(EditLine, TypingAndEnding) {
     EXPECT_EQ(run.screen.Key.LastScan, c.key.LastScan);
     EXPECT_EQ(run.term.KeysLeft(), 0u);
     // Ends in normal colours, which stay current.
-    EXPECT_EQ(run.screen.Con.At(kX, kY), (Cell{run.screen.Con.At(kX, kY).ch, 7, 1, false}));
-    EXPECT_EQ(run.screen.Con.At(kX + c.width, kY).fg, 7) << "wrote beyond the field";
-    EXPECT_EQ(run.screen.Con.At(kX + c.width, kY).bg, 0) << "wrote beyond the field";
+    EXPECT_EQ(run.screen.Con.At(kX, kY), (Cell{run.screen.Con.At(kX, kY).Ch, 7, 1, false}));
+    EXPECT_EQ(run.screen.Con.At(kX + c.width, kY).Fg, 7) << "wrote beyond the field";
+    EXPECT_EQ(run.screen.Con.At(kX + c.width, kY).Bg, 0) << "wrote beyond the field";
   }
 }
 

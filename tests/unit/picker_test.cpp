@@ -172,7 +172,7 @@ TEST(Picker, HighlightColours) {
   ASSERT_EQ(p.term.Shown.size(), 2u);
   const Console& on_empty = p.term.Shown[0];
   EXPECT_EQ(on_empty.Text(16, 2, 11), "CREATE?   ");
-  for (int col = 2; col <= 11; ++col) EXPECT_EQ(on_empty.At(col, 16).fg, 15);
+  for (int col = 2; col <= 11; ++col) EXPECT_EQ(on_empty.At(col, 16).Fg, 15);
   EXPECT_EQ(on_empty.At(2, 16), (Cell{'C', 15, 4, true}));
   EXPECT_EQ(on_empty.At(11, 16), (Cell{' ', 15, 4, true}));
   EXPECT_EQ(on_empty.At(2, 2), (Cell{'Z', 15, 1, false})) << "the chosen save in white";
@@ -182,7 +182,7 @@ TEST(Picker, HighlightColours) {
   const Console& on_named = p.term.Shown[1];
   EXPECT_EQ(on_named.At(2, 14), (Cell{'M', 15, 4, false}));
   EXPECT_EQ(on_named.Text(16, 2, 11), std::string(10, ' ')) << "CREATE? is removed";
-  EXPECT_EQ(on_named.At(2, 16).bg, 1);
+  EXPECT_EQ(on_named.At(2, 16).Bg, 1);
 
   // On return the last highlight is gone.
   EXPECT_EQ(p.s.Con.At(2, 14), (Cell{'M', 7, 1, false}));
@@ -213,7 +213,7 @@ TEST(Picker, AnInUseSlotWithoutAPrintableNameIsACharacter) {
   const Console& on_slot5 = p.term.Shown[1];
   EXPECT_EQ(on_slot5.Text(24, 24, 33), nameless);
   for (int col = 24; col <= 33; ++col)
-    EXPECT_EQ(on_slot5.At(col, 24), (Cell{on_slot5.At(col, 24).ch, 15, 4, false}))
+    EXPECT_EQ(on_slot5.At(col, 24), (Cell{on_slot5.At(col, 24).Ch, 15, 4, false}))
         << "a name's highlight, not CREATE?'s blinking";
   EXPECT_EQ(on_slot5.Text(22, 24, 33), std::string(10, ' '));
   // Left alone, in the light grey of every name.
@@ -232,8 +232,8 @@ TEST(Picker, ControlBytesOfASaveNameShowAsGlyphs) {
   EXPECT_EQ(p.s.SaveNames[1], std::string({'A', 7, 8, 10, 13, 'B'}));
   for (const Console& shown : p.term.Shown) {
     EXPECT_EQ(shown.Text(4, 13, 31), std::string({'A', 7, 8, 10, 13, 'B'}) + std::string(13, ' '));
-    EXPECT_EQ(shown.At(12, 4).ch, 186) << "the box's left side";
-    EXPECT_EQ(shown.At(32, 4).ch, 186) << "its right side";
+    EXPECT_EQ(shown.At(12, 4).Ch, 186) << "the box's left side";
+    EXPECT_EQ(shown.At(32, 4).Ch, 186) << "its right side";
     EXPECT_EQ(shown.Text(5, 13, 22), std::string(10, ' ')) << "no line broken";
     EXPECT_EQ(shown.BellCount(), 0);
   }

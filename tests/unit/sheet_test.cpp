@@ -114,12 +114,12 @@ TEST(CharacterSheet, Layout) {
   const Console& con = rig.s.Con;
   for (int row = 1; row <= 24; ++row)
     for (int col = 1; col <= 44; ++col) {
-      ASSERT_EQ(con.At(col, row).fg, 7) << col << "," << row;
-      ASSERT_EQ(con.At(col, row).bg, 1) << col << "," << row;
+      ASSERT_EQ(con.At(col, row).Fg, 7) << col << "," << row;
+      ASSERT_EQ(con.At(col, row).Bg, 1) << col << "," << row;
     }
   EXPECT_EQ(con.At(45, 3), (Cell{' ', 7, 0, false}));  // the rest is cleared to black
   EXPECT_EQ(con.At(18, 25), (Cell{'U', 14, 0, false}));
-  EXPECT_EQ(con.At(62, 25).bg, 0);
+  EXPECT_EQ(con.At(62, 25).Bg, 0);
 }
 
 TEST(CharacterSheet, Values) {
@@ -239,8 +239,8 @@ TEST(CharacterSheet, ClassRowsInTheCurrentColours) {
     ShowClassRows(rig.s.Con, rig.s.WorkingCharacter);
     for (int k = 0; k < 3; ++k) {
       EXPECT_EQ(rig.Row(18 + k, 3, 27), c.rows[k]);
-      EXPECT_EQ(rig.s.Con.At(3, 18 + k).fg, 14);
-      EXPECT_EQ(rig.s.Con.At(9, 18 + k).bg, 4);  // the padding too
+      EXPECT_EQ(rig.s.Con.At(3, 18 + k).Fg, 14);
+      EXPECT_EQ(rig.s.Con.At(9, 18 + k).Bg, 4);  // the padding too
     }
   }
 }

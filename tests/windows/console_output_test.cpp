@@ -64,10 +64,10 @@ void PrintTo(const RunsCase& c, std::ostream* os) {
 Console Edited(const std::vector<Edit>& edits) {
   Console con;
   for (const Edit& e : edits) {
-    con.TextColor(e.cell.blink ? e.cell.fg + 16 : e.cell.fg);
-    con.TextBackground(e.cell.bg);
+    con.TextColor(e.cell.Blink ? e.cell.Fg + 16 : e.cell.Fg);
+    con.TextBackground(e.cell.Bg);
     con.GotoXY(e.col, e.row);
-    con.WriteChar(e.cell.ch);
+    con.WriteChar(e.cell.Ch);
   }
   return con;
 }

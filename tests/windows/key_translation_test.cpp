@@ -184,9 +184,9 @@ class StepTest : public testing::TestWithParam<StepCase> {};
 
 TEST_P(StepTest, TellsReadKeyWhatToDo) {
   const InputStep step = Step(GetParam().record, GetParam().notice_shown, GetParam().editing);
-  EXPECT_EQ(step.kind, GetParam().step.kind);
-  EXPECT_EQ(step.key, GetParam().step.key);
-  EXPECT_EQ(step.repeat, GetParam().step.repeat);
+  EXPECT_EQ(step.Kind, GetParam().step.Kind);
+  EXPECT_EQ(step.Key, GetParam().step.Key);
+  EXPECT_EQ(step.Repeat, GetParam().step.Repeat);
 }
 
 INSTANTIATE_TEST_SUITE_P(
