@@ -27,9 +27,9 @@ int main(int argc, char** argv) {
   }
   Launch launch;
   // The program starts in DIR, so a relative path would miss it.
-  launch.path = std::filesystem::absolute(argv[1]).string();
-  launch.working_dir = argv[2];
-  launch.env = morvaken::e2e::TerminalEnv();
+  launch.Path = std::filesystem::absolute(argv[1]).string();
+  launch.WorkingDir = argv[2];
+  launch.Env = morvaken::e2e::TerminalEnv();
   PtyProgram program(launch);
 
   if (!program.WaitForText("Eye of the Beholder II", 10000)) return Fail("no picker", program);
@@ -38,10 +38,10 @@ int main(int argc, char** argv) {
   program.SendKey(Key::kEsc);
   const auto status = program.WaitExit(10000);
   if (!status) return Fail("Esc did not end the program", program);
-  if (!status->exited || status->code != 0) {
+  if (!status->Exited || status->Code != 0) {
     std::fprintf(stderr, "start_and_quit: the program ended with %s %d\n",
-                 status->exited ? "exit code" : "signal",
-                 status->exited ? status->code : status->signal);
+                 status->Exited ? "exit code" : "signal",
+                 status->Exited ? status->Code : status->Signal);
     return 1;
   }
   if (program.AltScreen()) return Fail("the full screen was not left", program);

@@ -68,17 +68,17 @@ std::vector<int> Bytes(const std::string& text) {
 }
 
 struct DecodeCase {
-  const char* name;
-  std::vector<int> inputs;
-  std::vector<std::string> keys;
+  const char* Name;
+  std::vector<int> Inputs;
+  std::vector<std::string> Keys;
 };
 
 void PrintTo(const DecodeCase& c, std::ostream* os) {
-  *os << c.name;
+  *os << c.Name;
 }
 
 std::string CaseName(const testing::TestParamInfo<DecodeCase>& case_info) {
-  return case_info.param.name;
+  return case_info.param.Name;
 }
 
 class KeyDecoderTest : public testing::TestWithParam<DecodeCase> {
@@ -92,7 +92,7 @@ class KeyDecoderTest : public testing::TestWithParam<DecodeCase> {
 };
 
 TEST_P(KeyDecoderTest, GivesTheProgramsKeys) {
-  EXPECT_EQ(DecodeAll(GetParam().inputs), GetParam().keys);
+  EXPECT_EQ(DecodeAll(GetParam().Inputs), GetParam().Keys);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -189,8 +189,8 @@ TEST(KeyDecoder, InputHandedBackIsDecodedInItsTurn) {
 
 TEST(EscDelay, ANumberOfMillisecondsOrTheProgramsOwn) {
   const struct {
-    const char* value;
-    int ms;
+    const char* Value;
+    int Ms;
   } cases[] = {
       {nullptr, 25},
       {"", 25},
@@ -207,8 +207,8 @@ TEST(EscDelay, ANumberOfMillisecondsOrTheProgramsOwn) {
       {"99999999999999999999", 25},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.value != nullptr ? c.value : "(unset)");
-    EXPECT_EQ(EscDelayMs(c.value), c.ms);
+    SCOPED_TRACE(c.Value != nullptr ? c.Value : "(unset)");
+    EXPECT_EQ(EscDelayMs(c.Value), c.Ms);
   }
 }
 

@@ -61,7 +61,7 @@ TEST(SpellbookWindow, ShowsItsMessageAndClosesOnTheRightKey) {
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.What);
     SessionRig<> rig;
-    Session& s = rig.s;
+    Session& s = rig.S;
     s.WorkingCharacter.Class = static_cast<uint8_t>(c.Class);
     s.SpellbookFull = c.Full;
     s.GrantAllMageSpells = c.Granted;
@@ -72,7 +72,7 @@ TEST(SpellbookWindow, ShowsItsMessageAndClosesOnTheRightKey) {
 
     KeyPress closing;
     ASSERT_NO_THROW(closing = SpellbookWindow(s));
-    EXPECT_EQ(rig.term.KeysLeft(), 0u);
+    EXPECT_EQ(rig.Term.KeysLeft(), 0u);
     const KeyPress last = ParseKeys(c.Script).back();
     EXPECT_EQ(closing.LastKey, last.LastKey);
     EXPECT_EQ(closing.LastScan, last.LastScan);

@@ -88,11 +88,11 @@ void Press(PtyProgram& program, const std::string& key) {
 // The emulator's cell in the program's own terms: a character and two of the 16 text colours.
 screenshots::TextCell ToTextCell(const morvaken::e2e::ScreenCell& cell) {
   screenshots::TextCell out;
-  if (!cell.chars.empty() && cell.chars[0] != static_cast<char32_t>(-1)) out.Ch = cell.chars[0];
-  int fg = cell.fg >= 0 ? cell.fg : 7;
-  int bg = cell.bg >= 0 ? cell.bg : 0;
-  if (cell.bold && fg < 8) fg += 8;  // how a terminal of 8 colours shows the bright ones
-  if (cell.reverse) std::swap(fg, bg);
+  if (!cell.Chars.empty() && cell.Chars[0] != static_cast<char32_t>(-1)) out.Ch = cell.Chars[0];
+  int fg = cell.Fg >= 0 ? cell.Fg : 7;
+  int bg = cell.Bg >= 0 ? cell.Bg : 0;
+  if (cell.Bold && fg < 8) fg += 8;  // how a terminal of 8 colours shows the bright ones
+  if (cell.Reverse) std::swap(fg, bg);
   out.Fg = static_cast<uint8_t>(fg & 15);
   out.Bg = static_cast<uint8_t>(bg & 15);
   return out;
@@ -101,9 +101,9 @@ screenshots::TextCell ToTextCell(const morvaken::e2e::ScreenCell& cell) {
 void Run(const Options& o) {
   const screenshots::PsfFont font(o.Font);
   morvaken::e2e::Launch launch;
-  launch.path = std::filesystem::absolute(o.Program).string();  // it starts in --dir
-  launch.working_dir = o.Dir;
-  launch.env = morvaken::e2e::TerminalEnv();
+  launch.Path = std::filesystem::absolute(o.Program).string();  // it starts in --dir
+  launch.WorkingDir = o.Dir;
+  launch.Env = morvaken::e2e::TerminalEnv();
   PtyProgram program(launch);
   if (!program.WaitUntil([&] { return program.AltScreen(); }, kStartMs) ||
       !program.WaitSettled(300, kSettleMaxMs))
