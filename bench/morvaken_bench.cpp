@@ -131,9 +131,9 @@ Snapshot Snap(const PtyProgram& run) {
 
 // The cell looks the same: its character, attributes and colours as shown.
 bool SameLook(const ScreenCell& a, const ScreenCell& b) {
-  return a.chars == b.chars && a.bold == b.bold && a.underline == b.underline &&
-         a.italic == b.italic && a.blink == b.blink && a.reverse == b.reverse &&
-         a.strike == b.strike && a.rgb_fg == b.rgb_fg && a.rgb_bg == b.rgb_bg;
+  return a.Chars == b.Chars && a.Bold == b.Bold && a.Underline == b.Underline &&
+         a.Italic == b.Italic && a.Blink == b.Blink && a.Reverse == b.Reverse &&
+         a.Strike == b.Strike && a.RgbFg == b.RgbFg && a.RgbBg == b.RgbBg;
 }
 
 double Ms(Clock::duration d) {
@@ -252,13 +252,13 @@ Startup MeasureStartup(const Fixtures& f, int reps) {
   Startup s;
   for (int i = 0; i < reps; ++i) {
     Launch minimal;
-    minimal.path = BENCH_NCURSES_MINIMAL;
-    minimal.env = Environment();
+    minimal.Path = BENCH_NCURSES_MINIMAL;
+    minimal.Env = Environment();
     PtyProgram base(minimal);
     const auto end = WaitExit(base, kKeyLimit);
     Expect(end.has_value(), "the minimal ncurses program did not end");
     s.BaselineMs.push_back(Ms(Clock::now() - base.Started()));
-    s.BaselineMaxRssKb = std::max(s.BaselineMaxRssKb, end->max_rss_kb);
+    s.BaselineMaxRssKb = std::max(s.BaselineMaxRssKb, end->MaxRssKb);
     s.BaselineBytes = base.RawOutput().size();
 
     PtyProgram run(ProgramIn(f.Demo));
@@ -383,15 +383,15 @@ Session RunSession(const Fixtures& f, const KeyBytes& keys, int wait_seconds) {
   Send(run, KeyBytes::Esc);
   const auto end = WaitExit(run, kKeyLimit);
   Expect(end.has_value(), "Esc in the picker did not end the program");
-  s.MaxRssKb = end->max_rss_kb;
-  s.ExitStatus = end->exited ? end->code : -1;
+  s.MaxRssKb = end->MaxRssKb;
+  s.ExitStatus = end->Exited ? end->Code : -1;
   return s;
 }
 
 std::vector<double> EchoLatency(int keys) {
   Launch echo;
-  echo.path = BENCH_RAW_ECHO;
-  echo.env = Environment();
+  echo.Path = BENCH_RAW_ECHO;
+  echo.Env = Environment();
   PtyProgram run(echo);
   Settle(run, Millis(100), kKeyLimit);
   std::vector<double> latency;
@@ -468,8 +468,8 @@ Paste MeasurePaste(const Fixtures& f) {
     Expect(WaitExit(run, kKeyLimit).has_value(), "the program did not end after the paste");
   }
   Launch echo;
-  echo.path = BENCH_RAW_ECHO;
-  echo.env = Environment();
+  echo.Path = BENCH_RAW_ECHO;
+  echo.Env = Environment();
   PtyProgram run(echo);
   Settle(run, Millis(100), kKeyLimit);
   const std::string text(paste.size(), 'x');
@@ -540,8 +540,8 @@ int FilesIn(const std::vector<FileVisit>& visits) {
 
 Traced TraceLoadStore(const fs::path& dir, const fs::path& log) {
   Launch launch = ProgramIn(dir);
-  launch.path = OnPath("strace");
-  launch.args = {"-f",         "-y", "-ttt",          "-T", "-e", "trace=%file,%desc", "-o",
+  launch.Path = OnPath("strace");
+  launch.Args = {"-f",         "-y", "-ttt",          "-T", "-e", "trace=%file,%desc", "-o",
                  log.string(), "--", MORVAKEN_PROGRAM};
   PtyProgram run(launch);
   const Millis slow(20000);  // tracing makes every call slower

@@ -79,11 +79,11 @@ HeadImage Normalised(const HeadImage& in, int k, bool grant) {
 
 // Where each decoded value lies in the record: offset, size in bytes (little endian), signed.
 struct Placement {
-  const char* what;
-  int offset;
-  int size;
-  bool is_signed;
-  int64_t (*get)(const Character&, const BackpackWords&);
+  const char* What;
+  int Offset;
+  int Size;
+  bool IsSigned;
+  int64_t (*Get)(const Character&, const BackpackWords&);
 };
 
 using C = const Character&;
@@ -155,9 +155,9 @@ int64_t ValueAt(const HeadImage& head, int at, int size, bool is_signed) {
 void CheckPlacements(const HeadImage& head, int k, const Character& c, const BackpackWords& b) {
   const int base = 19 + 345 * k;
   for (const Placement& p : kPlacements) {
-    const int64_t want = ValueAt(head, base + p.offset, p.size, p.is_signed);
-    const int64_t got = p.get(c, b);
-    if (got != want) Fail(p.what, base + p.offset, static_cast<int>(got), static_cast<int>(want));
+    const int64_t want = ValueAt(head, base + p.Offset, p.Size, p.IsSigned);
+    const int64_t got = p.Get(c, b);
+    if (got != want) Fail(p.What, base + p.Offset, static_cast<int>(got), static_cast<int>(want));
   }
 }
 
@@ -167,17 +167,17 @@ void CheckSame(const HeadImage& got, const HeadImage& want, const char* what) {
 }
 
 struct Codec {
-  morvaken::ScriptedTerminal term;
-  morvaken::Session s{term, morvaken::PlatformFiles()};
+  morvaken::ScriptedTerminal Term;
+  morvaken::Session S{Term, morvaken::PlatformFiles()};
 
   // Sets the session up as the main cycle has it after the scan and the load.
   Codec(const HeadImage& head, int save, int k, bool grant) {
-    s.SaveImage = head;
-    s.CurSave = save;
-    s.CurChar = k;
-    s.SaveNames[save] = ScanSaveName(head);
-    s.CharNames[save][k] = ScanCharName(head, k);
-    s.GrantAllMageSpells = grant;
+    S.SaveImage = head;
+    S.CurSave = save;
+    S.CurChar = k;
+    S.SaveNames[save] = ScanSaveName(head);
+    S.CharNames[save][k] = ScanCharName(head, k);
+    S.GrantAllMageSpells = grant;
   }
 };
 
@@ -192,32 +192,32 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (size_t i = 1; i < size && i <= static_cast<size_t>(kHead); ++i) head[i - 1] = data[i];
 
   Codec first(head, save, k, grant);
-  morvaken::DecodeCharacter(first.s);
-  CheckPlacements(head, k, first.s.WorkingCharacter, first.s.Backpack);
+  morvaken::DecodeCharacter(first.S);
+  CheckPlacements(head, k, first.S.WorkingCharacter, first.S.Backpack);
   const int base = kSaveName + kRecord * k;
-  Check(first.s.SpellbookFull == (head[base + 218] == 255 && head[base + 219] == 255 &&
+  Check(first.S.SpellbookFull == (head[base + 218] == 255 && head[base + 219] == 255 &&
                                   head[base + 220] == 255 && head[base + 221] == 255),
         "SpellbookFull disagrees with the spell mask");
-  Check(head[base + 2] != 0 || first.s.CharNames[save][k].empty(),
+  Check(head[base + 2] != 0 || first.S.CharNames[save][k].empty(),
         "a slot not in use kept a character name");
-  Check(first.s.SaveImage == head, "decoding changed the head");
+  Check(first.S.SaveImage == head, "decoding changed the head");
 
-  morvaken::EncodeCharacter(first.s);
-  const HeadImage once = first.s.SaveImage;
+  morvaken::EncodeCharacter(first.S);
+  const HeadImage once = first.S.SaveImage;
   CheckSame(once, Normalised(head, k, grant), "decode+encode");
-  Check(first.s.WorkingCharacter.RecordByte38 == 100, "encoding left RecordByte38 unset");
+  Check(first.S.WorkingCharacter.RecordByte38 == 100, "encoding left RecordByte38 unset");
 
   // Encoding again, and a fresh decode and encode of the result, change nothing more.
-  morvaken::EncodeCharacter(first.s);
-  CheckSame(first.s.SaveImage, once, "second encode");
+  morvaken::EncodeCharacter(first.S);
+  CheckSame(first.S.SaveImage, once, "second encode");
   Codec second(once, save, k, grant);
-  morvaken::DecodeCharacter(second.s);
-  morvaken::EncodeCharacter(second.s);
-  CheckSame(second.s.SaveImage, once, "decode+encode of an encoded head");
-  morvaken::Character want = first.s.WorkingCharacter;  // as written: exceptional strength cut
+  morvaken::DecodeCharacter(second.S);
+  morvaken::EncodeCharacter(second.S);
+  CheckSame(second.S.SaveImage, once, "decode+encode of an encoded head");
+  morvaken::Character want = first.S.WorkingCharacter;  // as written: exceptional strength cut
   if (want.Strength.First != 18) want.ExtraStrength.First = 0;
   if (want.Strength.Second != 18) want.ExtraStrength.Second = 0;
-  Check(second.s.WorkingCharacter == want, "an encoded head decodes to another character");
-  Check(second.s.Backpack == first.s.Backpack, "an encoded head decodes to another backpack");
+  Check(second.S.WorkingCharacter == want, "an encoded head decodes to another character");
+  Check(second.S.Backpack == first.S.Backpack, "an encoded head decodes to another backpack");
   return 0;
 }

@@ -77,16 +77,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (calls > 2 * inputs.size() + 2) Fail("the decoder is stuck");
     saw_end = false;
     const Decoded got = decoder.Next();
-    if (got.kind == Decoded::kNothing) {
+    if (got.Kind == Decoded::kNothing) {
       if (!saw_end) Fail("nothing, without having looked for input");
       if (decoder.HoldsKeyInput()) Fail("nothing, while holding input back");
       if (next == inputs.size()) break;
       continue;
     }
     if (++outputs > next) Fail("more keys than inputs read");
-    if (got.kind == Decoded::kEvent && !morvaken::posix::IsEvent(got.event))
+    if (got.Kind == Decoded::kEvent && !morvaken::posix::IsEvent(got.Event))
       Fail("an event that is none");
-    if (got.kind == Decoded::kKey && (got.key.LastKey == 0) == (got.key.LastScan == 0))
+    if (got.Kind == Decoded::kKey && (got.Key.LastKey == 0) == (got.Key.LastScan == 0))
       Fail("a key that is neither a character nor an extended key");
   }
   return 0;

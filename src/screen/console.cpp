@@ -119,7 +119,7 @@ std::string Console::Text(int row, int from, int to) const {
   to = std::min(to, kCols);
   if (row < 1 || row > kRows) return out;
   for (int col = from; col <= to; ++col)
-    out.push_back(static_cast<char>(cells_[Index(col, row)].ch));
+    out.push_back(static_cast<char>(cells_[Index(col, row)].Ch));
   return out;
 }
 

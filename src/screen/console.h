@@ -10,10 +10,10 @@
 namespace morvaken {
 
 struct Cell {
-  uint8_t ch = ' ';
-  uint8_t fg = 7;  // 0..15
-  uint8_t bg = 0;  // 0..7
-  bool blink = false;
+  uint8_t Ch = ' ';
+  uint8_t Fg = 7;  // 0..15
+  uint8_t Bg = 0;  // 0..7
+  bool Blink = false;
   bool operator==(const Cell&) const = default;
 };
 

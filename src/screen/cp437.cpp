@@ -8,8 +8,8 @@ namespace morvaken::cp437 {
 namespace {
 
 struct Glyph {
-  char32_t uni;
-  char ascii;
+  char32_t Uni;
+  char Ascii;
 };
 
 // Codes 0..31. Code 0 is shown blank.
@@ -87,7 +87,7 @@ ReverseTable BuildReverse() {
   size_t n = 0;
   // Code 0 shows as a blank but is not typed as one, so it has no way back.
   for (int code = 1; code < 256; ++code)
-    table[n++] = {Lookup(static_cast<uint8_t>(code)).uni, static_cast<uint8_t>(code)};
+    table[n++] = {Lookup(static_cast<uint8_t>(code)).Uni, static_cast<uint8_t>(code)};
   table[n++] = {U'\u03B2', 225};  // β, drawn like ß
   table[n++] = {U'\u03BC', 230};  // μ, the micro sign's letter
   table[n++] = {U'\u2126', 234};  // Ω ohm sign
@@ -99,11 +99,11 @@ ReverseTable BuildReverse() {
 }  // namespace
 
 char32_t ToUnicode(uint8_t code) {
-  return Lookup(code).uni;
+  return Lookup(code).Uni;
 }
 
 char ToAscii(uint8_t code) {
-  return Lookup(code).ascii;
+  return Lookup(code).Ascii;
 }
 
 int FromUnicode(char32_t ch) {

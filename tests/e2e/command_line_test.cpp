@@ -15,10 +15,10 @@ namespace morvaken::e2e {
 namespace {
 
 struct Case {
-  const char* what;
-  std::vector<std::string> args;  // "DIR" stands for a directory of saves
-  int code;
-  std::string starts;  // what the terminal shows first
+  const char* What;
+  std::vector<std::string> Args;  // "DIR" stands for a directory of saves
+  int Code;
+  std::string Starts;  // what the terminal shows first
 };
 
 // In a pseudo-terminal, so that a program that wrongly opened its full screen would show it.
@@ -38,24 +38,24 @@ TEST(CommandLine, PrintsAndEndsWithoutTheFullScreenOrTouchingAFile) {
       {"directory with a line feed", {"DIR/a\nb"}, 2, "morvaken: '"},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
+    SCOPED_TRACE(c.What);
     fixture::TempDir dir;
     const std::string save = fixture::SaveFixture().SaveName("Untouched").WriteTo(dir.Path(), 0);
     const fixture::Bytes before = fixture::ReadFileBytes(save);
     Launch launch;
-    launch.path = MORVAKEN_BINARY;
-    launch.env = TerminalEnv();
-    for (std::string arg : c.args) {
+    launch.Path = MORVAKEN_BINARY;
+    launch.Env = TerminalEnv();
+    for (std::string arg : c.Args) {
       if (arg.rfind("DIR", 0) == 0) arg.replace(0, 3, dir.Path());
-      launch.args.push_back(arg);
+      launch.Args.push_back(arg);
     }
     PtyProgram p(launch);
     const std::optional<ExitStatus> status = p.WaitExit();
-    ASSERT_TRUE(status.has_value() && status->exited) << p.ScreenText();
-    EXPECT_EQ(status->code, c.code);
-    EXPECT_EQ(p.RawOutput().rfind(c.starts, 0), 0u) << p.RawOutput();
+    ASSERT_TRUE(status.has_value() && status->Exited) << p.ScreenText();
+    EXPECT_EQ(status->Code, c.Code);
+    EXPECT_EQ(p.RawOutput().rfind(c.Starts, 0), 0u) << p.RawOutput();
     EXPECT_EQ(p.RawOutput().find('\x1b'), std::string::npos) << "no escape sequence at all";
-    if (c.code == 2) {
+    if (c.Code == 2) {
       EXPECT_EQ(p.RawOutput().find("\r\n"), p.RawOutput().size() - 2) << "one line";
     }
     EXPECT_EQ(fixture::ReadFileBytes(save), before);
@@ -76,9 +76,9 @@ std::pair<std::string, int> RunShell(const std::string& command) {
 TEST(CommandLine, UsageGoesToStandardOutputAndRefusalsToStandardError) {
   const std::string bin = std::string("'") + MORVAKEN_BINARY + "'";
   struct ShellCase {
-    std::string command;
-    int code;
-    std::string out;  // the start of what the command printed
+    std::string Command;
+    int Code;
+    std::string Out;  // the start of what the command printed
   } cases[] = {
       {bin + " --help 2>/dev/null", 0, "Usage: morvaken [DIR]\n"},
       {bin + " --version 2>/dev/null", 0, "morvaken " MORVAKEN_VERSION "\n"},
@@ -87,13 +87,13 @@ TEST(CommandLine, UsageGoesToStandardOutputAndRefusalsToStandardError) {
       {bin + " --bogus 2>&1 >/dev/null", 2, "morvaken: unknown option '--bogus'"},
   };
   for (const ShellCase& c : cases) {
-    SCOPED_TRACE(c.command);
-    const auto [out, code] = RunShell(c.command);
-    EXPECT_EQ(code, c.code);
-    if (c.out.empty())
+    SCOPED_TRACE(c.Command);
+    const auto [out, code] = RunShell(c.Command);
+    EXPECT_EQ(code, c.Code);
+    if (c.Out.empty())
       EXPECT_EQ(out, "");
     else
-      EXPECT_EQ(out.rfind(c.out, 0), 0u) << out;
+      EXPECT_EQ(out.rfind(c.Out, 0), 0u) << out;
   }
 }
 

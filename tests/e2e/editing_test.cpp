@@ -52,21 +52,21 @@ class EditingTest : public testing::Test {
     p.SendKey(Key::kEsc);
     const auto status = p.WaitExit();
     ASSERT_TRUE(status.has_value()) << p.ScreenText();
-    EXPECT_TRUE(status->exited);
-    EXPECT_EQ(status->code, 0);
+    EXPECT_TRUE(status->Exited);
+    EXPECT_EQ(status->Code, 0);
   }
 
   // The characters of `len` cells from (col, row), as UTF-8.
   static std::string Cells(const PtyProgram& p, int col, int row, int len) {
     std::u32string text;
-    for (int c = col; c < col + len; ++c) text += p.Cell(c, row).chars;
+    for (int c = col; c < col + len; ++c) text += p.Cell(c, row).Chars;
     return Utf8(text);
   }
 
   static void ExpectColours(const PtyProgram& p, int col, int row, int fg, int bg) {
     const ScreenCell cell = p.Cell(col, row);
-    EXPECT_EQ(cell.fg, fg) << "foreground at (" << col << ", " << row << ")";
-    EXPECT_EQ(cell.bg, bg) << "background at (" << col << ", " << row << ")";
+    EXPECT_EQ(cell.Fg, fg) << "foreground at (" << col << ", " << row << ")";
+    EXPECT_EQ(cell.Bg, bg) << "background at (" << col << ", " << row << ")";
   }
 
   void ExpectSaveIs(const Bytes& want) const {
@@ -86,7 +86,7 @@ TEST_F(EditingTest, NewStrengthTypedAndSavedReachesTheFile) {
 
   // The Strength field is being typed into, with its help beside it in a red frame.
   ExpectColours(*p, 18, 5, kWhite, kRed);
-  EXPECT_EQ(Utf8(p->Cell(50, 6).chars), "\u2561");
+  EXPECT_EQ(Utf8(p->Cell(50, 6).Chars), "\u2561");
   ExpectColours(*p, 50, 6, kRed, kLightGrey);
   EXPECT_NE(p->FindRow("STRENGTH,"), 0) << p->ScreenText();
 
@@ -169,7 +169,7 @@ TEST_F(EditingTest, QuitWithoutSavingLeavesTheFileAsItWas) {
   p->SendKey(Key::kEsc);
   const auto status = p->WaitExit();
   ASSERT_TRUE(status.has_value());
-  EXPECT_EQ(status->code, 0);
+  EXPECT_EQ(status->Code, 0);
   ExpectSaveIs(Save().Data());
 }
 

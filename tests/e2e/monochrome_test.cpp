@@ -14,9 +14,9 @@ namespace morvaken::e2e {
 namespace {
 
 struct Look {
-  const char* what;
-  int col, row;
-  bool reverse, bold;
+  const char* What;
+  int Col, Row;
+  bool Reverse, Bold;
 };
 
 class MonochromeTest : public testing::Test {
@@ -39,13 +39,13 @@ class MonochromeTest : public testing::Test {
 
   static void ExpectLooks(const PtyProgram& p, std::initializer_list<Look> looks) {
     for (const Look& look : looks) {
-      SCOPED_TRACE(look.what);
-      const ScreenCell cell = p.Cell(look.col, look.row);
-      EXPECT_EQ(cell.ansi_fg, -1) << "a colour on a terminal without colours";
-      EXPECT_EQ(cell.ansi_bg, -1) << "a colour on a terminal without colours";
-      EXPECT_EQ(cell.reverse, look.reverse)
-          << "reverse at (" << look.col << ", " << look.row << ")";
-      EXPECT_EQ(cell.bold, look.bold) << "bold at (" << look.col << ", " << look.row << ")";
+      SCOPED_TRACE(look.What);
+      const ScreenCell cell = p.Cell(look.Col, look.Row);
+      EXPECT_EQ(cell.AnsiFg, -1) << "a colour on a terminal without colours";
+      EXPECT_EQ(cell.AnsiBg, -1) << "a colour on a terminal without colours";
+      EXPECT_EQ(cell.Reverse, look.Reverse)
+          << "reverse at (" << look.Col << ", " << look.Row << ")";
+      EXPECT_EQ(cell.Bold, look.Bold) << "bold at (" << look.Col << ", " << look.Row << ")";
     }
   }
 
@@ -56,7 +56,7 @@ class MonochromeTest : public testing::Test {
     p.SendKey(Key::kEsc);
     const auto status = p.WaitExit();
     ASSERT_TRUE(status.has_value()) << p.ScreenText();
-    EXPECT_EQ(status->code, 0);
+    EXPECT_EQ(status->Code, 0);
   }
 
   fixture::TempDir dir_;
@@ -68,21 +68,21 @@ TEST_F(MonochromeTest, TheEmptySlotUnderTheCursorBlinks) {
   p->Press(Key::kDown);
   ASSERT_TRUE(p->WaitForText("CREATE?")) << p->ScreenText();
   const ScreenCell cell = p->Cell(2, 18);
-  EXPECT_TRUE(cell.blink);
-  EXPECT_TRUE(cell.reverse);
-  EXPECT_TRUE(cell.bold);
-  EXPECT_FALSE(p->Cell(2, 14).blink) << "Vaelis, in the same column";
+  EXPECT_TRUE(cell.Blink);
+  EXPECT_TRUE(cell.Reverse);
+  EXPECT_TRUE(cell.Bold);
+  EXPECT_FALSE(p->Cell(2, 14).Blink) << "Vaelis, in the same column";
   p->SendKey(Key::kEsc);
   const auto status = p->WaitExit();
   ASSERT_TRUE(status.has_value()) << p->ScreenText();
-  EXPECT_EQ(status->code, 0);
+  EXPECT_EQ(status->Code, 0);
 }
 
 TEST_F(MonochromeTest, TheSheetAndItsWindowsKeepTheirLooks) {
   auto p = Start("xterm-mono");
   p->Press(Key::kEnter);
   ASSERT_TRUE(p->WaitForText("Character Stats Window")) << p->ScreenText();
-  ASSERT_EQ(p->Cell(50, 8).chars, U"T") << "To change the name\n" << p->ScreenText();
+  ASSERT_EQ(p->Cell(50, 8).Chars, U"T") << "To change the name\n" << p->ScreenText();
   ExpectLooks(*p, {
                       {"the save name being typed into", 20, 2, true, true},
                       {"a value at rest", 18, 5, false, false},

@@ -22,7 +22,7 @@ class SaveBytesTest : public testing::Test {
   // can be told from what the terminal shows.
   std::unique_ptr<PtyProgram> Start() {
     Launch launch = LaunchIn("/bin/sh", dir_.Path());
-    launch.args = {"-c", "exec \"$0\" 2>\"$1\"", MORVAKEN_BINARY, ErrPath()};
+    launch.Args = {"-c", "exec \"$0\" 2>\"$1\"", MORVAKEN_BINARY, ErrPath()};
     return std::make_unique<PtyProgram>(launch);
   }
 
@@ -33,20 +33,20 @@ class SaveBytesTest : public testing::Test {
   }
 
   static void WaitForPicker(PtyProgram& p) {
-    ASSERT_TRUE(p.WaitUntil([&] { return p.Cell(1, 25).chars == U"\u255A"; })) << p.ScreenText();
+    ASSERT_TRUE(p.WaitUntil([&] { return p.Cell(1, 25).Chars == U"\u255A"; })) << p.ScreenText();
     p.WaitSettled();
   }
 
   static void ExpectExitCode(PtyProgram& p, int code) {
     const auto status = p.WaitExit();
     ASSERT_TRUE(status.has_value()) << p.ScreenText();
-    EXPECT_TRUE(status->exited);
-    EXPECT_EQ(status->code, code);
+    EXPECT_TRUE(status->Exited);
+    EXPECT_EQ(status->Code, code);
   }
 
   static std::u32string Cells(const PtyProgram& p, int col, int row, int len) {
     std::u32string text;
-    for (int c = col; c < col + len; ++c) text += p.Cell(c, row).chars;
+    for (int c = col; c < col + len; ++c) text += p.Cell(c, row).Chars;
     return text;
   }
 
@@ -73,7 +73,7 @@ TEST_F(SaveBytesTest, ControlBytesOfASaveNameAreGlyphsInTheirCells) {
   auto p = Start();
   WaitForPicker(*p);
   EXPECT_EQ(Cells(*p, 2, 2, 11), shown + U"  ") << p->ScreenText();
-  EXPECT_EQ(p->Cell(21, 2).chars, U"\u2551") << "the box's right side";
+  EXPECT_EQ(p->Cell(21, 2).Chars, U"\u2551") << "the box's right side";
   EXPECT_EQ(Cells(*p, 2, 3, 10), std::u32string(10, U' ')) << "no line broken";
   EXPECT_EQ(Cells(*p, 2, 14, 6), U"Vaelis");
 
@@ -82,15 +82,15 @@ TEST_F(SaveBytesTest, ControlBytesOfASaveNameAreGlyphsInTheirCells) {
   p->WaitSettled();
   // The sheet opens on the saved-game name, being typed into.
   EXPECT_EQ(Cells(*p, 20, 2, 10), shown + U" ") << p->ScreenText();
-  EXPECT_EQ(p->Cell(20, 2).fg, kWhite);
-  EXPECT_EQ(p->Cell(20, 2).bg, kRed);
-  EXPECT_EQ(p->Cell(44, 2).chars, U"\u2551") << "the sheet's right side";
+  EXPECT_EQ(p->Cell(20, 2).Fg, kWhite);
+  EXPECT_EQ(p->Cell(20, 2).Bg, kRed);
+  EXPECT_EQ(p->Cell(44, 2).Chars, U"\u2551") << "the sheet's right side";
   EXPECT_EQ(Cells(*p, 20, 3, 6), U"Vaelis");
 
   p->Press(Key::kEnter);  // nothing typed: the name stays
   EXPECT_EQ(Cells(*p, 20, 2, 10), shown + U" ");
-  EXPECT_EQ(p->Cell(28, 2).fg, kLightGrey);
-  EXPECT_EQ(p->Cell(28, 2).bg, kBlue);
+  EXPECT_EQ(p->Cell(28, 2).Fg, kLightGrey);
+  EXPECT_EQ(p->Cell(28, 2).Bg, kBlue);
 
   p->SendKey(Key::kEsc);
   ASSERT_TRUE(p->WaitForText("ave and exit this character")) << p->ScreenText();

@@ -152,8 +152,8 @@ class StoreConflictTest : public testing::Test {
     p.SendKey(Key::kEsc);
     const auto status = p.WaitExit();
     ASSERT_TRUE(status.has_value()) << p.ScreenText();
-    EXPECT_TRUE(status->exited);
-    EXPECT_EQ(status->code, 0);
+    EXPECT_TRUE(status->Exited);
+    EXPECT_EQ(status->Code, 0);
   }
 
   void ExpectSaveIs(const Bytes& want) const {
@@ -180,13 +180,13 @@ TEST_P(ConflictWindowTest, AsksAndNeverUndoesTheOtherProgramsWrite) {
   const bool own = change == Change::kOwnRecord;
   EXPECT_NE(p->FindRow(own ? "The change includes this" : "The change leaves this"), 0)
       << p->ScreenText();
-  EXPECT_EQ(Utf8(p->Cell(45, 6).chars), "\u2554");
-  EXPECT_EQ(p->Cell(45, 6).fg, kLightBlue);
+  EXPECT_EQ(Utf8(p->Cell(45, 6).Chars), "\u2554");
+  EXPECT_EQ(p->Cell(45, 6).Fg, kLightBlue);
   EXPECT_EQ(p->FindRow("Store this character into it"), 20) << p->ScreenText();
   EXPECT_EQ(p->FindRow("Quit without saving"), 21) << p->ScreenText();
   EXPECT_EQ(p->FindRow("Continue editing, nothing saved"), 22) << p->ScreenText();
-  EXPECT_EQ(p->Cell(47, 20).fg, kWhite);
-  EXPECT_EQ(p->Cell(48, 20).fg, kLightBlue);
+  EXPECT_EQ(p->Cell(47, 20).Fg, kWhite);
+  EXPECT_EQ(p->Cell(48, 20).Fg, kLightBlue);
 
   switch (answer) {
     case Answer::kStore:

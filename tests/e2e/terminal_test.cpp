@@ -25,8 +25,8 @@ class TerminalTest : public testing::Test {
                                     const std::string& term = "xterm-256color",
                                     const std::string& locale = "C.UTF-8") {
     Launch launch = LaunchIn(MORVAKEN_BINARY, dir_.Path(), TerminalEnv(term, locale));
-    launch.cols = cols;
-    launch.rows = rows;
+    launch.Cols = cols;
+    launch.Rows = rows;
     return std::make_unique<PtyProgram>(launch);
   }
 
@@ -47,7 +47,7 @@ class TerminalTest : public testing::Test {
 
   // Waits for the whole picker (its help box is drawn before the grid's last row).
   static void WaitForPicker(PtyProgram& p) {
-    ASSERT_TRUE(p.WaitUntil([&] { return p.Cell(1, 25).chars == U"\u255A"; })) << p.ScreenText();
+    ASSERT_TRUE(p.WaitUntil([&] { return p.Cell(1, 25).Chars == U"\u255A"; })) << p.ScreenText();
     p.WaitSettled();
   }
 
@@ -85,27 +85,27 @@ void EndWithEsc(PtyProgram& p) {
   p.SendKey(Key::kEsc);
   const auto status = p.WaitExit();
   ASSERT_TRUE(status.has_value()) << "Esc did not end the program";
-  EXPECT_TRUE(status->exited);
-  EXPECT_EQ(status->code, 0);
+  EXPECT_TRUE(status->Exited);
+  EXPECT_EQ(status->Code, 0);
 }
 
 struct CellCheck {
-  const char* what;
-  int col, row;
-  char32_t glyph;
-  int fg, bg;
-  bool blink = false;
+  const char* What;
+  int Col, Row;
+  char32_t Glyph;
+  int Fg, Bg;
+  bool Blink = false;
 };
 
 void ExpectCells(const PtyProgram& p, std::initializer_list<CellCheck> checks) {
   for (const CellCheck& c : checks) {
-    SCOPED_TRACE(testing::Message() << c.what << " at (" << c.col << ", " << c.row << ")");
-    const ScreenCell cell = p.Cell(c.col, c.row);
-    EXPECT_EQ(Utf8(cell.chars), Utf8(std::u32string(1, c.glyph)));
-    EXPECT_EQ(cell.fg, c.fg);
-    EXPECT_EQ(cell.bg, c.bg);
-    EXPECT_EQ(cell.blink, c.blink);
-    EXPECT_FALSE(cell.bold) << "bright colours are colours, not bold, with 256 colours";
+    SCOPED_TRACE(testing::Message() << c.What << " at (" << c.Col << ", " << c.Row << ")");
+    const ScreenCell cell = p.Cell(c.Col, c.Row);
+    EXPECT_EQ(Utf8(cell.Chars), Utf8(std::u32string(1, c.Glyph)));
+    EXPECT_EQ(cell.Fg, c.Fg);
+    EXPECT_EQ(cell.Bg, c.Bg);
+    EXPECT_EQ(cell.Blink, c.Blink);
+    EXPECT_FALSE(cell.Bold) << "bright colours are colours, not bold, with 256 colours";
   }
 }
 
@@ -142,7 +142,7 @@ TEST_F(TerminalTest, PickerShowsItsGlyphsInTheirColours) {
 
   p->SendKey(Key::kDown);
   p->SendKey(Key::kDown);
-  ASSERT_TRUE(p->WaitUntil([&] { return p->Cell(2, 18).chars == U"C"; })) << p->ScreenText();
+  ASSERT_TRUE(p->WaitUntil([&] { return p->Cell(2, 18).Chars == U"C"; })) << p->ScreenText();
   p->WaitSettled();
   EXPECT_NE(p->RowText(18).find("CREATE?"), std::string::npos);
   ExpectCells(*p, {
@@ -156,7 +156,7 @@ TEST_F(TerminalTest, PickerShowsItsGlyphsInTheirColours) {
 std::pair<int, int> Highlight(const PtyProgram& p) {
   for (int row = 14; row <= 24; row += 2)
     for (int col = 2; col <= 75; ++col)
-      if (p.Cell(col, row).bg == 4) return {col, row};
+      if (p.Cell(col, row).Bg == 4) return {col, row};
   return {0, 0};
 }
 
@@ -165,8 +165,8 @@ TEST_F(TerminalTest, CursorKeysArriveThroughTheTerminalsOwnSequences) {
   auto p = Start();
   WaitForPicker(*p);
   struct Step {
-    Key key;
-    int col, row;
+    e2e::Key Key;
+    int Col, Row;
   };
   // Save 1 has members in slots 0..2, so End stops on slot 4.
   const Step steps[] = {
@@ -175,9 +175,9 @@ TEST_F(TerminalTest, CursorKeysArriveThroughTheTerminalsOwnSequences) {
   };
   EXPECT_EQ(Highlight(*p), std::make_pair(2, 14));
   for (const Step& s : steps) {
-    SCOPED_TRACE(testing::Message() << "key " << static_cast<int>(s.key));
-    p->SendKey(s.key);
-    EXPECT_TRUE(p->WaitUntil([&] { return Highlight(*p) == std::make_pair(s.col, s.row); }))
+    SCOPED_TRACE(testing::Message() << "key " << static_cast<int>(s.Key));
+    p->SendKey(s.Key);
+    EXPECT_TRUE(p->WaitUntil([&] { return Highlight(*p) == std::make_pair(s.Col, s.Row); }))
         << p->ScreenText();
     p->WaitSettled(50);
   }
@@ -221,7 +221,7 @@ TEST_F(TerminalTest, SmallTerminalShowsANoticeActsOnNoKeyAndComesBackWhenLarger)
   EXPECT_TRUE(p->Running()) << "a key acted while the notice was up";
 
   p->Resize(80, 25);
-  ASSERT_TRUE(p->WaitUntil([&] { return p->Cell(1, 25).chars == U"\u255A"; })) << p->ScreenText();
+  ASSERT_TRUE(p->WaitUntil([&] { return p->Cell(1, 25).Chars == U"\u255A"; })) << p->ScreenText();
   p->WaitSettled();
   ExpectCells(*p, {
                       {"grid corner", 1, 1, U'\u2554', 14, 1},
@@ -237,14 +237,14 @@ constexpr const char* kNoticeAt80x24 =
     "MORVAKEN needs 80x25; this terminal is 80x24. Make it larger, or press Esc to leave.";
 
 struct NoticeKeyCase {
-  const char* name;
-  std::string bytes;  // sent as they are; when empty, `key` is sent
-  Key key;
-  bool leaves;
+  const char* Name;
+  std::string Bytes;  // sent as they are; when empty, `Key` is sent
+  e2e::Key Key;
+  bool Leaves;
 };
 
 void PrintTo(const NoticeKeyCase& c, std::ostream* os) {
-  *os << c.name;
+  *os << c.Name;
 }
 
 class NoticeKeyTest : public TerminalTest, public testing::WithParamInterface<NoticeKeyCase> {};
@@ -258,15 +258,15 @@ TEST_P(NoticeKeyTest, OnlyEscOrQLeaveTheNotice) {
   ASSERT_TRUE(p->WaitUntil([&] { return ScreenAsOneLine(*p) == kNoticeAt80x24; }))
       << p->ScreenText();
   p->WaitSettled();
-  if (tc.bytes.empty())
-    p->SendKey(tc.key);
+  if (tc.Bytes.empty())
+    p->SendKey(tc.Key);
   else
-    p->SendKeys(tc.bytes);
-  if (tc.leaves) {
+    p->SendKeys(tc.Bytes);
+  if (tc.Leaves) {
     const auto status = p->WaitExit();
     ASSERT_TRUE(status.has_value()) << "still running\n" << p->ScreenText();
-    EXPECT_TRUE(status->exited);
-    EXPECT_EQ(status->code, 0);
+    EXPECT_TRUE(status->Exited);
+    EXPECT_EQ(status->Code, 0);
     ExpectTerminalGivenBack(*p);
     EXPECT_EQ(AfterLeaving(p->RawOutput()), "") << "words printed after leaving";
     return;
@@ -275,7 +275,7 @@ TEST_P(NoticeKeyTest, OnlyEscOrQLeaveTheNotice) {
   EXPECT_TRUE(p->Running()) << "the key ended the program";
   EXPECT_EQ(ScreenAsOneLine(*p), kNoticeAt80x24);
   p->Resize(80, 25);
-  ASSERT_TRUE(p->WaitUntil([&] { return p->Cell(1, 25).chars == U"\u255A"; })) << p->ScreenText();
+  ASSERT_TRUE(p->WaitUntil([&] { return p->Cell(1, 25).Chars == U"\u255A"; })) << p->ScreenText();
   p->WaitSettled();
   EXPECT_EQ(Highlight(*p), std::make_pair(2, 14)) << "the key moved the highlight";
   EndWithEsc(*p);
@@ -292,7 +292,7 @@ INSTANTIATE_TEST_SUITE_P(Keys, NoticeKeyTest,
                                          NoticeKeyCase{"AltQ", "\x1bq", Key::kEsc, false},
                                          NoticeKeyCase{"CtrlC", "\x03", Key::kEsc, false}),
                          [](const testing::TestParamInfo<NoticeKeyCase>& param) {
-                           return std::string(param.param.name);
+                           return std::string(param.param.Name);
                          });
 
 TEST_F(TerminalTest, ShrinkingShowsTheNoticeAndALargerTerminalShowsTheScreenTopLeft) {
@@ -302,7 +302,7 @@ TEST_F(TerminalTest, ShrinkingShowsTheNoticeAndALargerTerminalShowsTheScreenTopL
   p->Resize(60, 30);
   ASSERT_TRUE(p->WaitForText("MORVAKEN needs 80x25; this terminal is 60x30.")) << p->ScreenText();
   p->Resize(100, 30);
-  ASSERT_TRUE(p->WaitUntil([&] { return p->Cell(1, 25).chars == U"\u255A"; })) << p->ScreenText();
+  ASSERT_TRUE(p->WaitUntil([&] { return p->Cell(1, 25).Chars == U"\u255A"; })) << p->ScreenText();
   p->WaitSettled();
   ExpectCells(*p, {
                       {"grid corner", 1, 1, U'\u2554', 14, 1},
@@ -312,8 +312,8 @@ TEST_F(TerminalTest, ShrinkingShowsTheNoticeAndALargerTerminalShowsTheScreenTopL
   for (const auto& [col, row] : {std::pair{81, 1}, std::pair{100, 12}, std::pair{40, 26}}) {
     SCOPED_TRACE(testing::Message() << "outside at (" << col << ", " << row << ")");
     const ScreenCell cell = p->Cell(col, row);
-    EXPECT_EQ(Utf8(cell.chars), " ");
-    EXPECT_EQ(cell.bg, -1) << "outside the 80x25 screen the terminal keeps its own colours";
+    EXPECT_EQ(Utf8(cell.Chars), " ");
+    EXPECT_EQ(cell.Bg, -1) << "outside the 80x25 screen the terminal keeps its own colours";
   }
   EXPECT_EQ(p->FindRow("MORVAKEN needs"), 0);
   p->SendKey(Key::kRight);
@@ -332,8 +332,8 @@ TEST_F(TerminalTest, ABurstOfResizesBackToTheSameSizeRepaintsEverything) {
     p->Resize(80, 25);
   }
   EXPECT_TRUE(p->WaitUntil([&] {
-    return p->Cell(1, 25).chars == U"\u255A" && p->Cell(79, 24).chars == U"\u2593" &&
-           p->Cell(49, 2).chars == U"U";
+    return p->Cell(1, 25).Chars == U"\u255A" && p->Cell(79, 24).Chars == U"\u2593" &&
+           p->Cell(49, 2).Chars == U"U";
   })) << p->ScreenText();
   EndWithEsc(*p);
 }
@@ -347,8 +347,8 @@ TEST_P(SignalTest, GivesTheTerminalBackAndEndsByTheSignal) {
   p->Signal(GetParam());
   const auto status = p->WaitExit();
   ASSERT_TRUE(status.has_value()) << "still running after " << strsignal(GetParam());
-  EXPECT_TRUE(status->signaled);
-  EXPECT_EQ(status->signal, GetParam());
+  EXPECT_TRUE(status->Signaled);
+  EXPECT_EQ(status->Signal, GetParam());
   ExpectTerminalGivenBack(*p);
 }
 
@@ -368,8 +368,8 @@ TEST_F(TerminalTest, NoSavedGamesIsPrintedAfterLeavingTheFullScreen) {
   auto p = Start();
   const auto status = p->WaitExit();
   ASSERT_TRUE(status.has_value());
-  EXPECT_TRUE(status->exited);
-  EXPECT_EQ(status->code, 0);
+  EXPECT_TRUE(status->Exited);
+  EXPECT_EQ(status->Code, 0);
   ExpectTerminalGivenBack(*p);
   EXPECT_EQ(AfterLeaving(p->RawOutput()),
             "No saved games found.\n"
@@ -379,31 +379,31 @@ TEST_F(TerminalTest, NoSavedGamesIsPrintedAfterLeavingTheFullScreen) {
 }
 
 struct ShortSave {
-  const char* name;
-  size_t length;
-  bool choose;  // press Enter in the picker to load it
+  const char* Name;
+  size_t Length;
+  bool Choose;  // press Enter in the picker to load it
 };
 
 void PrintTo(const ShortSave& save, std::ostream* os) {
-  *os << save.length << " bytes";
+  *os << save.Length << " bytes";
 }
 
 class RuntimeErrorTest : public TerminalTest, public testing::WithParamInterface<ShortSave> {};
 
 TEST_P(RuntimeErrorTest, ReportsErrorHundredAfterLeavingAndExitsWithIt) {
-  fixture::SaveFixture(GetParam().length)
+  fixture::SaveFixture(GetParam().Length)
       .SaveName("Too Short")
       .Member(0, "Vaelis")
       .WriteTo(dir_.Path(), 0);
   auto p = Start();
-  if (GetParam().choose) {
+  if (GetParam().Choose) {
     WaitForPicker(*p);
     p->SendKey(Key::kEnter);
   }
   const auto status = p->WaitExit();
   ASSERT_TRUE(status.has_value()) << p->ScreenText();
-  EXPECT_TRUE(status->exited);
-  EXPECT_EQ(status->code, 100);
+  EXPECT_TRUE(status->Exited);
+  EXPECT_EQ(status->Code, 100);
   ExpectTerminalGivenBack(*p);
   const std::string words = AfterLeaving(p->RawOutput());
   EXPECT_TRUE(std::regex_match(words, std::regex("Runtime error 100 at [0-9A-F]{4}:[0-9A-F]{4}\\.\n"
@@ -416,13 +416,13 @@ INSTANTIATE_TEST_SUITE_P(ShortSaves, RuntimeErrorTest,
                          // (save_bytes_test.cpp).
                          testing::Values(ShortSave{"OneByteShortOfTheHead", 2088, true}),
                          [](const testing::TestParamInfo<ShortSave>& param) {
-                           return std::string(param.param.name);
+                           return std::string(param.param.Name);
                          });
 
 TEST_F(TerminalTest, WithoutUtf8TheGlyphsHaveAsciiStandIns) {
   WriteTwoSaves();
   auto p = Start(80, 25, "xterm-256color", "C");
-  ASSERT_TRUE(p->WaitUntil([&] { return p->Cell(1, 25).chars == U"+"; })) << p->ScreenText();
+  ASSERT_TRUE(p->WaitUntil([&] { return p->Cell(1, 25).Chars == U"+"; })) << p->ScreenText();
   p->WaitSettled();
   ExpectCells(*p, {
                       {"grid corner", 1, 1, U'+', 14, 1},
@@ -439,9 +439,9 @@ TEST_F(TerminalTest, WithEightColoursBrightForegroundsAreBold) {
   auto p = Start(80, 25, "xterm");
   WaitForPicker(*p);
   struct Case {
-    int col, row;
-    int ansi_fg, ansi_bg;
-    bool bold;
+    int Col, Row;
+    int AnsiFg, AnsiBg;
+    bool Bold;
   };
   const Case cases[] = {
       {1, 1, 3, 4, true},     // yellow on blue: brown + bold
@@ -451,11 +451,11 @@ TEST_F(TerminalTest, WithEightColoursBrightForegroundsAreBold) {
       {13, 4, 7, 4, false},   // light grey on blue
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << "(" << c.col << ", " << c.row << ")");
-    const ScreenCell cell = p->Cell(c.col, c.row);
-    EXPECT_EQ(cell.ansi_fg, c.ansi_fg);
-    EXPECT_EQ(cell.ansi_bg, c.ansi_bg);
-    EXPECT_EQ(cell.bold, c.bold);
+    SCOPED_TRACE(testing::Message() << "(" << c.Col << ", " << c.Row << ")");
+    const ScreenCell cell = p->Cell(c.Col, c.Row);
+    EXPECT_EQ(cell.AnsiFg, c.AnsiFg);
+    EXPECT_EQ(cell.AnsiBg, c.AnsiBg);
+    EXPECT_EQ(cell.Bold, c.Bold);
   }
   EndWithEsc(*p);
 }
@@ -465,9 +465,9 @@ TEST_F(TerminalTest, WithoutColoursTheHighlightAndTheBoxesAreReversed) {
   auto p = Start(80, 25, "vt100");
   WaitForPicker(*p);
   struct Case {
-    const char* what;
-    int col, row;
-    bool reverse;
+    const char* What;
+    int Col, Row;
+    bool Reverse;
   };
   const Case cases[] = {
       {"grid on blue", 1, 1, false},          {"name on blue", 13, 14, false},
@@ -475,10 +475,10 @@ TEST_F(TerminalTest, WithoutColoursTheHighlightAndTheBoxesAreReversed) {
       {"background on black", 79, 24, false},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    EXPECT_EQ(p->Cell(c.col, c.row).reverse, c.reverse);
+    SCOPED_TRACE(c.What);
+    EXPECT_EQ(p->Cell(c.Col, c.Row).Reverse, c.Reverse);
   }
-  EXPECT_TRUE(p->Cell(2, 14).bold) << "white is bright";
+  EXPECT_TRUE(p->Cell(2, 14).Bold) << "white is bright";
   EndWithEsc(*p);
 }
 

@@ -118,13 +118,13 @@ enum class Fault {
 };
 
 struct FaultCase {
-  const char* name;
-  size_t length;  // of EOBDATA0.SAV
-  When when;
-  Fault fault;
-  int number;  // error number and exit code
-  FileSite site;
-  uint32_t offset;
+  const char* Name;
+  size_t Length;  // of EOBDATA0.SAV
+  e2e::When When;
+  e2e::Fault Fault;
+  int Number;  // error number and exit code
+  FileSite Site;
+  uint32_t Offset;
 };
 
 // The second line, on standard error: the file, and the system's reason for what the fault made
@@ -168,11 +168,11 @@ std::string DetailLine(Fault fault) {
 
 // What a file error leaves on the normal terminal: the report, then which file and why.
 std::string ReportWords(const FaultCase& c) {
-  return ReportLine(c.number, c.site, c.offset) + DetailLine(c.fault);
+  return ReportLine(c.Number, c.Site, c.Offset) + DetailLine(c.Fault);
 }
 
 void PrintTo(const FaultCase& c, std::ostream* os) {
-  *os << c.name;
+  *os << c.Name;
 }
 
 constexpr size_t kReal = fixture::kFileSize;
@@ -240,34 +240,34 @@ class FileFaultTest : public testing::TestWithParam<FaultCase> {
   std::unique_ptr<PtyProgram> Start(const FaultCase& c) {
     Launch launch = LaunchIn(MORVAKEN_BINARY, dir_.Path());
     bool preloading = false;
-    const bool partial = c.fault == Fault::kSpaceRunsOut || c.fault == Fault::kFailsHalfway ||
-                         c.fault == Fault::kRewrittenThenSpaceRunsOut;
-    const bool stuck = c.fault == Fault::kStuckHalfway;
-    if (c.fault == Fault::kNoSpace || partial || stuck || c.fault == Fault::kIoError ||
-        c.fault == Fault::kFlushFails || c.fault == Fault::kWatched ||
-        (c.fault == Fault::kReadOnlyFs && !mounted_)) {
+    const bool partial = c.Fault == Fault::kSpaceRunsOut || c.Fault == Fault::kFailsHalfway ||
+                         c.Fault == Fault::kRewrittenThenSpaceRunsOut;
+    const bool stuck = c.Fault == Fault::kStuckHalfway;
+    if (c.Fault == Fault::kNoSpace || partial || stuck || c.Fault == Fault::kIoError ||
+        c.Fault == Fault::kFlushFails || c.Fault == Fault::kWatched ||
+        (c.Fault == Fault::kReadOnlyFs && !mounted_)) {
       preloading = true;
-      launch.env.push_back(std::string("LD_PRELOAD=") + FAULT_SHIM);
-      launch.env.push_back("MORVAKEN_FAULT_FILE=" + fs::path(SavePath()).filename().string());
-      const int err = c.fault == Fault::kNoSpace || c.fault == Fault::kSpaceRunsOut ||
-                              c.fault == Fault::kRewrittenThenSpaceRunsOut || stuck
+      launch.Env.push_back(std::string("LD_PRELOAD=") + FAULT_SHIM);
+      launch.Env.push_back("MORVAKEN_FAULT_FILE=" + fs::path(SavePath()).filename().string());
+      const int err = c.Fault == Fault::kNoSpace || c.Fault == Fault::kSpaceRunsOut ||
+                              c.Fault == Fault::kRewrittenThenSpaceRunsOut || stuck
                           ? ENOSPC
-                      : c.fault == Fault::kIoError || c.fault == Fault::kFlushFails ||
-                              c.fault == Fault::kFailsHalfway
+                      : c.Fault == Fault::kIoError || c.Fault == Fault::kFlushFails ||
+                              c.Fault == Fault::kFailsHalfway
                           ? EIO
                           : EROFS;
-      launch.env.push_back("MORVAKEN_FAULT_ERRNO=" + std::to_string(err));
+      launch.Env.push_back("MORVAKEN_FAULT_ERRNO=" + std::to_string(err));
       // Armed only once the scan and the load are over, as a disk filling up while editing.
-      launch.env.push_back("MORVAKEN_FAULT_ARMED_BY=" + ArmFile());
-      if (c.fault == Fault::kReadOnlyFs) launch.env.push_back("MORVAKEN_FAULT_ON=open");
-      if (partial) launch.env.push_back("MORVAKEN_FAULT_ON=partial");
-      if (stuck) launch.env.push_back("MORVAKEN_FAULT_ON=stuck");
-      if (c.fault == Fault::kFlushFails) launch.env.push_back("MORVAKEN_FAULT_ON=flush");
-      if (c.fault == Fault::kWatched) launch.env.push_back("MORVAKEN_FAULT_ON=none");
-      launch.env.push_back("MORVAKEN_FAULT_LOG=" + LogFile());
+      launch.Env.push_back("MORVAKEN_FAULT_ARMED_BY=" + ArmFile());
+      if (c.Fault == Fault::kReadOnlyFs) launch.Env.push_back("MORVAKEN_FAULT_ON=open");
+      if (partial) launch.Env.push_back("MORVAKEN_FAULT_ON=partial");
+      if (stuck) launch.Env.push_back("MORVAKEN_FAULT_ON=stuck");
+      if (c.Fault == Fault::kFlushFails) launch.Env.push_back("MORVAKEN_FAULT_ON=flush");
+      if (c.Fault == Fault::kWatched) launch.Env.push_back("MORVAKEN_FAULT_ON=none");
+      launch.Env.push_back("MORVAKEN_FAULT_LOG=" + LogFile());
     }
-    PassSanitizerOptions(launch.env, preloading);
-    if (c.fault == Fault::kReadOnlyFile && geteuid() == 0) {
+    PassSanitizerOptions(launch.Env, preloading);
+    if (c.Fault == Fault::kReadOnlyFile && geteuid() == 0) {
       // As user 65534, from a copy of the program that user may run.
       const std::string copy = bin_.Path() + "/morvaken";
       fs::copy_file(MORVAKEN_BINARY, copy);
@@ -277,8 +277,8 @@ class FileFaultTest : public testing::TestWithParam<FaultCase> {
       fixture::HandToNobody(dir_.Path());
       fixture::HandToNobody(SavePath());
       fixture::HandToNobody(fixture::SavePath(dir_.Path(), 1));
-      launch.path = "/usr/bin/setpriv";
-      launch.args = {"--reuid=65534", "--regid=65534", "--clear-groups", "--", copy};
+      launch.Path = "/usr/bin/setpriv";
+      launch.Args = {"--reuid=65534", "--regid=65534", "--clear-groups", "--", copy};
     }
     return std::make_unique<PtyProgram>(launch);
   }
@@ -316,7 +316,7 @@ class FileFaultTest : public testing::TestWithParam<FaultCase> {
   }
 
   void Strike(const FaultCase& c) {
-    switch (c.fault) {
+    switch (c.Fault) {
       case Fault::kNone:
         break;
       case Fault::kDelete:
@@ -365,33 +365,33 @@ class FileFaultTest : public testing::TestWithParam<FaultCase> {
 
 TEST_P(FileFaultTest, EndsWithTheReportAndLeavesTheFileAsItWas) {
   const FaultCase& c = GetParam();
-  if (c.fault == Fault::kReadOnlyFs && OwnMountNamespace()) {
+  if (c.Fault == Fault::kReadOnlyFs && OwnMountNamespace()) {
     // A small tmpfs of its own, to be remounted read-only under the running program.
     ASSERT_EQ(mount("morvaken-faults", dir_.Path().c_str(), "tmpfs", 0, "size=1m,mode=0700"), 0)
         << std::strerror(errno);
     mounted_ = true;
   }
-  if (c.fault == Fault::kReadOnlyFs && !mounted_)
+  if (c.Fault == Fault::kReadOnlyFs && !mounted_)
     std::fprintf(stderr, "no mount namespace here: EROFS comes from the preloaded shim\n");
-  WriteSaves(c.length);
+  WriteSaves(c.Length);
   const std::set<std::string> entries = Entries(dir_.Path());
 
   auto p = Start(c);
-  if (c.when != When::kAtStart) {
+  if (c.When != When::kAtStart) {
     ASSERT_TRUE(p->WaitForText(kSaveName, kWaitMs)) << p->ScreenText();
     ASSERT_TRUE(p->WaitSettled());
-    if (c.when == When::kBeforeLoad) {
+    if (c.When == When::kBeforeLoad) {
       ASSERT_NO_FATAL_FAILURE(Strike(c));
     }
     p->SendKey(Key::kEnter);
-    if (c.when == When::kBeforeStore) {
+    if (c.When == When::kBeforeStore) {
       ASSERT_TRUE(p->WaitForText("Vaelis", kWaitMs)) << p->ScreenText();
       ASSERT_TRUE(p->WaitSettled());
       ASSERT_NO_FATAL_FAILURE(Strike(c));
       p->SendKey(Key::kEsc);
       ASSERT_TRUE(p->WaitForText("ave and exit this character", kWaitMs)) << p->ScreenText();
       p->SendKeys("S");
-      if (c.fault == Fault::kRewrittenThenSpaceRunsOut) {
+      if (c.Fault == Fault::kRewrittenThenSpaceRunsOut) {
         ASSERT_TRUE(p->WaitForText("The save file was changed by", kWaitMs)) << p->ScreenText();
         ASSERT_TRUE(p->WaitSettled());
         p->SendKeys("S");
@@ -400,19 +400,19 @@ TEST_P(FileFaultTest, EndsWithTheReportAndLeavesTheFileAsItWas) {
   }
   const std::optional<ExitStatus> status = p->WaitExit(kWaitMs);
   ASSERT_TRUE(status.has_value()) << "still running:\n" << p->ScreenText();
-  ASSERT_TRUE(status->exited) << "signal " << status->signal;
+  ASSERT_TRUE(status->Exited) << "signal " << status->Signal;
 
-  EXPECT_EQ(status->code, c.number);
+  EXPECT_EQ(status->Code, c.Number);
   EXPECT_EQ(WordsAfterFullScreen(p->RawOutput()), ReportWords(c));
   EXPECT_FALSE(p->AltScreen());
 
   // The save is as it was before the fault struck: never created, extended or half-written.
   std::set<std::string> want_entries = entries;
-  if (c.fault == Fault::kDelete) want_entries.erase("EOBDATA0.SAV");  // gone, and not made anew
+  if (c.Fault == Fault::kDelete) want_entries.erase("EOBDATA0.SAV");  // gone, and not made anew
   EXPECT_EQ(Entries(dir_.Path()), want_entries);
-  if (c.fault != Fault::kDelete) {
+  if (c.Fault != Fault::kDelete) {
     Bytes want = before_;
-    if (c.fault == Fault::kTruncate) want.resize(kShrunk);
+    if (c.Fault == Fault::kTruncate) want.resize(kShrunk);
     const Bytes now = fixture::ReadFileBytes(SavePath());
     EXPECT_EQ(now.size(), want.size());
     EXPECT_TRUE(now == want) << "the save's bytes changed";
@@ -422,7 +422,7 @@ TEST_P(FileFaultTest, EndsWithTheReportAndLeavesTheFileAsItWas) {
 
 INSTANTIATE_TEST_SUITE_P(Faults, FileFaultTest, testing::ValuesIn(kCases),
                          [](const testing::TestParamInfo<FaultCase>& param) {
-                           return std::string(param.param.name);
+                           return std::string(param.param.Name);
                          });
 
 // The flush after a store. Its failure comes after the whole head was handed to the system, so
@@ -431,19 +431,19 @@ class StoreFlushTest : public FileFaultTest {};
 
 TEST_P(StoreFlushTest, FailingFlushEndsWithItsReport) {
   const FaultCase& c = GetParam();
-  WriteSaves(c.length);
+  WriteSaves(c.Length);
   const std::set<std::string> entries = Entries(dir_.Path());
   auto p = Start(c);
   ASSERT_NO_FATAL_FAILURE(StoreAfterStrike(*p, c));
   const std::optional<ExitStatus> status = p->WaitExit(kWaitMs);
   ASSERT_TRUE(status.has_value()) << "still running:\n" << p->ScreenText();
-  ASSERT_TRUE(status->exited) << "signal " << status->signal;
-  EXPECT_EQ(status->code, 162);
+  ASSERT_TRUE(status->Exited) << "signal " << status->Signal;
+  EXPECT_EQ(status->Code, 162);
   EXPECT_EQ(WordsAfterFullScreen(p->RawOutput()),
             "Runtime error 162 at 0C13:0829.\r\n" + DetailLine(Fault::kFlushFails));
   EXPECT_FALSE(p->AltScreen());
   EXPECT_EQ(Entries(dir_.Path()), entries);
-  EXPECT_EQ(fixture::ReadFileBytes(SavePath()).size(), c.length);
+  EXPECT_EQ(fixture::ReadFileBytes(SavePath()).size(), c.Length);
   EXPECT_TRUE(fixture::ReadFileBytes(fixture::SavePath(dir_.Path(), 1)) == other_before_);
 }
 
@@ -451,7 +451,7 @@ INSTANTIATE_TEST_SUITE_P(
     Flush, StoreFlushTest,
     testing::Values(FaultCase{"FlushFails", kReal, When::kBeforeStore, Fault::kFlushFails, 162,
                               FileSite::kStoreFlush, static_cast<uint32_t>(fixture::kHeadSize)}),
-    [](const testing::TestParamInfo<FaultCase>& param) { return std::string(param.param.name); });
+    [](const testing::TestParamInfo<FaultCase>& param) { return std::string(param.param.Name); });
 
 // A write that stops partway, and putting the old bytes back fails too: still 101, but the words
 // say that the head is now mixed, and how much of the new one is in the file.
@@ -459,17 +459,17 @@ class DoubleFaultTest : public FileFaultTest {};
 
 TEST_P(DoubleFaultTest, SaysTheHeadIsPartlyOldAndPartlyNew) {
   const FaultCase& c = GetParam();
-  WriteSaves(c.length);
+  WriteSaves(c.Length);
   auto p = Start(c);
   ASSERT_NO_FATAL_FAILURE(StoreAfterStrike(*p, c));
   const std::optional<ExitStatus> status = p->WaitExit(kWaitMs);
   ASSERT_TRUE(status.has_value()) << "still running:\n" << p->ScreenText();
-  ASSERT_TRUE(status->exited) << "signal " << status->signal;
-  EXPECT_EQ(status->code, 101);
+  ASSERT_TRUE(status->Exited) << "signal " << status->Signal;
+  EXPECT_EQ(status->Code, 101);
   EXPECT_EQ(WordsAfterFullScreen(p->RawOutput()), ReportWords(c));
   // The first half is the new head's (record 0's offset 38 became 100), the rest as it was.
   const Bytes now = fixture::ReadFileBytes(SavePath());
-  ASSERT_EQ(now.size(), c.length);
+  ASSERT_EQ(now.size(), c.Length);
   EXPECT_EQ(now[fixture::At(0, fixture::rec::kByte38)], 100);
   EXPECT_TRUE(std::equal(now.begin() + fixture::kHeadSize / 2, now.end(),
                          before_.begin() + fixture::kHeadSize / 2));
@@ -480,14 +480,14 @@ INSTANTIATE_TEST_SUITE_P(
     Mixed, DoubleFaultTest,
     testing::Values(FaultCase{"StuckHalfway", kReal, When::kBeforeStore, Fault::kStuckHalfway, 101,
                               FileSite::kStoreWrite, fixture::kHeadSize / 2}),
-    [](const testing::TestParamInfo<FaultCase>& param) { return std::string(param.param.name); });
+    [](const testing::TestParamInfo<FaultCase>& param) { return std::string(param.param.Name); });
 
 // A store that succeeds has flushed the save after its last write, so the game finds it on disk.
 class StoreFlushWatchTest : public FileFaultTest {};
 
 TEST_P(StoreFlushWatchTest, StoreFlushesTheSaveAfterWritingIt) {
   const FaultCase& c = GetParam();
-  WriteSaves(c.length);
+  WriteSaves(c.Length);
   auto p = Start(c);
   ASSERT_NO_FATAL_FAILURE(StoreAfterStrike(*p, c));
   ASSERT_TRUE(p->WaitForText("Other Save", kWaitMs)) << p->ScreenText();  // the picker again
@@ -495,8 +495,8 @@ TEST_P(StoreFlushWatchTest, StoreFlushesTheSaveAfterWritingIt) {
   p->SendKey(Key::kEsc);
   const std::optional<ExitStatus> status = p->WaitExit(kWaitMs);
   ASSERT_TRUE(status.has_value()) << "still running:\n" << p->ScreenText();
-  ASSERT_TRUE(status->exited) << "signal " << status->signal;
-  EXPECT_EQ(status->code, 0);
+  ASSERT_TRUE(status->Exited) << "signal " << status->Signal;
+  EXPECT_EQ(status->Code, 0);
 
   const std::vector<std::string> calls = LoggedCalls();
   ASSERT_FALSE(calls.empty()) << "the store neither wrote nor flushed the save";
@@ -510,7 +510,7 @@ INSTANTIATE_TEST_SUITE_P(Flush, StoreFlushWatchTest,
                          testing::Values(FaultCase{"Watched", kReal, When::kBeforeStore,
                                                    Fault::kWatched, 0, FileSite::kStoreFlush, 0}),
                          [](const testing::TestParamInfo<FaultCase>& param) {
-                           return std::string(param.param.name);
+                           return std::string(param.param.Name);
                          });
 
 // A directory by a save's name is no save: no report, and the picker goes without it. Nor is a
@@ -519,7 +519,7 @@ class DirectoryAsSaveTest : public testing::Test {
  protected:
   std::unique_ptr<PtyProgram> Start() {
     Launch launch = LaunchIn(MORVAKEN_BINARY, dir_.Path());
-    PassSanitizerOptions(launch.env, false);
+    PassSanitizerOptions(launch.Env, false);
     return std::make_unique<PtyProgram>(launch);
   }
   fixture::TempDir dir_;
@@ -533,12 +533,12 @@ TEST_F(DirectoryAsSaveTest, IsPassedOverBesideARealSave) {
   ASSERT_TRUE(p->WaitSettled());
   // Save 0's title box is blank, and the cursor rests on save 1's first member.
   for (int col = 2; col <= 20; ++col)
-    EXPECT_TRUE(p->Cell(col, 2).chars == U" ") << "column " << col << ":\n" << p->ScreenText();
-  EXPECT_EQ(p->Cell(13, 14).bg, 4) << p->ScreenText();
+    EXPECT_TRUE(p->Cell(col, 2).Chars == U" ") << "column " << col << ":\n" << p->ScreenText();
+  EXPECT_EQ(p->Cell(13, 14).Bg, 4) << p->ScreenText();
   p->SendKey(Key::kEsc);
   const std::optional<ExitStatus> status = p->WaitExit(kWaitMs);
-  ASSERT_TRUE(status.has_value() && status->exited);
-  EXPECT_EQ(status->code, 0);
+  ASSERT_TRUE(status.has_value() && status->Exited);
+  EXPECT_EQ(status->Code, 0);
   EXPECT_EQ(WordsAfterFullScreen(p->RawOutput()), "");
   EXPECT_TRUE(fs::is_directory(fixture::SavePath(dir_.Path(), 0)));
 }
@@ -554,11 +554,11 @@ TEST_F(DirectoryAsSaveTest, ReadOnlyFileIsPassedOverForEveryUser) {
   ASSERT_TRUE(p->WaitForText("Real Save", kWaitMs)) << p->ScreenText();
   ASSERT_TRUE(p->WaitSettled());
   EXPECT_EQ(p->FindRow("Kept As It Is"), 0) << p->ScreenText();
-  EXPECT_EQ(p->Cell(13, 14).bg, 4) << "the cursor is on save 1\n" << p->ScreenText();
+  EXPECT_EQ(p->Cell(13, 14).Bg, 4) << "the cursor is on save 1\n" << p->ScreenText();
   p->SendKey(Key::kEsc);
   const std::optional<ExitStatus> status = p->WaitExit(kWaitMs);
-  ASSERT_TRUE(status.has_value() && status->exited);
-  EXPECT_EQ(status->code, 0);
+  ASSERT_TRUE(status.has_value() && status->Exited);
+  EXPECT_EQ(status->Code, 0);
   EXPECT_TRUE(fixture::ReadFileBytes(read_only) == before);
 }
 
@@ -566,8 +566,8 @@ TEST_F(DirectoryAsSaveTest, AloneMeansNoSavedGames) {
   ASSERT_TRUE(fs::create_directory(fixture::SavePath(dir_.Path(), 0)));
   auto p = Start();
   const std::optional<ExitStatus> status = p->WaitExit(kWaitMs);
-  ASSERT_TRUE(status.has_value() && status->exited);
-  EXPECT_EQ(status->code, 0);
+  ASSERT_TRUE(status.has_value() && status->Exited);
+  EXPECT_EQ(status->Code, 0);
   EXPECT_EQ(WordsAfterFullScreen(p->RawOutput()),
             "No saved games found.\r\n"
             "This program must be run from your VID2 directory\r\n"

@@ -33,10 +33,10 @@ int main(int argc, char** argv) {
   program.SendKey(Key::kEsc);
   const auto status = program.WaitExit(10000);
   if (!status) return Fail("Esc did not end the program", program);
-  if (!status->exited || status->code != 0) {
+  if (!status->Exited || status->Code != 0) {
     std::fprintf(stderr, "start_and_quit: the program ended with %s %d\n",
-                 status->exited ? "exit code" : "signal",
-                 status->exited ? status->code : status->signal);
+                 status->Exited ? "exit code" : "signal",
+                 status->Exited ? status->Code : status->Signal);
     return 1;
   }
   if (program.AltScreen()) return Fail("the full screen was not left", program);

@@ -56,44 +56,44 @@ int DosFromAnsi(int ansi) {
 }  // namespace
 
 struct PtyProgram::Emulator {
-  VTerm* vt = nullptr;
-  VTermScreen* screen = nullptr;
-  VTermState* state = nullptr;
-  VTermScreenCallbacks callbacks{};
-  bool cursor_visible = true;
-  bool alt_screen = false;
-  bool capture_keys = false;  // whether libvterm's output is a key for the program
-  std::string keys;
+  VTerm* Vt = nullptr;
+  VTermScreen* Screen = nullptr;
+  VTermState* State = nullptr;
+  VTermScreenCallbacks Callbacks{};
+  bool CursorVisible = true;
+  bool AltScreen = false;
+  bool CaptureKeys = false;  // whether libvterm's output is a key for the program
+  std::string Keys;
 
   static int SetTermProp(VTermProp prop, VTermValue* val, void* user) {
     auto* self = static_cast<Emulator*>(user);
-    if (prop == VTERM_PROP_CURSORVISIBLE) self->cursor_visible = val->boolean != 0;
-    if (prop == VTERM_PROP_ALTSCREEN) self->alt_screen = val->boolean != 0;
+    if (prop == VTERM_PROP_CURSORVISIBLE) self->CursorVisible = val->boolean != 0;
+    if (prop == VTERM_PROP_ALTSCREEN) self->AltScreen = val->boolean != 0;
     return 1;
   }
 
   static void Output(const char* bytes, size_t len, void* user) {
     auto* self = static_cast<Emulator*>(user);
     // Answers to the program's queries are dropped: the harness answers nothing.
-    if (self->capture_keys) self->keys.append(bytes, len);
+    if (self->CaptureKeys) self->Keys.append(bytes, len);
   }
 
   Emulator(int rows, int cols) {
-    vt = vterm_new(rows, cols);
-    if (vt == nullptr) throw std::runtime_error("vterm_new failed");
-    vterm_set_utf8(vt, 1);
-    vterm_output_set_callback(vt, &Emulator::Output, this);
-    state = vterm_obtain_state(vt);
-    screen = vterm_obtain_screen(vt);
-    callbacks.settermprop = &Emulator::SetTermProp;
-    vterm_screen_set_callbacks(screen, &callbacks, this);
-    vterm_screen_enable_altscreen(screen, 1);
-    vterm_screen_reset(screen, 1);
+    Vt = vterm_new(rows, cols);
+    if (Vt == nullptr) throw std::runtime_error("vterm_new failed");
+    vterm_set_utf8(Vt, 1);
+    vterm_output_set_callback(Vt, &Emulator::Output, this);
+    State = vterm_obtain_state(Vt);
+    Screen = vterm_obtain_screen(Vt);
+    Callbacks.settermprop = &Emulator::SetTermProp;
+    vterm_screen_set_callbacks(Screen, &Callbacks, this);
+    vterm_screen_enable_altscreen(Screen, 1);
+    vterm_screen_reset(Screen, 1);
   }
-  ~Emulator() { vterm_free(vt); }
+  ~Emulator() { vterm_free(Vt); }
 
   uint32_t Rgb(VTermColor colour) const {
-    vterm_screen_convert_color_to_rgb(screen, &colour);
+    vterm_screen_convert_color_to_rgb(Screen, &colour);
     return static_cast<uint32_t>(colour.rgb.red) << 16 |
            static_cast<uint32_t>(colour.rgb.green) << 8 | colour.rgb.blue;
   }
@@ -105,7 +105,7 @@ struct PtyProgram::Emulator {
     if (VTERM_COLOR_IS_INDEXED(&colour)) return colour.indexed.idx;
     for (int i = 0; i < 16; ++i) {
       VTermColor entry;
-      vterm_state_get_palette_color(state, i, &entry);
+      vterm_state_get_palette_color(State, i, &entry);
       if (entry.rgb.red == colour.rgb.red && entry.rgb.green == colour.rgb.green &&
           entry.rgb.blue == colour.rgb.blue)
         return i;
@@ -120,9 +120,9 @@ std::vector<std::string> TerminalEnv(const std::string& term, const std::string&
 
 Launch LaunchIn(std::string path, std::string dir, std::vector<std::string> env) {
   Launch launch;
-  launch.path = std::move(path);
-  launch.working_dir = std::move(dir);
-  launch.env = std::move(env);
+  launch.Path = std::move(path);
+  launch.WorkingDir = std::move(dir);
+  launch.Env = std::move(env);
   return launch;
 }
 
@@ -161,23 +161,23 @@ std::string Utf8(std::u32string_view text) {
 }
 
 PtyProgram::PtyProgram(const Launch& launch)
-    : cols_(launch.cols),
-      rows_(launch.rows),
-      emu_(std::make_unique<Emulator>(launch.rows, launch.cols)) {
+    : cols_(launch.Cols),
+      rows_(launch.Rows),
+      emu_(std::make_unique<Emulator>(launch.Rows, launch.Cols)) {
   // Everything the child needs is built before fork: after it, only async-signal-safe calls.
-  std::vector<std::string> argv_text = {launch.path};
-  argv_text.insert(argv_text.end(), launch.args.begin(), launch.args.end());
+  std::vector<std::string> argv_text = {launch.Path};
+  argv_text.insert(argv_text.end(), launch.Args.begin(), launch.Args.end());
   std::vector<char*> argv, envp;
   for (auto& a : argv_text) argv.push_back(a.data());
   argv.push_back(nullptr);
-  std::vector<std::string> env_text = launch.env;
+  std::vector<std::string> env_text = launch.Env;
   for (auto& e : env_text) envp.push_back(e.data());
   envp.push_back(nullptr);
-  const std::string dir = launch.working_dir;
+  const std::string dir = launch.WorkingDir;
 
   struct winsize size {};
-  size.ws_col = static_cast<unsigned short>(launch.cols);
-  size.ws_row = static_cast<unsigned short>(launch.rows);
+  size.ws_col = static_cast<unsigned short>(launch.Cols);
+  size.ws_row = static_cast<unsigned short>(launch.Rows);
   started_ = last_output_ = Clock::now();
   pid_ = forkpty(&master_, nullptr, nullptr, &size);
   if (pid_ < 0) throw std::runtime_error(std::string("forkpty: ") + std::strerror(errno));
@@ -214,13 +214,13 @@ void PtyProgram::Reap(bool wait) {
   while (got < 0 && errno == EINTR);
   if (got != pid_) return;
   ExitStatus st;
-  st.max_rss_kb = usage.ru_maxrss;
+  st.MaxRssKb = usage.ru_maxrss;
   if (WIFEXITED(raw)) {
-    st.exited = true;
-    st.code = WEXITSTATUS(raw);
+    st.Exited = true;
+    st.Code = WEXITSTATUS(raw);
   } else if (WIFSIGNALED(raw)) {
-    st.signaled = true;
-    st.signal = WTERMSIG(raw);
+    st.Signaled = true;
+    st.Signal = WTERMSIG(raw);
   }
   status_ = st;
 }
@@ -239,7 +239,7 @@ size_t PtyProgram::Pump(int timeout_ms) {
     if (n > 0) {
       last_output_ = Clock::now();
       raw_.append(buf, static_cast<size_t>(n));
-      vterm_input_write(emu_->vt, buf, static_cast<size_t>(n));
+      vterm_input_write(emu_->Vt, buf, static_cast<size_t>(n));
       total += static_cast<size_t>(n);
       continue;
     }
@@ -248,7 +248,7 @@ size_t PtyProgram::Pump(int timeout_ms) {
     eof_ = true;  // EIO (Linux) or 0: the program's side has closed
     break;
   }
-  vterm_screen_flush_damage(emu_->screen);
+  vterm_screen_flush_damage(emu_->Screen);
   return total;
 }
 
@@ -311,11 +311,11 @@ void PtyProgram::SendKey(Key key) {
           VTERM_KEY_FUNCTION(1 + static_cast<int>(key) - static_cast<int>(Key::kF1)));
       break;
   }
-  emu_->keys.clear();
-  emu_->capture_keys = true;
-  vterm_keyboard_key(emu_->vt, vkey, mod);
-  emu_->capture_keys = false;
-  SendKeys(emu_->keys);
+  emu_->Keys.clear();
+  emu_->CaptureKeys = true;
+  vterm_keyboard_key(emu_->Vt, vkey, mod);
+  emu_->CaptureKeys = false;
+  SendKeys(emu_->Keys);
   if (key == Key::kEsc) {
     const auto until = Clock::now() + std::chrono::milliseconds(kLoneEscPauseMs);
     while (MsLeft(until) > 0) Pump(MsLeft(until));
@@ -391,22 +391,22 @@ ScreenCell PtyProgram::Cell(int col, int row) const {
   ScreenCell out;
   if (col < 1 || row < 1 || col > cols_ || row > rows_) return out;
   VTermScreenCell cell;
-  if (vterm_screen_get_cell(emu_->screen, VTermPos{row - 1, col - 1}, &cell) == 0) return out;
-  if (cell.chars[0] != 0) out.chars.clear();
+  if (vterm_screen_get_cell(emu_->Screen, VTermPos{row - 1, col - 1}, &cell) == 0) return out;
+  if (cell.chars[0] != 0) out.Chars.clear();
   for (int i = 0; i < VTERM_MAX_CHARS_PER_CELL && cell.chars[i] != 0; ++i)
-    out.chars.push_back(static_cast<char32_t>(cell.chars[i]));
-  out.ansi_fg = emu_->Index(cell.fg, true);
-  out.ansi_bg = emu_->Index(cell.bg, false);
-  out.fg = DosFromAnsi(out.ansi_fg);
-  out.bg = DosFromAnsi(out.ansi_bg);
-  out.bold = cell.attrs.bold != 0;
-  out.blink = cell.attrs.blink != 0;
-  out.reverse = cell.attrs.reverse != 0;
-  out.underline = static_cast<int>(cell.attrs.underline);
-  out.italic = cell.attrs.italic != 0;
-  out.strike = cell.attrs.strike != 0;
-  out.rgb_fg = emu_->Rgb(cell.fg);
-  out.rgb_bg = emu_->Rgb(cell.bg);
+    out.Chars.push_back(static_cast<char32_t>(cell.chars[i]));
+  out.AnsiFg = emu_->Index(cell.fg, true);
+  out.AnsiBg = emu_->Index(cell.bg, false);
+  out.Fg = DosFromAnsi(out.AnsiFg);
+  out.Bg = DosFromAnsi(out.AnsiBg);
+  out.Bold = cell.attrs.bold != 0;
+  out.Blink = cell.attrs.blink != 0;
+  out.Reverse = cell.attrs.reverse != 0;
+  out.Underline = static_cast<int>(cell.attrs.underline);
+  out.Italic = cell.attrs.italic != 0;
+  out.Strike = cell.attrs.strike != 0;
+  out.RgbFg = emu_->Rgb(cell.fg);
+  out.RgbBg = emu_->Rgb(cell.bg);
   return out;
 }
 
@@ -414,8 +414,8 @@ std::string PtyProgram::RowText(int row) const {
   std::u32string text;
   for (int col = 1; col <= cols_; ++col) {
     const ScreenCell cell = Cell(col, row);
-    if (cell.chars[0] != static_cast<char32_t>(-1))
-      text += cell.chars;  // -1: a wide glyph's right half
+    if (cell.Chars[0] != static_cast<char32_t>(-1))
+      text += cell.Chars;  // -1: a wide glyph's right half
   }
   return Utf8(text);
 }
@@ -433,28 +433,28 @@ std::string PtyProgram::ScreenText() const {
 }
 
 bool PtyProgram::CursorVisible() const {
-  return emu_->cursor_visible;
+  return emu_->CursorVisible;
 }
 bool PtyProgram::AltScreen() const {
-  return emu_->alt_screen;
+  return emu_->AltScreen;
 }
 
 int PtyProgram::CursorCol() const {
   VTermPos pos;
-  vterm_state_get_cursorpos(emu_->state, &pos);
+  vterm_state_get_cursorpos(emu_->State, &pos);
   return pos.col + 1;
 }
 
 int PtyProgram::CursorRow() const {
   VTermPos pos;
-  vterm_state_get_cursorpos(emu_->state, &pos);
+  vterm_state_get_cursorpos(emu_->State, &pos);
   return pos.row + 1;
 }
 
 void PtyProgram::Resize(int cols, int rows) {
   cols_ = cols;
   rows_ = rows;
-  vterm_set_size(emu_->vt, rows, cols);
+  vterm_set_size(emu_->Vt, rows, cols);
   struct winsize size {};
   size.ws_col = static_cast<unsigned short>(cols);
   size.ws_row = static_cast<unsigned short>(rows);

@@ -25,12 +25,12 @@
 namespace morvaken::e2e {
 
 struct Launch {
-  std::string path;
-  std::vector<std::string> args;  // after argv[0]
-  std::string working_dir = ".";
-  std::vector<std::string> env;  // the whole environment, "NAME=value"
-  int cols = 80;
-  int rows = 25;
+  std::string Path;
+  std::vector<std::string> Args;  // after argv[0]
+  std::string WorkingDir = ".";
+  std::vector<std::string> Env;  // the whole environment, "NAME=value"
+  int Cols = 80;
+  int Rows = 25;
 };
 
 // TERM, LANG and LC_ALL as given, with PATH and HOME, and nothing else from the test's environment.
@@ -41,33 +41,33 @@ std::vector<std::string> TerminalEnv(const std::string& term = "xterm-256color",
 Launch LaunchIn(std::string path, std::string dir, std::vector<std::string> env = TerminalEnv());
 
 // One cell as the emulator holds it. Colours come as the 16-colour text palette the program draws
-// in (fg 0..15, bg 0..15: 1 blue, 4 red, 14 yellow...), mapped back from the terminal's ANSI order;
-// -1 is the terminal's default colour and -2 a colour outside the 16. `ansi_fg`/`ansi_bg` are the
+// in (Fg 0..15, Bg 0..15: 1 blue, 4 red, 14 yellow...), mapped back from the terminal's ANSI order;
+// -1 is the terminal's default colour and -2 a colour outside the 16. `AnsiFg`/`AnsiBg` are the
 // terminal's own indexes. Bold is not folded into the colour.
 struct ScreenCell {
   // A blank for an erased cell: terminals clear with erase sequences, not by writing blanks.
-  std::u32string chars = U" ";
-  int fg = -1;
-  int bg = -1;
-  int ansi_fg = -1;
-  int ansi_bg = -1;
-  bool bold = false;
-  bool blink = false;
-  bool reverse = false;
-  int underline = 0;  // libvterm's kind: 1 single, 2 double, 3 curly
-  bool italic = false;
-  bool strike = false;
+  std::u32string Chars = U" ";
+  int Fg = -1;
+  int Bg = -1;
+  int AnsiFg = -1;
+  int AnsiBg = -1;
+  bool Bold = false;
+  bool Blink = false;
+  bool Reverse = false;
+  int Underline = 0;  // libvterm's kind: 1 single, 2 double, 3 curly
+  bool Italic = false;
+  bool Strike = false;
   // The colours as shown, 0xRRGGBB, the default colours included.
-  uint32_t rgb_fg = 0;
-  uint32_t rgb_bg = 0;
+  uint32_t RgbFg = 0;
+  uint32_t RgbBg = 0;
 };
 
 struct ExitStatus {
-  bool exited = false;  // ended by exit(): `code` holds the exit code
-  int code = 0;
-  bool signaled = false;  // ended by a signal: `signal` holds it
-  int signal = 0;
-  long max_rss_kb = 0;  // its peak resident memory
+  bool Exited = false;  // ended by exit(): `Code` holds the exit code
+  int Code = 0;
+  bool Signaled = false;  // ended by a signal: `Signal` holds it
+  int Signal = 0;
+  long MaxRssKb = 0;  // its peak resident memory
 };
 
 enum class Key {

@@ -17,9 +17,9 @@ namespace morvaken {
 // The keys of a script as the program reads them: a character, or 0 and the extended code.
 inline std::vector<KeyPress> ParseKeys(std::string_view script) {
   struct Named {
-    std::string_view name;
-    int code;
-    bool extended;
+    std::string_view Name;
+    int Code;
+    bool Extended;
   };
   static constexpr Named kNamed[] = {
       {"Home", keys::kHome, true},     {"Up", keys::kUp, true},
@@ -47,8 +47,8 @@ inline std::vector<KeyPress> ParseKeys(std::string_view script) {
     i = close;
     bool found = false;
     for (const Named& n : kNamed) {
-      if (n.name != name) continue;
-      out.push_back(press(n.code, n.extended));
+      if (n.Name != name) continue;
+      out.push_back(press(n.Code, n.Extended));
       found = true;
       break;
     }

@@ -12,14 +12,14 @@
 
 namespace morvaken {
 
-template <class Term = ScriptedTerminal>
+template <class TerminalType = ScriptedTerminal>
 struct SessionRig {
-  Term term;
-  Session s{term, PlatformFiles()};
+  TerminalType Term;
+  Session S{Term, PlatformFiles()};
 
   // Queues a key script (key_script.h) for the next run.
   SessionRig& Keys(std::string_view script) {
-    FeedKeys(term, script);
+    FeedKeys(Term, script);
     return *this;
   }
 };

@@ -39,7 +39,7 @@ std::vector<std::string> DecodeAll(const std::vector<int>& inputs) {
   std::vector<std::string> out;
   for (;;) {
     const Decoded got = decoder.Next();
-    switch (got.kind) {
+    switch (got.Kind) {
       case Decoded::kNothing:
         if (left.empty()) return out;
         break;
@@ -47,15 +47,15 @@ std::vector<std::string> DecodeAll(const std::vector<int>& inputs) {
         out.push_back("-");
         break;
       case Decoded::kEvent:
-        out.push_back(Word('E', got.event));
+        out.push_back(Word('E', got.Event));
         break;
       case Decoded::kKey:
-        if (got.key.LastScan != 0)
-          out.push_back(Word('x', got.key.LastScan));
-        else if (got.key.LastKey > 32 && got.key.LastKey < 127)
-          out.push_back(std::string(1, static_cast<char>(got.key.LastKey)));
+        if (got.Key.LastScan != 0)
+          out.push_back(Word('x', got.Key.LastScan));
+        else if (got.Key.LastKey > 32 && got.Key.LastKey < 127)
+          out.push_back(std::string(1, static_cast<char>(got.Key.LastKey)));
         else
-          out.push_back(Word('#', got.key.LastKey));
+          out.push_back(Word('#', got.Key.LastKey));
         break;
     }
   }
@@ -68,17 +68,17 @@ std::vector<int> Bytes(const std::string& text) {
 }
 
 struct DecodeCase {
-  const char* name;
-  std::vector<int> inputs;
-  std::vector<std::string> keys;
+  const char* Name;
+  std::vector<int> Inputs;
+  std::vector<std::string> Keys;
 };
 
 void PrintTo(const DecodeCase& c, std::ostream* os) {
-  *os << c.name;
+  *os << c.Name;
 }
 
 std::string CaseName(const testing::TestParamInfo<DecodeCase>& case_info) {
-  return case_info.param.name;
+  return case_info.param.Name;
 }
 
 class KeyDecoderTest : public testing::TestWithParam<DecodeCase> {
@@ -92,7 +92,7 @@ class KeyDecoderTest : public testing::TestWithParam<DecodeCase> {
 };
 
 TEST_P(KeyDecoderTest, GivesTheProgramsKeys) {
-  EXPECT_EQ(DecodeAll(GetParam().inputs), GetParam().keys);
+  EXPECT_EQ(DecodeAll(GetParam().Inputs), GetParam().Keys);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -178,19 +178,19 @@ TEST(KeyDecoder, InputHandedBackIsDecodedInItsTurn) {
   EXPECT_FALSE(decoder.HoldsKeyInput());
   decoder.Unread('a');
   EXPECT_TRUE(decoder.HoldsKeyInput());
-  EXPECT_EQ(decoder.Next().kind, Decoded::kEvent);
+  EXPECT_EQ(decoder.Next().Kind, Decoded::kEvent);
   const Decoded a = decoder.Next();
-  EXPECT_EQ(a.kind, Decoded::kKey);
-  EXPECT_EQ(a.key, (KeyPress{'a', 0}));
+  EXPECT_EQ(a.Kind, Decoded::kKey);
+  EXPECT_EQ(a.Key, (KeyPress{'a', 0}));
   EXPECT_FALSE(decoder.HoldsKeyInput());
-  EXPECT_EQ(decoder.Next().key, (KeyPress{'b', 0}));
-  EXPECT_EQ(decoder.Next().kind, Decoded::kNothing);
+  EXPECT_EQ(decoder.Next().Key, (KeyPress{'b', 0}));
+  EXPECT_EQ(decoder.Next().Kind, Decoded::kNothing);
 }
 
 TEST(EscDelay, ANumberOfMillisecondsOrTheProgramsOwn) {
   const struct {
-    const char* value;
-    int ms;
+    const char* Value;
+    int Ms;
   } cases[] = {
       {nullptr, 25},
       {"", 25},
@@ -207,8 +207,8 @@ TEST(EscDelay, ANumberOfMillisecondsOrTheProgramsOwn) {
       {"99999999999999999999", 25},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.value != nullptr ? c.value : "(unset)");
-    EXPECT_EQ(EscDelayMs(c.value), c.ms);
+    SCOPED_TRACE(c.Value != nullptr ? c.Value : "(unset)");
+    EXPECT_EQ(EscDelayMs(c.Value), c.Ms);
   }
 }
 

@@ -45,12 +45,12 @@ void ExpectOneLine(const std::string& text, const std::string& about) {
 enum class Fd { kTerminal, kFile, kDevNull, kClosed };
 
 struct RedirectCase {
-  const char* name;
-  Fd in, out;
+  const char* Name;
+  Fd In, Out;
 };
 
 void PrintTo(const RedirectCase& c, std::ostream* os) {
-  *os << c.name;
+  *os << c.Name;
 }
 
 class NotATerminalTest : public testing::TestWithParam<RedirectCase> {
@@ -69,28 +69,28 @@ class NotATerminalTest : public testing::TestWithParam<RedirectCase> {
 // A pseudo-terminal whose other side the test keeps, so that whatever the program draws on it can
 // be read back.
 struct Pty {
-  int master = -1;
-  int slave = -1;
+  int Master = -1;
+  int Slave = -1;
   Pty() {
-    master = posix_openpt(O_RDWR | O_NOCTTY);
-    if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) return;
-    fcntl(master, F_SETFD, FD_CLOEXEC);
-    fcntl(master, F_SETFL, fcntl(master, F_GETFL) | O_NONBLOCK);
-    slave = open(ptsname(master), O_RDWR | O_NOCTTY | O_CLOEXEC);
+    Master = posix_openpt(O_RDWR | O_NOCTTY);
+    if (Master < 0 || grantpt(Master) != 0 || unlockpt(Master) != 0) return;
+    fcntl(Master, F_SETFD, FD_CLOEXEC);
+    fcntl(Master, F_SETFL, fcntl(Master, F_GETFL) | O_NONBLOCK);
+    Slave = open(ptsname(Master), O_RDWR | O_NOCTTY | O_CLOEXEC);
     struct winsize size {};
     size.ws_col = 80;
     size.ws_row = 25;
-    if (slave >= 0) ioctl(slave, TIOCSWINSZ, &size);
+    if (Slave >= 0) ioctl(Slave, TIOCSWINSZ, &size);
   }
   ~Pty() {
-    if (slave >= 0) close(slave);
-    if (master >= 0) close(master);
+    if (Slave >= 0) close(Slave);
+    if (Master >= 0) close(Master);
   }
   std::string Drain() const {
     std::string out;
     char buf[4096];
     ssize_t n;
-    while ((n = read(master, buf, sizeof buf)) > 0) out.append(buf, static_cast<size_t>(n));
+    while ((n = read(Master, buf, sizeof buf)) > 0) out.append(buf, static_cast<size_t>(n));
     return out;
   }
 };
@@ -98,7 +98,7 @@ struct Pty {
 TEST_P(NotATerminalTest, RefusesAtOnceWithOneLineAndExitCodeOne) {
   const RedirectCase& tc = GetParam();
   Pty pty;
-  ASSERT_GE(pty.slave, 0) << "no pseudo-terminal";
+  ASSERT_GE(pty.Slave, 0) << "no pseudo-terminal";
   const std::string out_path = dir_.Path() + "/stdout.txt";
   const std::string err_path = dir_.Path() + "/stderr.txt";
   const int out_file = open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
@@ -109,7 +109,7 @@ TEST_P(NotATerminalTest, RefusesAtOnceWithOneLineAndExitCodeOne) {
   auto source = [&](Fd fd) {
     switch (fd) {
       case Fd::kTerminal:
-        return pty.slave;
+        return pty.Slave;
       case Fd::kFile:
         return out_file;
       case Fd::kDevNull:
@@ -119,8 +119,8 @@ TEST_P(NotATerminalTest, RefusesAtOnceWithOneLineAndExitCodeOne) {
     }
     return -1;
   };
-  const int in_fd = source(tc.in);
-  const int out_fd = source(tc.out);
+  const int in_fd = source(tc.In);
+  const int out_fd = source(tc.Out);
 
   std::string path = MORVAKEN_BINARY;
   std::vector<std::string> env_text = TerminalEnv();
@@ -183,7 +183,7 @@ INSTANTIATE_TEST_SUITE_P(
                     RedirectCase{"BothClosed", Fd::kClosed, Fd::kClosed},
                     RedirectCase{"NeitherIsATerminal", Fd::kDevNull, Fd::kFile}),
     [](const testing::TestParamInfo<RedirectCase>& case_info) {
-      return std::string(case_info.param.name);
+      return std::string(case_info.param.Name);
     });
 
 // --- Terminals that cannot be drawn on ---------------------------------------------------------
@@ -197,13 +197,13 @@ constexpr const char* kNoCursorAddressing =
     "\tsmcup=\\E[?1049h, rmcup=\\E[?1049l, setaf=\\E[3%p1%dm, setab=\\E[4%p1%dm,\n";
 
 struct UnusableCase {
-  const char* name;
-  const char* term;
-  const char* about;  // in the message
+  const char* Name;
+  const char* Term;
+  const char* About;  // in the message
 };
 
 void PrintTo(const UnusableCase& c, std::ostream* os) {
-  *os << c.name;
+  *os << c.Name;
 }
 
 class UnusableTerminalTest : public testing::TestWithParam<UnusableCase> {
@@ -226,13 +226,13 @@ class UnusableTerminalTest : public testing::TestWithParam<UnusableCase> {
 
 TEST_P(UnusableTerminalTest, IsRefusedBeforeAnythingIsDrawn) {
   const UnusableCase& tc = GetParam();
-  Launch launch = LaunchIn(MORVAKEN_BINARY, dir_.Path(), TerminalEnv(tc.term));
-  launch.env.push_back("TERMINFO=" + terminfo_.Path());
+  Launch launch = LaunchIn(MORVAKEN_BINARY, dir_.Path(), TerminalEnv(tc.Term));
+  launch.Env.push_back("TERMINFO=" + terminfo_.Path());
   PtyProgram p(launch);
   const auto status = p.WaitExit();
   ASSERT_TRUE(status.has_value()) << "still running\n" << p.ScreenText();
-  EXPECT_TRUE(status->exited);
-  EXPECT_EQ(status->code, 1);
+  EXPECT_TRUE(status->Exited);
+  EXPECT_EQ(status->Code, 1);
   // Standard error is the terminal too: the one line is all that reaches it (the terminal turns
   // its line feed into CR LF).
   std::string text = p.RawOutput();
@@ -240,7 +240,7 @@ TEST_P(UnusableTerminalTest, IsRefusedBeforeAnythingIsDrawn) {
   EXPECT_EQ(text.substr(text.size() - 2), "\r\n");
   text.erase(text.size() - 2, 1);
   EXPECT_EQ(text.find('\x1b'), std::string::npos) << "drew: " << testing::PrintToString(text);
-  ExpectOneLine(text, tc.about);
+  ExpectOneLine(text, tc.About);
   EXPECT_EQ(fixture::ReadFileBytes(fixture::SavePath(dir_.Path(), 0)), original_);
 }
 
@@ -252,7 +252,7 @@ INSTANTIATE_TEST_SUITE_P(
                     // Shown, not sent: it would retitle the window.
                     UnusableCase{"CraftedToSendEscapes", "\x1b]0;x\a", "\"^[]0;x^G\""}),
     [](const testing::TestParamInfo<UnusableCase>& case_info) {
-      return std::string(case_info.param.name);
+      return std::string(case_info.param.Name);
     });
 
 }  // namespace

@@ -81,7 +81,7 @@ void OpenFirstCharacter(PtyProgram& p) {
 
 std::string Glyph(const PtyProgram& p, int col, int row) {
   const ScreenCell cell = p.Cell(col, row);
-  return cell.chars.empty() ? " " : Utf8(cell.chars);
+  return cell.Chars.empty() ? " " : Utf8(cell.Chars);
 }
 
 // The saved-game name field as it stands on the sheet, trailing blanks included.
@@ -118,9 +118,9 @@ Screen Snapshot(const PtyProgram& p) {
 
 bool Same(const ScreenCell& a, const ScreenCell& b) {
   const std::u32string blank = U" ";
-  return (a.chars.empty() ? blank : a.chars) == (b.chars.empty() ? blank : b.chars) &&
-         a.fg == b.fg && a.bg == b.bg && a.bold == b.bold && a.blink == b.blink &&
-         a.reverse == b.reverse;
+  return (a.Chars.empty() ? blank : a.Chars) == (b.Chars.empty() ? blank : b.Chars) &&
+         a.Fg == b.Fg && a.Bg == b.Bg && a.Bold == b.Bold && a.Blink == b.Blink &&
+         a.Reverse == b.Reverse;
 }
 
 // The cells of `now` that differ from `before`, as "(col,row)" for a failure message; empty when
@@ -168,8 +168,8 @@ void ExpectTerminalGivenBack(const PtyProgram& p) {
 void ExpectEndsWithZero(PtyProgram& p) {
   const auto status = p.WaitExit();
   ASSERT_TRUE(status.has_value()) << "the program did not end\n" << p.ScreenText();
-  EXPECT_TRUE(status->exited);
-  EXPECT_EQ(status->code, 0);
+  EXPECT_TRUE(status->Exited);
+  EXPECT_EQ(status->Code, 0);
 }
 
 // --- Terminal types ----------------------------------------------------------------------------
@@ -177,23 +177,23 @@ void ExpectEndsWithZero(PtyProgram& p) {
 enum class Colours { kNone, kEight, kMany };
 
 struct TermCase {
-  const char* name;
-  const char* term;
-  Colours colours;
-  bool alternate_screen;  // terminfo has smcup/rmcup
-  bool hides_cursor;      // terminfo has civis
+  const char* Name;
+  const char* Term;
+  e2e::Colours Colours;
+  bool AlternateScreen;  // terminfo has smcup/rmcup
+  bool HidesCursor;      // terminfo has civis
 };
 
 class TermTypeTest : public TerminalsTest, public testing::WithParamInterface<TermCase> {};
 
 TEST_P(TermTypeTest, PickerGlyphsAndColoursThenEscGivesTheTerminalBack) {
   const TermCase& tc = GetParam();
-  auto p = Start(tc.term);
+  auto p = Start(tc.Term);
   WaitForPicker(*p);
 
   struct GlyphCheck {
-    int col, row;
-    const char* glyph;
+    int Col, Row;
+    const char* Glyph;
   };
   const GlyphCheck glyphs[] = {
       {1, 1, "╔"},   {21, 1, "╗"}, {21, 3, "╩"}, {1, 13, "╠"}, {12, 13, "╬"},
@@ -201,40 +201,40 @@ TEST_P(TermTypeTest, PickerGlyphsAndColoursThenEscGivesTheTerminalBack) {
       {60, 1, "▓"},  {78, 6, "░"}, {2, 14, "V"}, {49, 2, "U"},
   };
   for (const GlyphCheck& g : glyphs)
-    EXPECT_EQ(Glyph(*p, g.col, g.row), g.glyph) << "at (" << g.col << ", " << g.row << ")";
+    EXPECT_EQ(Glyph(*p, g.Col, g.Row), g.Glyph) << "at (" << g.Col << ", " << g.Row << ")";
 
   const ScreenCell grid = p->Cell(1, 1);      // yellow on blue
   const ScreenCell shade = p->Cell(60, 1);    // blue on black
   const ScreenCell current = p->Cell(2, 14);  // white on red
   const ScreenCell other = p->Cell(13, 4);    // light grey on blue
-  switch (tc.colours) {
+  switch (tc.Colours) {
     case Colours::kMany:
-      EXPECT_EQ(grid.ansi_fg, 11);
-      EXPECT_FALSE(grid.bold);
+      EXPECT_EQ(grid.AnsiFg, 11);
+      EXPECT_FALSE(grid.Bold);
       break;
     case Colours::kEight:
-      EXPECT_EQ(grid.ansi_fg, 3);
-      EXPECT_TRUE(grid.bold) << "with eight colours a bright foreground is bold";
+      EXPECT_EQ(grid.AnsiFg, 3);
+      EXPECT_TRUE(grid.Bold) << "with eight colours a bright foreground is bold";
       break;
     case Colours::kNone:
       break;
   }
-  if (tc.colours != Colours::kNone) {
-    EXPECT_EQ(grid.ansi_bg, 4);
-    EXPECT_EQ(shade.ansi_fg, 4);
-    EXPECT_EQ(current.ansi_bg, 1);
-    EXPECT_EQ(other.ansi_fg, 7);
-    EXPECT_EQ(other.ansi_bg, 4);
+  if (tc.Colours != Colours::kNone) {
+    EXPECT_EQ(grid.AnsiBg, 4);
+    EXPECT_EQ(shade.AnsiFg, 4);
+    EXPECT_EQ(current.AnsiBg, 1);
+    EXPECT_EQ(other.AnsiFg, 7);
+    EXPECT_EQ(other.AnsiBg, 4);
   } else {
     for (const ScreenCell& cell : {grid, shade, current, other}) {
-      EXPECT_EQ(cell.ansi_fg, -1) << "a colour on a terminal without colours";
-      EXPECT_EQ(cell.ansi_bg, -1) << "a colour on a terminal without colours";
+      EXPECT_EQ(cell.AnsiFg, -1) << "a colour on a terminal without colours";
+      EXPECT_EQ(cell.AnsiBg, -1) << "a colour on a terminal without colours";
     }
-    EXPECT_TRUE(current.reverse) << "without colours the highlight must still show";
-    EXPECT_FALSE(other.reverse);
+    EXPECT_TRUE(current.Reverse) << "without colours the highlight must still show";
+    EXPECT_FALSE(other.Reverse);
   }
-  EXPECT_EQ(p->AltScreen(), tc.alternate_screen);
-  EXPECT_EQ(p->CursorVisible(), !tc.hides_cursor);
+  EXPECT_EQ(p->AltScreen(), tc.AlternateScreen);
+  EXPECT_EQ(p->CursorVisible(), !tc.HidesCursor);
 
   p->SendKey(Key::kEsc);
   ExpectEndsWithZero(*p);
@@ -250,7 +250,7 @@ INSTANTIATE_TEST_SUITE_P(Terms, TermTypeTest,
                                          TermCase{"vt100", "vt100", Colours::kNone, false, false},
                                          TermCase{"screen", "screen", Colours::kEight, true, true}),
                          [](const testing::TestParamInfo<TermCase>& case_info) {
-                           return std::string(case_info.param.name);
+                           return std::string(case_info.param.Name);
                          });
 
 // --- A locale without UTF-8 --------------------------------------------------------------------
@@ -258,7 +258,7 @@ INSTANTIATE_TEST_SUITE_P(Terms, TermTypeTest,
 bool AllAscii(const PtyProgram& p, std::string* first_bad) {
   for (int row = 1; row <= 25; ++row) {
     for (int col = 1; col <= 80; ++col) {
-      for (char32_t c : p.Cell(col, row).chars) {
+      for (char32_t c : p.Cell(col, row).Chars) {
         if (c >= 0x80) {
           *first_bad =
               Glyph(p, col, row) + " at (" + std::to_string(col) + ", " + std::to_string(row) + ")";
@@ -410,8 +410,8 @@ TEST_P(SignalWhileEditingTest, GivesTheTerminalBackAndLeavesTheSaveUntouched) {
   p->Signal(GetParam());
   const auto status = p->WaitExit();
   ASSERT_TRUE(status.has_value()) << "still running after " << strsignal(GetParam());
-  EXPECT_TRUE(status->signaled) << "ended by exit code " << status->code;
-  EXPECT_EQ(status->signal, GetParam());
+  EXPECT_TRUE(status->Signaled) << "ended by exit code " << status->Code;
+  EXPECT_EQ(status->Signal, GetParam());
   ExpectTerminalGivenBack(*p);
   EXPECT_EQ(SaveBytes(), original_) << "the save file changed";
 }
@@ -439,7 +439,7 @@ TEST_P(AltKeyWhileEditingTest, IsNotEscFollowedByTheLetter) {
   TypeText(*p, "c");
   EXPECT_TRUE(p->WaitUntil([&] { return NameField(*p) == Padded("Abc"); }))
       << "field holds \"" << NameField(*p) << "\"";
-  EXPECT_EQ(p->Cell(kNameCol, kNameRow).bg, 4) << "the field is no longer being typed into";
+  EXPECT_EQ(p->Cell(kNameCol, kNameRow).Bg, 4) << "the field is no longer being typed into";
 
   p->SendKey(Key::kEsc);
   ASSERT_TRUE(p->WaitForText(kExitMenuSave)) << p->ScreenText();
@@ -457,9 +457,9 @@ INSTANTIATE_TEST_SUITE_P(Letters, AltKeyWhileEditingTest, testing::Values('s', '
                          });
 
 struct LoneEscCase {
-  const char* name;
-  char menu_key;
-  bool saves;
+  const char* Name;
+  char MenuKey;
+  bool Saves;
 };
 
 class LoneEscTest : public TerminalsTest, public testing::WithParamInterface<LoneEscCase> {};
@@ -470,13 +470,13 @@ TEST_P(LoneEscTest, OpensTheExitMenuAndTheNextKeyChooses) {
   ASSERT_NO_FATAL_FAILURE(OpenAndTypeName(*p, "Ab"));
   p->SendKey(Key::kEsc);  // the harness pauses after it, as a person would
   ASSERT_TRUE(p->WaitForText(kExitMenuSave)) << p->ScreenText();
-  p->SendKeys(std::string(1, GetParam().menu_key));
+  p->SendKeys(std::string(1, GetParam().MenuKey));
   WaitForPicker(*p);
   p->SendKey(Key::kEsc);
   ExpectEndsWithZero(*p);
 
   const fixture::Bytes now = SaveBytes();
-  if (GetParam().saves) {
+  if (GetParam().Saves) {
     ASSERT_EQ(now.size(), original_.size());
     EXPECT_EQ(std::string(now.begin(), now.begin() + 19),
               std::string("Ab") + std::string(17, '\0'));
@@ -489,7 +489,7 @@ INSTANTIATE_TEST_SUITE_P(MenuKeys, LoneEscTest,
                          testing::Values(LoneEscCase{"ThenS", 's', true},
                                          LoneEscCase{"ThenQ", 'q', false}),
                          [](const testing::TestParamInfo<LoneEscCase>& case_info) {
-                           return std::string(case_info.param.name);
+                           return std::string(case_info.param.Name);
                          });
 
 // --- A paste ------------------------------------------------------------------------------------
@@ -521,12 +521,12 @@ TEST_F(TerminalsTest, APasteIsShownAfterItsKeysNotAfterEachOne) {
 // --------------------------
 
 struct NoticeExitCase {
-  const char* name;
-  std::string key;
+  const char* Name;
+  std::string Key;
 };
 
 void PrintTo(const NoticeExitCase& c, std::ostream* os) {
-  *os << c.name;
+  *os << c.Name;
 }
 
 class NoticeWhileEditingTest : public TerminalsTest,
@@ -551,7 +551,7 @@ TEST_P(NoticeWhileEditingTest, TakesNoKeyAndTheEditingGoesOn) {
            "MORVAKEN needs 80x25; this terminal is 80x24. Make it larger to go on editing.";
   })) << p->ScreenText();
   p->WaitSettled();
-  SendNoticeKey(*p, GetParam().key);
+  SendNoticeKey(*p, GetParam().Key);
   TypeText(*p, "uest");
   p->WaitSettled(300);
   ASSERT_TRUE(p->Running()) << "a key ended the program from the notice";
@@ -577,7 +577,7 @@ TEST_P(NoticeWhileEditingTest, TakesNoKeyAndTheEditingGoesOn) {
            "MORVAKEN needs 80x25; this terminal is 80x24. Make it larger, or press Esc to leave.";
   })) << p->ScreenText();
   p->WaitSettled();
-  SendNoticeKey(*p, GetParam().key);
+  SendNoticeKey(*p, GetParam().Key);
   ExpectEndsWithZero(*p);
   ExpectTerminalGivenBack(*p);
   EXPECT_EQ(p->FindRow("Runtime error"), 0);
@@ -587,19 +587,19 @@ INSTANTIATE_TEST_SUITE_P(Keys, NoticeWhileEditingTest,
                          testing::Values(NoticeExitCase{"Esc", "\x1b"}, NoticeExitCase{"q", "q"},
                                          NoticeExitCase{"Q", "Q"}),
                          [](const testing::TestParamInfo<NoticeExitCase>& case_info) {
-                           return std::string(case_info.param.name);
+                           return std::string(case_info.param.Name);
                          });
 
 // --- ESCDELAY ----------------------------------------------------------------------------------
 
 struct EscDelayCase {
-  const char* name;
-  const char* escdelay;  // nullptr: not set
-  bool esc_alone;        // Esc, then a pause, then "s": the exit menu and its choice
+  const char* Name;
+  const char* Escdelay;  // nullptr: not set
+  bool EscAlone;         // Esc, then a pause, then "s": the exit menu and its choice
 };
 
 void PrintTo(const EscDelayCase& c, std::ostream* os) {
-  *os << c.name;
+  *os << c.Name;
 }
 
 class EscDelayTest : public TerminalsTest, public testing::WithParamInterface<EscDelayCase> {};
@@ -609,13 +609,13 @@ class EscDelayTest : public TerminalsTest, public testing::WithParamInterface<Es
 TEST_P(EscDelayTest, DecidesWhetherAKeyAfterAPauseBelongsToTheEsc) {
   const EscDelayCase& tc = GetParam();
   Launch launch = Program();
-  if (tc.escdelay != nullptr) launch.env.push_back(std::string("ESCDELAY=") + tc.escdelay);
+  if (tc.Escdelay != nullptr) launch.Env.push_back(std::string("ESCDELAY=") + tc.Escdelay);
   auto p = std::make_unique<PtyProgram>(launch);
   ASSERT_NO_FATAL_FAILURE(OpenAndTypeName(*p, "Ab"));
   p->SendKeys("\x1b");
   p->WaitSettled(300);
   p->SendKeys("s");
-  if (tc.esc_alone) {
+  if (tc.EscAlone) {
     WaitForPicker(*p);
     p->SendKey(Key::kEsc);
     ExpectEndsWithZero(*p);
@@ -648,7 +648,7 @@ INSTANTIATE_TEST_SUITE_P(Delays, EscDelayTest,
                                          EscDelayCase{"NotANumber", "abc", true},
                                          EscDelayCase{"Negative", "-300", true}),
                          [](const testing::TestParamInfo<EscDelayCase>& case_info) {
-                           return std::string(case_info.param.name);
+                           return std::string(case_info.param.Name);
                          });
 
 // --- Suspending --------------------------------------------------------------------------------
@@ -662,12 +662,12 @@ char ProcessState(pid_t pid) {
 }
 
 struct SuspendCase {
-  const char* name;
-  bool by_key;  // Ctrl+Z typed, or SIGTSTP from outside
+  const char* Name;
+  bool ByKey;  // Ctrl+Z typed, or SIGTSTP from outside
 };
 
 void PrintTo(const SuspendCase& c, std::ostream* os) {
-  *os << c.name;
+  *os << c.Name;
 }
 
 class SuspendTest : public TerminalsTest, public testing::WithParamInterface<SuspendCase> {};
@@ -680,7 +680,7 @@ TEST_P(SuspendTest, GivesTheTerminalBackStopsAndComesBackWhole) {
 
   for (int round = 0; round < 2; ++round) {
     SCOPED_TRACE(testing::Message() << "round " << round);
-    if (GetParam().by_key)
+    if (GetParam().ByKey)
       p->SendKeys("\x1a");
     else
       p->Signal(SIGTSTP);
@@ -717,7 +717,7 @@ TEST_P(SuspendTest, GivesTheTerminalBackStopsAndComesBackWhole) {
 INSTANTIATE_TEST_SUITE_P(Ways, SuspendTest,
                          testing::Values(SuspendCase{"CtrlZ", true}, SuspendCase{"Sigtstp", false}),
                          [](const testing::TestParamInfo<SuspendCase>& case_info) {
-                           return std::string(case_info.param.name);
+                           return std::string(case_info.param.Name);
                          });
 
 // Raw mode turns the terminal's signal and flow-control keys into plain keys, which the name field
@@ -726,10 +726,10 @@ TEST_F(TerminalsTest, CtrlCAndTheOtherSignalKeysAreIgnoredKeys) {
   auto p = Start();
   OpenFirstCharacter(*p);
   struct Case {
-    const char* name;
-    const char* bytes;
-    const char* then;
-    const char* field;
+    const char* Name;
+    const char* Bytes;
+    const char* Then;
+    const char* Field;
   };
   const Case cases[] = {
       {"Ctrl+C", "\x03", "a", "a"},     {"Ctrl+\\", "\x1c", "b", "ab"},
@@ -737,10 +737,10 @@ TEST_F(TerminalsTest, CtrlCAndTheOtherSignalKeysAreIgnoredKeys) {
       {"Ctrl+Y", "\x19", "e", "abcde"},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    p->SendKeys(c.bytes);
-    p->SendKeys(c.then);
-    EXPECT_TRUE(p->WaitUntil([&] { return NameField(*p) == Padded(c.field); }))
+    SCOPED_TRACE(c.Name);
+    p->SendKeys(c.Bytes);
+    p->SendKeys(c.Then);
+    EXPECT_TRUE(p->WaitUntil([&] { return NameField(*p) == Padded(c.Field); }))
         << "field holds \"" << NameField(*p) << "\"";
     EXPECT_TRUE(p->Running());
     EXPECT_NE(ProcessState(p->Pid()), 'T');
@@ -752,8 +752,8 @@ TEST_F(TerminalsTest, CtrlCAndTheOtherSignalKeysAreIgnoredKeys) {
 // no one would continue.
 TEST_F(TerminalsTest, SignalsIgnoredOnEntryStayIgnored) {
   Launch launch = Program();
-  launch.path = "/bin/sh";
-  launch.args = {"-c", "trap '' HUP USR1 TSTP; exec \"$0\"", MORVAKEN_BINARY};
+  launch.Path = "/bin/sh";
+  launch.Args = {"-c", "trap '' HUP USR1 TSTP; exec \"$0\"", MORVAKEN_BINARY};
   auto p = std::make_unique<PtyProgram>(launch);
   ASSERT_NO_FATAL_FAILURE(OpenAndTypeName(*p, "Ab"));
   p->Signal(SIGHUP);
@@ -805,13 +805,13 @@ TEST_F(TerminalsTest, TypedHouseIsStoredAsCode127AndTheDelByteStaysBackspace) {
 }
 
 struct BadBytesCase {
-  const char* name;
+  const char* Name;
   // Each in a write of its own, then "b". In octal where a letter follows in the same write.
-  std::vector<std::string> writes;
+  std::vector<std::string> Writes;
 };
 
 void PrintTo(const BadBytesCase& c, std::ostream* os) {
-  *os << c.name;
+  *os << c.Name;
 }
 
 class InvalidUtf8Test : public TerminalsTest, public testing::WithParamInterface<BadBytesCase> {};
@@ -820,14 +820,14 @@ class InvalidUtf8Test : public TerminalsTest, public testing::WithParamInterface
 TEST_P(InvalidUtf8Test, DropsTheBadBytesAndKeepsTheNextCharacter) {
   auto p = Start();
   OpenFirstCharacter(*p);
-  for (const std::string& bytes : GetParam().writes) {
+  for (const std::string& bytes : GetParam().Writes) {
     p->SendKeys(bytes);
     p->WaitSettled(100);
   }
   p->SendKeys("b");
   EXPECT_TRUE(p->WaitUntil([&] { return NameField(*p) == Padded("Ab"); }))
       << "field holds \"" << NameField(*p) << "\"";
-  EXPECT_EQ(p->Cell(kNameCol, kNameRow).bg, 4) << "the field is no longer being typed into";
+  EXPECT_EQ(p->Cell(kNameCol, kNameRow).Bg, 4) << "the field is no longer being typed into";
 }
 
 INSTANTIATE_TEST_SUITE_P(Bytes, InvalidUtf8Test,
@@ -839,7 +839,7 @@ INSTANTIATE_TEST_SUITE_P(Bytes, InvalidUtf8Test,
                                          BadBytesCase{"OverlongThenA", {"\xC0\x80", "A"}},
                                          BadBytesCase{"SurrogateThenA", {"\xED\xA0\x80", "A"}}),
                          [](const testing::TestParamInfo<BadBytesCase>& case_info) {
-                           return std::string(case_info.param.name);
+                           return std::string(case_info.param.Name);
                          });
 
 }  // namespace

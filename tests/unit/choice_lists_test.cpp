@@ -35,14 +35,14 @@ const Family* const kFamilies[] = {&kRaceSex, &kClass, &kAlignment};
 
 struct Rig : SessionRig<> {
   Rig() {
-    Character& c = s.WorkingCharacter;
+    Character& c = S.WorkingCharacter;
     c.Strength = {18, 18};
     c.ExtraStrength = {50, 50};
     c.Level = {7, 8, 9};
     c.Experience = {1000, 2000, 3000};
     // Dots everywhere (bar the scrolling corner) show any stray write, blanks included.
-    s.Con.GotoXY(1, 1);
-    s.Con.Write(std::string(80 * 25 - 1, '.'));
+    S.Con.GotoXY(1, 1);
+    S.Con.Write(std::string(80 * 25 - 1, '.'));
   }
 };
 
@@ -80,10 +80,10 @@ TEST(ChoiceLists, DrawsEveryEntryAndMarksTheCurrentOne) {
   for (const Family* f : kFamilies) {
     SCOPED_TRACE(f->Name);
     Rig rig;
-    rig.s.WorkingCharacter.*f->Field = 2;
-    rig.term.Key(keys::kEnter);
-    f->Choose(rig.s);
-    const Console& con = rig.s.Con;
+    rig.S.WorkingCharacter.*f->Field = 2;
+    rig.Term.Key(keys::kEnter);
+    f->Choose(rig.S);
+    const Console& con = rig.S.Con;
     EXPECT_EQ(con.Text(6, 50, 64), TitleTab("Help Window"));
     EXPECT_EQ(con.Text(7, 47, 75), "Choose a letter to pick a new");
     EXPECT_EQ(con.Text(8, 60, 59 + static_cast<int>(f->Heading.size())), f->Heading);
@@ -93,13 +93,13 @@ TEST(ChoiceLists, DrawsEveryEntryAndMarksTheCurrentOne) {
       EXPECT_EQ(con.Text(row, 47, 59 + f->Width), RowText(*f, i, i == 2)) << "row " << row;
       const uint8_t name_fg = i == 2 ? kWhite : kRed;
       const uint8_t letter_fg = i == 2 ? kWhite : kLightBlue;
-      EXPECT_EQ(con.At(58, row).fg, letter_fg);
-      EXPECT_EQ(con.At(60, row).fg, name_fg);
-      EXPECT_EQ(con.At(60, row).bg, kLightGrey);
+      EXPECT_EQ(con.At(58, row).Fg, letter_fg);
+      EXPECT_EQ(con.At(60, row).Fg, name_fg);
+      EXPECT_EQ(con.At(60, row).Bg, kLightGrey);
     }
-    EXPECT_EQ(con.At(47, 11).fg, kWhite);
-    EXPECT_EQ(con.At(45, 6).fg, kLightBlue);
-    EXPECT_EQ(con.At(80, 24).bg, kLightGrey);
+    EXPECT_EQ(con.At(47, 11).Fg, kWhite);
+    EXPECT_EQ(con.At(45, 6).Fg, kLightBlue);
+    EXPECT_EQ(con.At(80, 24).Bg, kLightGrey);
     if (9 + count < 24) {
       EXPECT_EQ(con.Text(9 + count, 46, 79), std::string(34, ' ')) << "nothing below the list";
     }
@@ -122,18 +122,18 @@ TEST(ChoiceLists, LettersOfEitherCasePickAndTheLastOneCounts) {
   for (const LetterCase& c : kLetterCases) {
     SCOPED_TRACE(std::string(c.F->Name) + " " + std::string(c.Typed));
     Rig rig;
-    rig.s.WorkingCharacter.*c.F->Field = 4;
-    rig.term.Type(c.Typed).Key(keys::kEnter);
-    c.F->Choose(rig.s);
-    const Console& con = rig.s.Con;
-    EXPECT_EQ(rig.s.WorkingCharacter.*c.F->Field, c.Expected);
+    rig.S.WorkingCharacter.*c.F->Field = 4;
+    rig.Term.Type(c.Typed).Key(keys::kEnter);
+    c.F->Choose(rig.S);
+    const Console& con = rig.S.Con;
+    EXPECT_EQ(rig.S.WorkingCharacter.*c.F->Field, c.Expected);
     EXPECT_EQ(con.Text(9 + c.Expected, 47, 59 + c.F->Width), RowText(*c.F, c.Expected, true));
     EXPECT_EQ(MarkedRows(con), 1);
     // The sheet shows the pick, still highlighted for the caller to restore.
     EXPECT_EQ(con.Text(c.F->SheetRow, 15, 14 + c.F->Width),
               PadCut(c.F->Names[static_cast<size_t>(c.Expected)], c.F->Width));
-    EXPECT_EQ(con.At(15, c.F->SheetRow).fg, kWhite);
-    EXPECT_EQ(con.At(15, c.F->SheetRow).bg, kRed);
+    EXPECT_EQ(con.At(15, c.F->SheetRow).Fg, kWhite);
+    EXPECT_EQ(con.At(15, c.F->SheetRow).Bg, kRed);
   }
 }
 
@@ -141,21 +141,21 @@ TEST(ChoiceLists, KeysThatMeanNothingChangeNothing) {
   for (const Family* f : kFamilies) {
     SCOPED_TRACE(f->Name);
     Rig plain;
-    plain.s.WorkingCharacter.*f->Field = 3;
-    plain.term.Key(keys::kEnter);
-    f->Choose(plain.s);
+    plain.S.WorkingCharacter.*f->Field = 3;
+    plain.Term.Key(keys::kEnter);
+    f->Choose(plain.S);
 
     Rig rig;
-    rig.s.WorkingCharacter.*f->Field = 3;
-    rig.term.Type(f->IgnoredLetters).Type("09 ").Key(keys::kBackspace).Key(keys::kTab);
-    rig.term.Extended({keys::kLeft, keys::kRight, keys::kF1, keys::kF10, keys::kInsert});
-    rig.term.Key(keys::kEnter);
-    f->Choose(rig.s);
-    EXPECT_EQ(rig.term.KeysLeft(), 0u);
-    EXPECT_EQ(rig.s.WorkingCharacter.*f->Field, 3);
+    rig.S.WorkingCharacter.*f->Field = 3;
+    rig.Term.Type(f->IgnoredLetters).Type("09 ").Key(keys::kBackspace).Key(keys::kTab);
+    rig.Term.Extended({keys::kLeft, keys::kRight, keys::kF1, keys::kF10, keys::kInsert});
+    rig.Term.Key(keys::kEnter);
+    f->Choose(rig.S);
+    EXPECT_EQ(rig.Term.KeysLeft(), 0u);
+    EXPECT_EQ(rig.S.WorkingCharacter.*f->Field, 3);
     for (int row = 1; row <= 25; ++row)
       for (int col = 1; col <= 80; ++col)
-        EXPECT_EQ(rig.s.Con.At(col, row), plain.s.Con.At(col, row)) << col << "," << row;
+        EXPECT_EQ(rig.S.Con.At(col, row), plain.S.Con.At(col, row)) << col << "," << row;
   }
 }
 
@@ -172,16 +172,16 @@ TEST(ChoiceLists, EndingKeysAreLeftForTheCaller) {
       SCOPED_TRACE(std::string(f->Name) + " " + std::to_string(c.Key) + "/" +
                    std::to_string(c.Scan));
       Rig rig;
-      rig.term.Type("b");
+      rig.Term.Type("b");
       if (c.Key == 0)
-        rig.term.Extended(c.Scan);
+        rig.Term.Extended(c.Scan);
       else
-        rig.term.Key(c.Key);
+        rig.Term.Key(c.Key);
       KeyPress ending;
-      ASSERT_NO_THROW(ending = f->Choose(rig.s));
+      ASSERT_NO_THROW(ending = f->Choose(rig.S));
       EXPECT_EQ(ending.LastKey, c.Key);
       EXPECT_EQ(ending.LastScan, c.Scan);
-      EXPECT_EQ(rig.s.WorkingCharacter.*f->Field, 1) << "no ending key undoes the pick";
+      EXPECT_EQ(rig.S.WorkingCharacter.*f->Field, 1) << "no ending key undoes the pick";
     }
 }
 
@@ -196,16 +196,16 @@ TEST(ChoiceLists, ClassRowsFollowEveryLetter) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Typed);
     Rig rig;
-    rig.term.Type(c.Typed).Key(keys::kEsc);
-    ChooseClass(rig.s);
-    const Console& con = rig.s.Con;
+    rig.Term.Type(c.Typed).Key(keys::kEsc);
+    ChooseClass(rig.S);
+    const Console& con = rig.S.Con;
     for (int k = 0; k < 3; ++k) {
       const int row = 18 + k;
       EXPECT_EQ(con.Text(row, 3, 9), c.Columns[k]);
       EXPECT_EQ(con.Text(row, 14, 14), std::to_string(7 + k));
       EXPECT_EQ(con.Text(row, 20, 23), std::to_string(1000 * (k + 1)));
-      EXPECT_EQ(con.At(3, row).fg, kLightGrey);
-      EXPECT_EQ(con.At(3, row).bg, kBlue);
+      EXPECT_EQ(con.At(3, row).Fg, kLightGrey);
+      EXPECT_EQ(con.At(3, row).Bg, kBlue);
     }
   }
 }
@@ -225,17 +225,17 @@ TEST(ChoiceLists, ClassChoiceRedrawsTheExceptionalStrengthMark) {
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.Strength) + " " + std::string(c.Typed));
     Rig rig;
-    rig.s.WorkingCharacter.Strength = {static_cast<uint8_t>(c.Strength),
+    rig.S.WorkingCharacter.Strength = {static_cast<uint8_t>(c.Strength),
                                        static_cast<uint8_t>(c.Strength)};
-    rig.s.WorkingCharacter.ExtraStrength = {static_cast<uint8_t>(c.Extra),
+    rig.S.WorkingCharacter.ExtraStrength = {static_cast<uint8_t>(c.Extra),
                                             static_cast<uint8_t>(c.Extra)};
-    rig.term.Type(c.Typed).Key(keys::kEnter);
-    ChooseClass(rig.s);
-    const Console& con = rig.s.Con;
+    rig.Term.Type(c.Typed).Key(keys::kEnter);
+    ChooseClass(rig.S);
+    const Console& con = rig.S.Con;
     EXPECT_EQ(con.Text(5, 20, 27), c.Row5);
     EXPECT_EQ(con.Text(5, 1, 19), std::string(19, '.'));
     if (c.Written) {
-      EXPECT_EQ(con.At(20, 5), (Cell{con.At(20, 5).ch, kLightGrey, kBlue, false}));
+      EXPECT_EQ(con.At(20, 5), (Cell{con.At(20, 5).Ch, kLightGrey, kBlue, false}));
     }
   }
 }
@@ -253,26 +253,26 @@ TEST(ChoiceLists, CurrentValueBeyondTheTableHasNoRow) {
     const Rig untouched;
 
     Rig kept;
-    kept.s.WorkingCharacter.*c.F->Field = static_cast<uint8_t>(c.Value);
-    kept.term.Key(keys::kEnter);
-    c.F->Choose(kept.s);
-    EXPECT_EQ(kept.s.WorkingCharacter.*c.F->Field, c.Value);
-    EXPECT_EQ(MarkedRows(kept.s.Con), 0);
-    EXPECT_EQ(ChangesOutsideFrame(untouched.s.Con, kept.s.Con), 0);
-    EXPECT_EQ(kept.s.Con.At(45, 24).ch, 200);
-    EXPECT_EQ(kept.s.Con.Text(24, 46, 79), std::string(34, static_cast<char>(205)));
+    kept.S.WorkingCharacter.*c.F->Field = static_cast<uint8_t>(c.Value);
+    kept.Term.Key(keys::kEnter);
+    c.F->Choose(kept.S);
+    EXPECT_EQ(kept.S.WorkingCharacter.*c.F->Field, c.Value);
+    EXPECT_EQ(MarkedRows(kept.S.Con), 0);
+    EXPECT_EQ(ChangesOutsideFrame(untouched.S.Con, kept.S.Con), 0);
+    EXPECT_EQ(kept.S.Con.At(45, 24).Ch, 200);
+    EXPECT_EQ(kept.S.Con.Text(24, 46, 79), std::string(34, static_cast<char>(205)));
 
     Rig replaced;
-    replaced.s.WorkingCharacter.*c.F->Field = static_cast<uint8_t>(c.Value);
-    replaced.term.Type("b").Key(keys::kEnter);
-    c.F->Choose(replaced.s);
-    EXPECT_EQ(replaced.s.WorkingCharacter.*c.F->Field, 1);
-    EXPECT_EQ(MarkedRows(replaced.s.Con), 1);
-    EXPECT_EQ(replaced.s.Con.Text(10, 47, 59 + c.F->Width), RowText(*c.F, 1, true));
+    replaced.S.WorkingCharacter.*c.F->Field = static_cast<uint8_t>(c.Value);
+    replaced.Term.Type("b").Key(keys::kEnter);
+    c.F->Choose(replaced.S);
+    EXPECT_EQ(replaced.S.WorkingCharacter.*c.F->Field, 1);
+    EXPECT_EQ(MarkedRows(replaced.S.Con), 1);
+    EXPECT_EQ(replaced.S.Con.Text(10, 47, 59 + c.F->Width), RowText(*c.F, 1, true));
     // Only the sheet's own values may change outside the frame.
-    EXPECT_EQ(ChangesOutsideFrame(untouched.s.Con, replaced.s.Con, {5, c.F->SheetRow, 18, 19, 20}),
+    EXPECT_EQ(ChangesOutsideFrame(untouched.S.Con, replaced.S.Con, {5, c.F->SheetRow, 18, 19, 20}),
               0);
-    EXPECT_EQ(replaced.s.Con.Text(24, 46, 79), std::string(34, static_cast<char>(205)));
+    EXPECT_EQ(replaced.S.Con.Text(24, 46, 79), std::string(34, static_cast<char>(205)));
   }
 }
 

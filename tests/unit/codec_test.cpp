@@ -25,24 +25,24 @@ Bytes Head(const Bytes& file) {
 // A session holding the head of `file` and the catalogue names the scan would give it.
 struct Loaded : SessionRig<> {
   explicit Loaded(const SaveFixture& file, int save = 0, int slot = 0) {
-    std::copy_n(file.Data().begin(), kHeadSize, s.SaveImage.begin());
-    s.CurSave = save;
-    s.CurChar = slot;
-    s.SaveNames[save] = DecodeSaveName(std::span(s.SaveImage).first(kSaveNameSize));
+    std::copy_n(file.Data().begin(), kHeadSize, S.SaveImage.begin());
+    S.CurSave = save;
+    S.CurChar = slot;
+    S.SaveNames[save] = DecodeSaveName(std::span(S.SaveImage).first(kSaveNameSize));
     for (int k = 0; k < kPartySlots; ++k) {
-      const auto record = RecordOf(s.SaveImage, k);
-      s.CharNames[save][k] = record[kInUseOffset]
+      const auto record = RecordOf(S.SaveImage, k);
+      S.CharNames[save][k] = record[kInUseOffset]
                                  ? DecodeCharName(record.subspan(kCharNameOffset, kCharNameSize))
                                  : "";
     }
   }
-  Bytes Image() const { return Bytes(s.SaveImage.begin(), s.SaveImage.end()); }
+  Bytes Image() const { return Bytes(S.SaveImage.begin(), S.SaveImage.end()); }
 };
 
 TEST(Names, DecodeSkipsBytesWithoutEndingTheName) {
   struct Case {
-    Bytes raw;
-    std::string save_name, char_name;
+    Bytes Raw;
+    std::string SaveName, CharName;
   } cases[] = {
       {{65, 66, 0, 67, 68}, "ABCD", "ABCD"},
       {{65, 114, 233, 105, 97}, "Ar\xE9ia", "Aria"},
@@ -50,8 +50,8 @@ TEST(Names, DecodeSkipsBytesWithoutEndingTheName) {
       {{}, "", ""},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(DecodeSaveName(c.raw), c.save_name);
-    EXPECT_EQ(DecodeCharName(c.raw), c.char_name);
+    EXPECT_EQ(DecodeSaveName(c.Raw), c.SaveName);
+    EXPECT_EQ(DecodeCharName(c.Raw), c.CharName);
   }
   const Bytes full(19, 'x');
   EXPECT_EQ(DecodeSaveName(full), std::string(19, 'x'));
@@ -83,7 +83,7 @@ TEST(Codec, DecodesEveryFieldFromItsOffset) {
   f.SpellMask(k, 255, 255, 255, 255);
 
   Loaded l(f, 2, k);
-  DecodeCharacter(l.s);
+  DecodeCharacter(l.S);
 
   Character want;
   want.RecordByte0 = 7;
@@ -110,37 +110,37 @@ TEST(Codec, DecodesEveryFieldFromItsOffset) {
   want.Experience = {std::numeric_limits<int32_t>::max(), std::numeric_limits<int32_t>::min(),
                      2000000};
   want.RecordBytes54to57 = {1, 2, 3, 4};
-  EXPECT_EQ(l.s.WorkingCharacter, want);
+  EXPECT_EQ(l.S.WorkingCharacter, want);
   for (int i = 0; i < kBackpackSlots; ++i)
-    EXPECT_EQ(l.s.Backpack[static_cast<size_t>(i)], 0x1111 * i + 0xA0) << i;
-  EXPECT_TRUE(l.s.SpellbookFull);
-  EXPECT_EQ(l.s.CharNames[2][k], "Tess");
+    EXPECT_EQ(l.S.Backpack[static_cast<size_t>(i)], 0x1111 * i + 0xA0) << i;
+  EXPECT_TRUE(l.S.SpellbookFull);
+  EXPECT_EQ(l.S.CharNames[2][k], "Tess");
 }
 
 TEST(Codec, SpellbookFullOnlyWithFourFullMaskBytes) {
   SaveFixture f;
   f.Member(0, "M").SpellMask(0, 255, 255, 255, 254);
   Loaded l(f);
-  l.s.SpellbookFull = true;
-  DecodeCharacter(l.s);
-  EXPECT_FALSE(l.s.SpellbookFull);
+  l.S.SpellbookFull = true;
+  DecodeCharacter(l.S);
+  EXPECT_FALSE(l.S.SpellbookFull);
 }
 
 TEST(Codec, NotInUseEmptiesTheCatalogueName) {
   SaveFixture f;
   f.CharName(1, "Ghost");
   Loaded l(f, 0, 1);
-  l.s.CharNames[0][1] = "Ghost";
-  DecodeCharacter(l.s);
-  EXPECT_EQ(l.s.CharNames[0][1], "");
+  l.S.CharNames[0][1] = "Ghost";
+  DecodeCharacter(l.S);
+  EXPECT_EQ(l.S.CharNames[0][1], "");
 }
 
 // Decoding and encoding without edits: which record bytes come back different, and how.
 TEST(Codec, SavingWithoutEditsChangesOnlyWhatIsNormalised) {
   struct Case {
-    const char* what;
-    std::function<void(SaveFixture&)> set;
-    std::vector<std::pair<int, uint8_t>> changed;  // record offset, new byte
+    const char* What;
+    std::function<void(SaveFixture&)> Set;
+    std::vector<std::pair<int, uint8_t>> Changed;  // record offset, new byte
   } cases[] = {
       {"strength 17/17 drops both extra bytes",
        [](SaveFixture& f) { f.Strength(0, 17, 17).ExtraStrength(0, 50, 50); },
@@ -166,23 +166,23 @@ TEST(Codec, SavingWithoutEditsChangesOnlyWhatIsNormalised) {
        {{3, 65}, {4, 114}, {5, 105}, {6, 97}, {7, 0}}},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
+    SCOPED_TRACE(c.What);
     SaveFixture f;
     f.Scribble(0).Scribble(1).Scribble(2).Scribble(3).Scribble(4).Scribble(5);
     f.InUse(0, 1).CharName(0, "Kept").Strength(0, 18, 18).Byte(0, rec::kByte38, 100);
     f.SaveNameBytes({65, 66, 0, 67, 68});
-    c.set(f);
+    c.Set(f);
     Loaded l(f);
-    DecodeCharacter(l.s);
-    EncodeCharacter(l.s);
+    DecodeCharacter(l.S);
+    EncodeCharacter(l.S);
 
     Bytes want = Head(f.Data());
-    for (auto [offset, value] : c.changed) want[At(0, offset)] = value;
+    for (auto [offset, value] : c.Changed) want[At(0, offset)] = value;
     // The saved-game name is written back without its skipped 0 byte.
     const Bytes name = {65, 66, 67, 68, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
     std::copy(name.begin(), name.end(), want.begin());
     EXPECT_EQ(l.Image(), want);
-    EXPECT_EQ(l.s.WorkingCharacter.RecordByte38, 100);
+    EXPECT_EQ(l.S.WorkingCharacter.RecordByte38, 100);
   }
 }
 
@@ -190,11 +190,11 @@ TEST(Codec, NewCharacterInSlotThreeSavedWithoutEdits) {
   SaveFixture f;
   f.Scribble(0).Scribble(1).Scribble(2).Scribble(3).Scribble(4).Scribble(5).SaveName("Party");
   Loaded l(f, 1, 3);
-  l.s.CharNames[1][3] = "";
-  CreateCharacter(l.s);
-  EXPECT_EQ(l.s.CharNames[1][3], "No Name");
-  EXPECT_TRUE(l.s.SpellbookFull);
-  EncodeCharacter(l.s);
+  l.S.CharNames[1][3] = "";
+  CreateCharacter(l.S);
+  EXPECT_EQ(l.S.CharNames[1][3], "No Name");
+  EXPECT_TRUE(l.S.SpellbookFull);
+  EncodeCharacter(l.S);
 
   Bytes record = {0, 3, 1, 'N', 'o', ' ', 'N', 'a', 'm', 'e', 0, 0, 0, 0, 22, 22, 0, 0};
   record.resize(28, 19);
@@ -215,10 +215,10 @@ TEST(Codec, GrantWritesAFullSpellMaskOnlyWhenSet) {
     SaveFixture f;
     f.Member(2, "Mage").Byte(2, rec::kByte38, 100).SpellMask(2, 1, 2, 3, 4);
     Loaded l(f, 0, 2);
-    DecodeCharacter(l.s);
-    EXPECT_FALSE(l.s.SpellbookFull);
-    l.s.GrantAllMageSpells = grant;
-    EncodeCharacter(l.s);
+    DecodeCharacter(l.S);
+    EXPECT_FALSE(l.S.SpellbookFull);
+    l.S.GrantAllMageSpells = grant;
+    EncodeCharacter(l.S);
     Bytes want = Head(f.Data());
     if (grant) std::fill_n(want.begin() + static_cast<long>(At(2, rec::kSpellMask)), 4, 255);
     EXPECT_EQ(l.Image(), want) << "grant " << grant;
@@ -229,14 +229,14 @@ TEST(Codec, EditedValuesAreWrittenAsTwosComplementLowByteFirst) {
   SaveFixture f;
   f.Member(0, "Old").Byte(0, rec::kByte38, 100);
   Loaded l(f);
-  DecodeCharacter(l.s);
-  l.s.WorkingCharacter.HitPoints = -2;
-  l.s.WorkingCharacter.RecordByte32 = -1;
-  l.s.WorkingCharacter.Experience[2] = -2;
-  l.s.Backpack[13] = 0xBEEF;
-  l.s.SaveNames[0] = "A much too long save name";
-  l.s.CharNames[0][0] = "Renamed";
-  EncodeCharacter(l.s);
+  DecodeCharacter(l.S);
+  l.S.WorkingCharacter.HitPoints = -2;
+  l.S.WorkingCharacter.RecordByte32 = -1;
+  l.S.WorkingCharacter.Experience[2] = -2;
+  l.S.Backpack[13] = 0xBEEF;
+  l.S.SaveNames[0] = "A much too long save name";
+  l.S.CharNames[0][0] = "Renamed";
+  EncodeCharacter(l.S);
   SaveFixture want = f;
   want.SaveName("A much too long sav").CharName(0, "Renamed").HitPoints(0, -2, 0);
   want.Byte(0, rec::kByte32, 255).Experience(0, 3, 0xFFFFFFFE).BackpackWord(0, 13, 0xBEEF);
@@ -252,7 +252,7 @@ TEST(Codec, FileRoundTripKeepsTailAndLength) {
   const std::string path = f.WriteTo(dir.Path(), 2);
 
   SessionRig<> rig;
-  Session& s = rig.s;
+  Session& s = rig.S;
   s.SaveDir = dir.Path();
   s.CurSave = 2;
   s.CurChar = 1;

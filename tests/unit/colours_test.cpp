@@ -58,24 +58,24 @@ TEST(MonoFor, BlinkingIsPartOfTheColours) {
 
 TEST(MonoFor, ColoursNoRoleHasLookLikePlainText) {
   struct Case {
-    uint8_t fg, bg;
-    bool blink;
+    uint8_t Fg, Bg;
+    bool Blink;
   };
   // Cyan on magenta, yellow on red, and blinking light grey on blue: no screen draws them.
   const Case cases[] = {{3, 5, false}, {14, 4, false}, {7, 1, true}};
   for (const Case& c : cases) {
-    SCOPED_TRACE(std::to_string(c.fg) + " on " + std::to_string(c.bg));
+    SCOPED_TRACE(std::to_string(c.Fg) + " on " + std::to_string(c.Bg));
     for (const RoleLook& look : RoleTable())
-      ASSERT_FALSE(look.Fg == c.fg && look.Bg == c.bg && look.Blink == c.blink) << Named(look.Of);
-    EXPECT_EQ(MonoFor(c.fg, c.bg, c.blink), LookOf(Role::kPlain).Mono);
+      ASSERT_FALSE(look.Fg == c.Fg && look.Bg == c.Bg && look.Blink == c.Blink) << Named(look.Of);
+    EXPECT_EQ(MonoFor(c.Fg, c.Bg, c.Blink), LookOf(Role::kPlain).Mono);
   }
 }
 
 // Where colour alone tells the user which item is current, the look without colours must too.
 TEST(RoleTable, TheCurrentItemStandsOutWithoutColours) {
   struct Case {
-    const char* what;
-    Role current, rest;
+    const char* What;
+    Role Current, Rest;
   };
   const Case cases[] = {
       {"the field being typed into", Role::kHighlight, Role::kSheet},
@@ -86,7 +86,7 @@ TEST(RoleTable, TheCurrentItemStandsOutWithoutColours) {
       {"the marked entry of a choice list", Role::kListMark, Role::kListName},
       {"the backpack slot being typed into", Role::kBackpackCurrent, Role::kBackpackSlot},
   };
-  for (const Case& c : cases) EXPECT_NE(LookOf(c.current).Mono, LookOf(c.rest).Mono) << c.what;
+  for (const Case& c : cases) EXPECT_NE(LookOf(c.Current).Mono, LookOf(c.Rest).Mono) << c.What;
 }
 
 }  // namespace

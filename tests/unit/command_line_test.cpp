@@ -12,10 +12,10 @@ using Action = CommandLine::Action;
 
 TEST(CommandLine, ArgumentsAndOptions) {
   struct Case {
-    std::vector<std::string> args;
-    Action what;
-    std::string dir;      // for kRun
-    std::string message;  // for kRefuse
+    std::vector<std::string> Args;
+    Action What;
+    std::string Dir;      // for kRun
+    std::string Message;  // for kRefuse
   } cases[] = {
       {{}, Action::kRun, ".", ""},
       {{"games"}, Action::kRun, "games", ""},
@@ -37,16 +37,16 @@ TEST(CommandLine, ArgumentsAndOptions) {
   };
   for (const Case& c : cases) {
     std::string joined;
-    for (const std::string& a : c.args) joined += "[" + a + "]";
+    for (const std::string& a : c.Args) joined += "[" + a + "]";
     SCOPED_TRACE(joined);
-    const CommandLine line = ParseCommandLine(c.args, is_directory);
-    EXPECT_EQ(line.What, c.what);
-    if (c.what == Action::kRun) {
-      EXPECT_EQ(line.SaveDir, c.dir);
+    const CommandLine line = ParseCommandLine(c.Args, is_directory);
+    EXPECT_EQ(line.What, c.What);
+    if (c.What == Action::kRun) {
+      EXPECT_EQ(line.SaveDir, c.Dir);
     }
-    if (c.what == Action::kRefuse) {
+    if (c.What == Action::kRefuse) {
       // One line that names what was wrong.
-      EXPECT_EQ(line.Message.rfind(c.message, 0), 0u) << line.Message;
+      EXPECT_EQ(line.Message.rfind(c.Message, 0), 0u) << line.Message;
       EXPECT_EQ(line.Message.find('\n'), std::string::npos);
     }
   }

@@ -95,11 +95,11 @@ TEST(Console, WriteLnOnTheBottomRowScrollsTheWindow) {
 
 TEST(Console, ControlCodesMoveTheCursorAndLeaveCellsAlone) {
   struct Case {
-    const char* name;
-    int start_x;
-    std::string text;
-    int col, row;  // where the cursor ends, screen coordinates
-    int bells;
+    const char* Name;
+    int StartX;
+    std::string Text;
+    int Col, Row;  // where the cursor ends, screen coordinates
+    int Bells;
   };
   // The window is columns 10..19, rows 5..8; writing starts on its second row.
   const Case cases[] = {
@@ -111,15 +111,15 @@ TEST(Console, ControlCodesMoveTheCursorAndLeaveCellsAlone) {
       {"CR LF", 4, "\x0D\x0A", 10, 7, 0},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
+    SCOPED_TRACE(c.Name);
     Console con;
     MarkRows(con);
     con.Window(10, 5, 19, 8);
-    con.GotoXY(c.start_x, 2);
-    con.Write(c.text);
-    EXPECT_EQ(con.CursorColumn(), c.col);
-    EXPECT_EQ(con.CursorRow(), c.row);
-    EXPECT_EQ(con.BellCount(), c.bells);
+    con.GotoXY(c.StartX, 2);
+    con.Write(c.Text);
+    EXPECT_EQ(con.CursorColumn(), c.Col);
+    EXPECT_EQ(con.CursorRow(), c.Row);
+    EXPECT_EQ(con.BellCount(), c.Bells);
     for (int row = 5; row <= 8; ++row) EXPECT_EQ(con.Text(row), std::string(80, Mark(row)));
   }
 }
@@ -177,29 +177,29 @@ TEST(Console, ArrowsAndOtherLowCodesAreGlyphsNotControls) {
 
 TEST(Console, GotoXYIsRelativeToTheWindowAndIgnoresPositionsOutsideIt) {
   struct Case {
-    int x, y;
-    int col,
-        row;  // screen position afterwards; the window starts at (10, 5) with the cursor at (12, 6)
+    int X, Y;
+    int Col,
+        Row;  // screen position afterwards; the window starts at (10, 5) with the cursor at (12, 6)
   };
   const Case cases[] = {
       {1, 1, 10, 5},  {10, 4, 19, 8}, {0, 1, 12, 6},  {1, 0, 12, 6},
       {11, 1, 12, 6}, {1, 5, 12, 6},  {-3, 2, 12, 6}, {80, 25, 12, 6},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << "GotoXY(" << c.x << ", " << c.y << ")");
+    SCOPED_TRACE(testing::Message() << "GotoXY(" << c.X << ", " << c.Y << ")");
     Console con;
     con.Window(10, 5, 19, 8);
     con.GotoXY(3, 2);
-    con.GotoXY(c.x, c.y);
-    EXPECT_EQ(con.CursorColumn(), c.col);
-    EXPECT_EQ(con.CursorRow(), c.row);
+    con.GotoXY(c.X, c.Y);
+    EXPECT_EQ(con.CursorColumn(), c.Col);
+    EXPECT_EQ(con.CursorRow(), c.Row);
   }
 }
 
 TEST(Console, WindowIgnoresBadRectangles) {
   struct Case {
-    int x1, y1, x2, y2;
-    bool taken;
+    int X1, Y1, X2, Y2;
+    bool Taken;
   };
   const Case cases[] = {
       {20, 10, 30, 15, true},  {1, 1, 80, 25, true},    {5, 5, 5, 5, true},
@@ -208,14 +208,14 @@ TEST(Console, WindowIgnoresBadRectangles) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message()
-                 << "Window(" << c.x1 << ", " << c.y1 << ", " << c.x2 << ", " << c.y2 << ")");
+                 << "Window(" << c.X1 << ", " << c.Y1 << ", " << c.X2 << ", " << c.Y2 << ")");
     Console con;
     con.Window(2, 3, 40, 20);
     con.GotoXY(4, 4);
-    con.Window(c.x1, c.y1, c.x2, c.y2);
-    if (c.taken) {
-      EXPECT_EQ(con.CursorColumn(), c.x1);
-      EXPECT_EQ(con.CursorRow(), c.y1);
+    con.Window(c.X1, c.Y1, c.X2, c.Y2);
+    if (c.Taken) {
+      EXPECT_EQ(con.CursorColumn(), c.X1);
+      EXPECT_EQ(con.CursorRow(), c.Y1);
     } else {
       EXPECT_EQ(con.CursorColumn(), 5);
       EXPECT_EQ(con.CursorRow(), 6);
@@ -246,19 +246,19 @@ TEST(Console, ClrScrClearsOnlyTheWindowInCurrentColours) {
 
 TEST(Console, TextColorFromSixteenOnBlinks) {
   struct Case {
-    int colour;
-    uint8_t fg;
-    bool blink;
+    int Colour;
+    uint8_t Fg;
+    bool Blink;
   };
   const Case cases[] = {{0, 0, false},  {7, 7, false},   {15, 15, false}, {16, 0, true},
                         {30, 14, true}, {143, 15, true}, {128, 0, true}};
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << "TextColor(" << c.colour << ")");
+    SCOPED_TRACE(testing::Message() << "TextColor(" << c.Colour << ")");
     Console con;
     con.TextBackground(4);
-    con.TextColor(c.colour);
+    con.TextColor(c.Colour);
     con.Write("x");
-    EXPECT_EQ(con.At(1, 1), (Cell{'x', c.fg, 4, c.blink}));
+    EXPECT_EQ(con.At(1, 1), (Cell{'x', c.Fg, 4, c.Blink}));
   }
 }
 
@@ -267,30 +267,30 @@ TEST(Console, TextColorBelowSixteenStopsBlinking) {
   con.TextColor(143);
   con.TextColor(7);
   con.Write("x");
-  EXPECT_FALSE(con.At(1, 1).blink);
+  EXPECT_FALSE(con.At(1, 1).Blink);
 }
 
 TEST(Console, TextBackgroundTakesColourModEightAndKeepsBlinking) {
   struct Case {
-    int colour;
-    uint8_t bg;
+    int Colour;
+    uint8_t Bg;
   };
   const Case cases[] = {{0, 0}, {4, 4}, {7, 7}, {8, 0}, {9, 1}, {15, 7}, {20, 4}};
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << "TextBackground(" << c.colour << ")");
+    SCOPED_TRACE(testing::Message() << "TextBackground(" << c.Colour << ")");
     Console con;
     con.TextColor(143);
-    con.TextBackground(c.colour);
+    con.TextBackground(c.Colour);
     con.Write("x");
-    EXPECT_EQ(con.At(1, 1), (Cell{'x', 15, c.bg, true}));
+    EXPECT_EQ(con.At(1, 1), (Cell{'x', 15, c.Bg, true}));
   }
 }
 
 TEST(Console, WriteIntRightAlignsInAtLeastTheWidth) {
   struct Case {
-    long long value;
-    int width;
-    std::string shown;
+    long long Value;
+    int Width;
+    std::string Shown;
   };
   const Case cases[] = {{5, 3, "  5"},
                         {123, 2, "123"},
@@ -302,12 +302,12 @@ TEST(Console, WriteIntRightAlignsInAtLeastTheWidth) {
                         {2147483647, 12, "  2147483647"},
                         {-2147483648LL, 0, "-2147483648"}};
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << "WriteInt(" << c.value << ", " << c.width << ")");
+    SCOPED_TRACE(testing::Message() << "WriteInt(" << c.Value << ", " << c.Width << ")");
     Console con;
     con.GotoXY(1, 1);
-    con.WriteInt(c.value, c.width);
-    EXPECT_EQ(con.Text(1, 1, static_cast<int>(c.shown.size()) + 1), c.shown + " ");
-    EXPECT_EQ(con.CursorColumn(), static_cast<int>(c.shown.size()) + 1);
+    con.WriteInt(c.Value, c.Width);
+    EXPECT_EQ(con.Text(1, 1, static_cast<int>(c.Shown.size()) + 1), c.Shown + " ");
+    EXPECT_EQ(con.CursorColumn(), static_cast<int>(c.Shown.size()) + 1);
   }
 }
 

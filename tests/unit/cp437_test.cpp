@@ -11,9 +11,9 @@ namespace {
 
 TEST(Cp437, GlyphsTheScreensDependOn) {
   struct Case {
-    uint8_t code;
-    char32_t glyph;
-    char ascii;
+    uint8_t Code;
+    char32_t Glyph;
+    char Ascii;
   };
   const Case cases[] = {
       {0, U' ', ' '},        {1, U'\u263A', 'o'},   {24, U'\u2191', '^'},  {25, U'\u2193', 'v'},
@@ -27,8 +27,8 @@ TEST(Cp437, GlyphsTheScreensDependOn) {
       {255, U'\u00A0', ' '},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(cp437::ToUnicode(c.code), c.glyph) << "code " << int(c.code);
-    EXPECT_EQ(cp437::ToAscii(c.code), c.ascii) << "code " << int(c.code);
+    EXPECT_EQ(cp437::ToUnicode(c.Code), c.Glyph) << "code " << int(c.Code);
+    EXPECT_EQ(cp437::ToAscii(c.Code), c.Ascii) << "code " << int(c.Code);
   }
 }
 
@@ -43,13 +43,13 @@ TEST(Cp437, EveryCodeBut0ComesBackFromItsGlyph) {
 
 TEST(Cp437, LookAlikesAndUnknownCharacters) {
   struct Case {
-    char32_t ch;
-    int code;
+    char32_t Ch;
+    int Code;
   };
   const Case cases[] = {{U'\u03B2', 225}, {U'\u03BC', 230}, {U'\u2126', 234}, {U'\u00E9', 130},
                         {U'\u20AC', -1},  {U'\u4E00', -1},  {U'\u00C0', -1},  {0x10FFFF, -1}};
   for (const Case& c : cases)
-    EXPECT_EQ(cp437::FromUnicode(c.ch), c.code) << "U+" << std::hex << static_cast<uint32_t>(c.ch);
+    EXPECT_EQ(cp437::FromUnicode(c.Ch), c.Code) << "U+" << std::hex << static_cast<uint32_t>(c.Ch);
 }
 
 TEST(Cp437, StandInsArePrintableAscii) {

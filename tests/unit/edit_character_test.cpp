@@ -37,14 +37,14 @@ const char* Name(Start setup) {
 }
 
 struct EditRig : SessionRig<> {
-  fixture::TempDir dir;  // "S" opens the save: one whose head is the (all-zero) SaveImageAsRead
+  fixture::TempDir Dir;  // "S" opens the save: one whose head is the (all-zero) SaveImageAsRead
 
   explicit EditRig(Start setup = Start::Plain) {
-    fixture::SaveFixture().WriteTo(dir.Path(), 0);
-    s.SaveDir = dir.Path();
-    s.SaveNames[0] = "Old Keep";
-    s.CharNames[0][0] = "Aria";
-    Character& c = s.WorkingCharacter;
+    fixture::SaveFixture().WriteTo(Dir.Path(), 0);
+    S.SaveDir = Dir.Path();
+    S.SaveNames[0] = "Old Keep";
+    S.CharNames[0][0] = "Aria";
+    Character& c = S.WorkingCharacter;
     c.Strength = setup == Start::Plain ? AbilityPair{17, 17} : AbilityPair{18, 18};
     c.ExtraStrength = {50, 50};
     c.Intelligence = c.Wisdom = c.Dexterity = c.Constitution = c.Charisma = {11, 11};
@@ -54,14 +54,14 @@ struct EditRig : SessionRig<> {
     c.Portrait = 3;
     c.Level = {5, 6, 7};
     c.Experience = {1000, 2000, 3000};
-    ShowCharacterSheet(s);
+    ShowCharacterSheet(S);
   }
 
   void Run(std::string_view script) {
     Keys(script);
-    EditCharacter(s);
+    EditCharacter(S);
   }
-  std::string Row(int row, int from, int to) const { return s.Con.Text(row, from, to); }
+  std::string Row(int row, int from, int to) const { return S.Con.Text(row, from, to); }
 };
 
 std::string Repeat(std::string_view keys, int times) {
@@ -130,8 +130,8 @@ TEST(EditCharacter, PathsReachTheirFields) {
       SCOPED_TRACE(std::string(Name(setup)) + " field " + std::to_string(Number(field)));
       EditRig rig(setup);
       rig.Run(PathTo(field) + std::string(kLeave));
-      EXPECT_EQ(rig.s.CurField, field);
-      EXPECT_EQ(rig.term.KeysLeft(), 0u);
+      EXPECT_EQ(rig.S.CurField, field);
+      EXPECT_EQ(rig.Term.KeysLeft(), 0u);
     }
 }
 
@@ -143,7 +143,7 @@ constexpr Field S = FieldNumbered(0);           // the key is ignored: the field
 
 TEST(EditCharacter, ResultingMoves) {
   struct Row {
-    Field from, up, down, left, right, pgup, pgdn, enter;
+    Field From, Up, Down, Left, Right, Pgup, Pgdn, Enter;
   };
   const Row table[] = {
       {F::kSaveName, F::kPortrait, F::kCharName, S, S, F::kSaveName, F::kStrength, F::kCharName},
@@ -187,24 +187,24 @@ TEST(EditCharacter, ResultingMoves) {
   for (Start setup : {Start::Plain, Start::Exceptional, Start::StrongMage}) {
     const bool available = setup == Start::Exceptional;
     for (const Row& row : table) {
-      if (row.from == F::kExtraStrength && !available) continue;  // passed over, never current
-      const Field targets[] = {row.up,   row.down,  row.left,    row.right, row.pgup,
-                               row.pgdn, row.enter, kFirstField, kLastField};
+      if (row.From == F::kExtraStrength && !available) continue;  // passed over, never current
+      const Field targets[] = {row.Up,   row.Down,  row.Left,    row.Right, row.Pgup,
+                               row.Pgdn, row.Enter, kFirstField, kLastField};
       for (size_t k = 0; k < std::size(keys); ++k) {
         Field expected = targets[k];
-        if (expected == S) expected = row.from;
+        if (expected == S) expected = row.From;
         if (expected == k4or5) expected = available ? F::kExtraStrength : F::kIntelligence;
         if (expected == k4or3) expected = available ? F::kExtraStrength : F::kStrength;
-        if (expected == k4orStay) expected = available ? F::kExtraStrength : row.from;
+        if (expected == k4orStay) expected = available ? F::kExtraStrength : row.From;
         SCOPED_TRACE(std::string(Name(setup)) + ": " + keys[k] + " from " +
-                     std::to_string(Number(row.from)));
-        std::string script = PathTo(row.from) + keys[k];
+                     std::to_string(Number(row.From)));
+        std::string script = PathTo(row.From) + keys[k];
         // Enter on EQUIPMENT opens the backpack editor, which Esc closes.
-        if (row.from == F::kEquipment && k == 6) script += "<Esc>";
+        if (row.From == F::kEquipment && k == 6) script += "<Esc>";
         EditRig rig(setup);
         rig.Run(script + std::string(kLeave));
-        EXPECT_EQ(rig.s.CurField, expected);
-        EXPECT_EQ(rig.term.KeysLeft(), 0u);
+        EXPECT_EQ(rig.S.CurField, expected);
+        EXPECT_EQ(rig.Term.KeysLeft(), 0u);
       }
     }
   }
@@ -215,35 +215,39 @@ std::string Pair(const AbilityPair& p) {
 }
 
 TEST(EditCharacter, FieldRules) {
-  using Get = std::string (*)(const Session&);
-  const Get save_name = [](const Session& s) { return s.SaveNames[0]; };
-  const Get char_name = [](const Session& s) { return s.CharNames[0][0]; };
-  const Get strength = [](const Session& s) { return Pair(s.WorkingCharacter.Strength); };
-  const Get extra = [](const Session& s) { return Pair(s.WorkingCharacter.ExtraStrength); };
-  const Get intelligence = [](const Session& s) { return Pair(s.WorkingCharacter.Intelligence); };
-  const Get wisdom = [](const Session& s) { return Pair(s.WorkingCharacter.Wisdom); };
-  const Get charisma = [](const Session& s) { return Pair(s.WorkingCharacter.Charisma); };
-  const Get hit_points = [](const Session& s) {
+  using Getter = std::string (*)(const Session&);
+  const Getter save_name = [](const Session& s) { return s.SaveNames[0]; };
+  const Getter char_name = [](const Session& s) { return s.CharNames[0][0]; };
+  const Getter strength = [](const Session& s) { return Pair(s.WorkingCharacter.Strength); };
+  const Getter extra = [](const Session& s) { return Pair(s.WorkingCharacter.ExtraStrength); };
+  const Getter intelligence = [](const Session& s) {
+    return Pair(s.WorkingCharacter.Intelligence);
+  };
+  const Getter wisdom = [](const Session& s) { return Pair(s.WorkingCharacter.Wisdom); };
+  const Getter charisma = [](const Session& s) { return Pair(s.WorkingCharacter.Charisma); };
+  const Getter hit_points = [](const Session& s) {
     return std::to_string(s.WorkingCharacter.HitPoints) + "/" +
            std::to_string(s.WorkingCharacter.MaxHitPoints);
   };
-  const Get levels = [](const Session& s) {
+  const Getter levels = [](const Session& s) {
     const auto& l = s.WorkingCharacter.Level;
     return std::to_string(l[0]) + "," + std::to_string(l[1]) + "," + std::to_string(l[2]);
   };
-  const Get experience = [](const Session& s) {
+  const Getter experience = [](const Session& s) {
     const auto& e = s.WorkingCharacter.Experience;
     return std::to_string(e[0]) + "," + std::to_string(e[1]) + "," + std::to_string(e[2]);
   };
-  const Get portrait = [](const Session& s) { return std::to_string(s.WorkingCharacter.Portrait); };
+  const Getter portrait = [](const Session& s) {
+    return std::to_string(s.WorkingCharacter.Portrait);
+  };
 
   struct Case {
-    Start setup;
-    Field field;
-    const char* keys;  // typed from the field, ending its input
-    Get get;
-    const char* value;
-    Field next;
+    Start Setup;
+    morvaken::Field Field;
+    const char* Keys;  // typed from the field, ending its input
+    Getter Get;
+    const char* Value;
+    morvaken::Field Next;
   };
   const Start P = Start::Plain, X = Start::Exceptional, M = Start::StrongMage;
   const Case cases[] = {
@@ -308,16 +312,16 @@ TEST(EditCharacter, FieldRules) {
       {P, F::kPortrait, "256<Down>", portrait, "3", F::kPortrait},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(std::string(Name(c.setup)) + " field " + std::to_string(Number(c.field)) + ": " +
-                 c.keys);
-    EditRig rig(c.setup);
-    const std::string keys = c.keys;
+    SCOPED_TRACE(std::string(Name(c.Setup)) + " field " + std::to_string(Number(c.Field)) + ": " +
+                 c.Keys);
+    EditRig rig(c.Setup);
+    const std::string keys = c.Keys;
     // An input ended by Esc has already opened the exit menu.
     const bool menu_open = keys.ends_with("<Esc>");
-    rig.Run(PathTo(c.field) + keys + (menu_open ? "Q" : std::string(kLeave)));
-    EXPECT_EQ(c.get(rig.s), c.value);
-    EXPECT_EQ(rig.s.CurField, c.next);
-    EXPECT_EQ(rig.term.KeysLeft(), 0u);
+    rig.Run(PathTo(c.Field) + keys + (menu_open ? "Q" : std::string(kLeave)));
+    EXPECT_EQ(c.Get(rig.S), c.Value);
+    EXPECT_EQ(rig.S.CurField, c.Next);
+    EXPECT_EQ(rig.Term.KeysLeft(), 0u);
   }
 }
 
@@ -325,11 +329,11 @@ TEST(EditCharacter, FieldRules) {
 // the character has exceptional strength.
 TEST(EditCharacter, ExtraStrengthFollowsTheShownStrengthByte) {
   struct Case {
-    AbilityPair strength;
-    int cls;
-    const char* keys;  // from the saved-game name
-    Field next;
-    const char* row5;  // columns 18..24 of the sheet before editing
+    AbilityPair Strength;
+    int Cls;
+    const char* Keys;  // from the saved-game name
+    Field Next;
+    const char* Row5;  // columns 18..24 of the sheet before editing
   };
   const Case cases[] = {
       {{17, 18}, 0, "<PgDn><Right>", F::kExtraStrength, "18/50  "},
@@ -343,27 +347,27 @@ TEST(EditCharacter, ExtraStrengthFollowsTheShownStrengthByte) {
       {{17, 18}, 4, "<PgDn><Down>", F::kIntelligence, "18/50  "},  // shown, but a cleric has none
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(std::to_string(c.strength.First) + "/" + std::to_string(c.strength.Second) +
-                 " class " + std::to_string(c.cls) + ": " + c.keys);
+    SCOPED_TRACE(std::to_string(c.Strength.First) + "/" + std::to_string(c.Strength.Second) +
+                 " class " + std::to_string(c.Cls) + ": " + c.Keys);
     EditRig rig;
-    rig.s.WorkingCharacter.Strength = c.strength;
-    rig.s.WorkingCharacter.Class = static_cast<uint8_t>(c.cls);
-    ShowCharacterSheet(rig.s);
-    EXPECT_EQ(rig.Row(5, 18, 24), c.row5);
-    rig.Run(std::string(c.keys) + std::string(kLeave));
-    EXPECT_EQ(rig.s.CurField, c.next);
-    EXPECT_EQ(rig.s.WorkingCharacter.Strength, c.strength) << "nothing was typed";
-    EXPECT_EQ(rig.term.KeysLeft(), 0u);
+    rig.S.WorkingCharacter.Strength = c.Strength;
+    rig.S.WorkingCharacter.Class = static_cast<uint8_t>(c.Cls);
+    ShowCharacterSheet(rig.S);
+    EXPECT_EQ(rig.Row(5, 18, 24), c.Row5);
+    rig.Run(std::string(c.Keys) + std::string(kLeave));
+    EXPECT_EQ(rig.S.CurField, c.Next);
+    EXPECT_EQ(rig.S.WorkingCharacter.Strength, c.Strength) << "nothing was typed";
+    EXPECT_EQ(rig.Term.KeysLeft(), 0u);
   }
 }
 
 TEST(EditCharacter, RedrawsWhatAFieldChanges) {
   struct Case {
-    const char* what;
-    void (*setup)(Session&);
-    const char* keys;
-    int row, from, to;
-    const char* text;
+    const char* What;
+    void (*Setup)(Session&);
+    const char* Keys;
+    int Row, From, To;
+    const char* Text;
   };
   const Case cases[] = {
       {"maximum hit points set both numbers", nullptr, "<PgDn><PgDn><Up>32500<Down>", 11, 18, 33,
@@ -416,26 +420,26 @@ TEST(EditCharacter, RedrawsWhatAFieldChanges) {
        "Unknown (200)   "},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
+    SCOPED_TRACE(c.What);
     EditRig rig;
-    if (c.setup) {
-      c.setup(rig.s);
-      ShowCharacterSheet(rig.s);
+    if (c.Setup) {
+      c.Setup(rig.S);
+      ShowCharacterSheet(rig.S);
     }
-    const uint8_t race_sex = rig.s.WorkingCharacter.RaceSex;
-    rig.Run(std::string(c.keys) + std::string(kLeave));
-    EXPECT_EQ(rig.Row(c.row, c.from, c.to), c.text);
-    EXPECT_EQ(rig.s.Con.At(c.from, c.row).fg, 7);
-    EXPECT_EQ(rig.s.Con.At(c.from, c.row).bg, 1);
-    EXPECT_EQ(rig.s.WorkingCharacter.RaceSex, race_sex);
+    const uint8_t race_sex = rig.S.WorkingCharacter.RaceSex;
+    rig.Run(std::string(c.Keys) + std::string(kLeave));
+    EXPECT_EQ(rig.Row(c.Row, c.From, c.To), c.Text);
+    EXPECT_EQ(rig.S.Con.At(c.From, c.Row).Fg, 7);
+    EXPECT_EQ(rig.S.Con.At(c.From, c.Row).Bg, 1);
+    EXPECT_EQ(rig.S.WorkingCharacter.RaceSex, race_sex);
   }
 }
 
 TEST(EditCharacter, ExitMenu) {
   struct Case {
-    const char* keys;  // from Wisdom, where Esc opens the menu
-    bool preset;       // SaveOnExit before the call
-    bool save;
+    const char* Keys;  // from Wisdom, where Esc opens the menu
+    bool Preset;       // SaveOnExit before the call
+    bool Save;
   };
   const Case cases[] = {
       {"<Esc>S", false, true},
@@ -449,20 +453,20 @@ TEST(EditCharacter, ExitMenu) {
       {"<Esc><Down><Esc>q", false, false},  // an arrow continues without a move
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.keys);
+    SCOPED_TRACE(c.Keys);
     EditRig rig;
-    rig.s.SaveOnExit = c.preset;
-    rig.Run(PathTo(F::kWisdom) + c.keys);
-    EXPECT_EQ(rig.s.SaveOnExit, c.save);
-    EXPECT_EQ(rig.s.CurField, F::kWisdom);
+    rig.S.SaveOnExit = c.Preset;
+    rig.Run(PathTo(F::kWisdom) + c.Keys);
+    EXPECT_EQ(rig.S.SaveOnExit, c.Save);
+    EXPECT_EQ(rig.S.CurField, F::kWisdom);
     // The last key read stays the menu's letter: nothing is left in s.Key to steer the caller.
-    EXPECT_EQ(rig.s.Key.LastKey, std::string_view(c.keys).back());
-    EXPECT_EQ(rig.term.KeysLeft(), 0u);
+    EXPECT_EQ(rig.S.Key.LastKey, std::string_view(c.Keys).back());
+    EXPECT_EQ(rig.Term.KeysLeft(), 0u);
   }
 
   EditRig rig;
   rig.Run("<Esc>Q");
-  const Console& con = rig.s.Con;
+  const Console& con = rig.S.Con;
   EXPECT_EQ(con.At(45, 6), (Cell{201, 9, 0, false}));
   EXPECT_EQ(con.At(80, 24), (Cell{188, 9, 0, false}));
   EXPECT_EQ(con.At(60, 12), (Cell{' ', 9, 0, false}));
@@ -479,8 +483,8 @@ TEST(EditCharacter, ExitMenu) {
 // The menu gives the choice and leaves SaveOnExit to the editing loop.
 TEST(EditCharacter, ExitMenuGivesTheChoice) {
   struct Case {
-    const char* keys;
-    StoreChoice choice;
+    const char* Keys;
+    StoreChoice Choice;
   };
   const Case cases[] = {
       {"S", StoreChoice::kStore},       {"s", StoreChoice::kStore},
@@ -490,14 +494,14 @@ TEST(EditCharacter, ExitMenuGivesTheChoice) {
   };
   for (const Case& c : cases) {
     for (bool preset : {false, true}) {
-      SCOPED_TRACE(std::string(c.keys) + (preset ? " after a save" : ""));
+      SCOPED_TRACE(std::string(c.Keys) + (preset ? " after a save" : ""));
       EditRig rig;
-      rig.s.SaveOnExit = preset;
-      rig.Keys(c.keys);
-      EXPECT_EQ(ExitMenu(rig.s), c.choice);
-      EXPECT_EQ(rig.s.SaveOnExit, preset);
-      EXPECT_EQ(rig.s.Store != nullptr, c.choice == StoreChoice::kStore);
-      EXPECT_EQ(rig.term.KeysLeft(), 0u);
+      rig.S.SaveOnExit = preset;
+      rig.Keys(c.Keys);
+      EXPECT_EQ(ExitMenu(rig.S), c.Choice);
+      EXPECT_EQ(rig.S.SaveOnExit, preset);
+      EXPECT_EQ(rig.S.Store != nullptr, c.Choice == StoreChoice::kStore);
+      EXPECT_EQ(rig.Term.KeysLeft(), 0u);
     }
   }
 }
@@ -506,17 +510,17 @@ TEST(EditCharacter, EquipmentEnterOpensTheBackpackEditor) {
   EditRig rig;
   // "1" goes into the first digit of slot 0; the window's Esc does not reach the exit menu.
   rig.Run(PathTo(F::kEquipment) + "<Enter>1<Esc>" + std::string(kLeave));
-  EXPECT_EQ(rig.s.Backpack[0], 0x1000);
-  EXPECT_EQ(rig.s.CurField, F::kEquipment);
-  EXPECT_EQ(rig.term.KeysLeft(), 0u);
+  EXPECT_EQ(rig.S.Backpack[0], 0x1000);
+  EXPECT_EQ(rig.S.CurField, F::kEquipment);
+  EXPECT_EQ(rig.Term.KeysLeft(), 0u);
 }
 
 TEST(EditCharacter, EveryCallStartsOnTheSavedGameName) {
   EditRig rig;
   rig.Run("<End>" + std::string(kLeave));
-  ASSERT_EQ(rig.s.CurField, kLastField);
+  ASSERT_EQ(rig.S.CurField, kLastField);
   rig.Run(std::string(kLeave));
-  EXPECT_EQ(rig.s.CurField, kFirstField);
+  EXPECT_EQ(rig.S.CurField, kFirstField);
 }
 
 }  // namespace

@@ -16,15 +16,15 @@ namespace {
 // Notes where the cursor stood, and its shape, each time the screen was shown for a key.
 class RecordingTerminal : public ScriptedTerminal {
  public:
-  struct Shown {
+  struct ShownCursor {
     int Column, Row;
     uint16_t CursorShape;
   };
   void Show(const Console& con) override {
-    shown.push_back({con.CursorColumn(), con.CursorRow(), CursorType()});
+    Shown.push_back({con.CursorColumn(), con.CursorRow(), CursorType()});
     ScriptedTerminal::Show(con);
   }
-  std::vector<Shown> shown;
+  std::vector<ShownCursor> Shown;
 };
 
 int SlotColumn(int slot) {
@@ -37,15 +37,15 @@ int SlotRow(int slot) {
 struct Rig : SessionRig<RecordingTerminal> {
   explicit Rig(uint16_t slot0 = 0) {
     for (int k = 0; k < kBackpackSlots; ++k)
-      s.Backpack[static_cast<size_t>(k)] = static_cast<uint16_t>(0x0101 * k);
-    s.Backpack[0] = slot0;
+      S.Backpack[static_cast<size_t>(k)] = static_cast<uint16_t>(0x0101 * k);
+    S.Backpack[0] = slot0;
   }
   // Runs the window over `script`, then Esc; gives the cursor as it stood for the Esc.
-  RecordingTerminal::Shown Run(std::string_view script) {
+  RecordingTerminal::ShownCursor Run(std::string_view script) {
     Keys(script).Keys("<Esc>");
-    EquipmentWindow(s);
-    EXPECT_EQ(term.KeysLeft(), 0u);
-    return term.shown.back();
+    EquipmentWindow(S);
+    EXPECT_EQ(Term.KeysLeft(), 0u);
+    return Term.Shown.back();
   }
 };
 
@@ -76,12 +76,12 @@ TEST(EquipmentWindow, TypingAndBackspace) {
   for (const TypingCase& c : kTyping) {
     SCOPED_TRACE(c.Script);
     Rig rig(c.Slot0);
-    const BackpackWords before = rig.s.Backpack;
+    const BackpackWords before = rig.S.Backpack;
     const auto cursor = rig.Run(c.Script);
-    EXPECT_EQ(rig.s.Con.Text(16, 57, 60), c.Text);
-    EXPECT_EQ(rig.s.Backpack[0], HexToWord(c.Text));
+    EXPECT_EQ(rig.S.Con.Text(16, 57, 60), c.Text);
+    EXPECT_EQ(rig.S.Backpack[0], HexToWord(c.Text));
     for (int k = 1; k < kBackpackSlots; ++k)
-      EXPECT_EQ(rig.s.Backpack[static_cast<size_t>(k)], before[static_cast<size_t>(k)]);
+      EXPECT_EQ(rig.S.Backpack[static_cast<size_t>(k)], before[static_cast<size_t>(k)]);
     EXPECT_EQ(cursor.Column, 56 + c.Digit);
     EXPECT_EQ(cursor.Row, 16);
   }
@@ -119,51 +119,51 @@ TEST(EquipmentWindow, CursorMovesOverTheGridAndStopsAtItsEdges) {
   for (const MoveCase& c : kMoves) {
     SCOPED_TRACE(c.Script);
     Rig rig;
-    const BackpackWords before = rig.s.Backpack;
+    const BackpackWords before = rig.S.Backpack;
     const auto cursor = rig.Run(c.Script);
     EXPECT_EQ(cursor.Column, SlotColumn(c.Slot));
     EXPECT_EQ(cursor.Row, SlotRow(c.Slot));
-    EXPECT_EQ(rig.s.Backpack, before);
+    EXPECT_EQ(rig.S.Backpack, before);
     // The slot left behind keeps the highlight; every other one is plain.
     for (int k = 0; k < kBackpackSlots; ++k) {
-      const Cell& cell = rig.s.Con.At(SlotColumn(k), SlotRow(k));
+      const Cell& cell = rig.S.Con.At(SlotColumn(k), SlotRow(k));
       const bool current = k == c.Slot;
-      EXPECT_EQ(cell.fg, current ? kWhite : kYellow) << "slot " << k;
-      EXPECT_EQ(cell.bg, current ? kBlue : kLightGrey) << "slot " << k;
+      EXPECT_EQ(cell.Fg, current ? kWhite : kYellow) << "slot " << k;
+      EXPECT_EQ(cell.Bg, current ? kBlue : kLightGrey) << "slot " << k;
     }
   }
 }
 
 TEST(EquipmentWindow, EscAtOnceRewritesTheSameWordsAndRestoresTheLabel) {
   Rig rig(0xFFFF);
-  rig.s.Backpack[13] = 0xBEEF;
-  const BackpackWords before = rig.s.Backpack;
+  rig.S.Backpack[13] = 0xBEEF;
+  const BackpackWords before = rig.S.Backpack;
   rig.Run("");
-  EXPECT_EQ(rig.s.Backpack, before);
+  EXPECT_EQ(rig.S.Backpack, before);
   for (int k = 0; k < kBackpackSlots; ++k)
-    EXPECT_EQ(rig.s.Con.Text(SlotRow(k), SlotColumn(k), SlotColumn(k) + 3),
+    EXPECT_EQ(rig.S.Con.Text(SlotRow(k), SlotColumn(k), SlotColumn(k) + 3),
               WordToHex(before[static_cast<size_t>(k)]));
   // The Esc that closed the window stays the last key read.
-  EXPECT_EQ(rig.s.Key.LastKey, keys::kEsc);
-  EXPECT_EQ(rig.s.Key.LastScan, 0);
-  EXPECT_EQ(rig.s.Con.Text(23, 16, 24), "EQUIPMENT");
-  EXPECT_EQ(rig.s.Con.At(16, 23), (Cell{'E', kLightGrey, kBlue, false}));
-  rig.s.Con.Write("!");
-  EXPECT_EQ(rig.s.Con.At(25, 23), (Cell{'!', kLightGrey, kBlue, false}));
+  EXPECT_EQ(rig.S.Key.LastKey, keys::kEsc);
+  EXPECT_EQ(rig.S.Key.LastScan, 0);
+  EXPECT_EQ(rig.S.Con.Text(23, 16, 24), "EQUIPMENT");
+  EXPECT_EQ(rig.S.Con.At(16, 23), (Cell{'E', kLightGrey, kBlue, false}));
+  rig.S.Con.Write("!");
+  EXPECT_EQ(rig.S.Con.At(25, 23), (Cell{'!', kLightGrey, kBlue, false}));
 }
 
 TEST(EquipmentWindow, CursorIsShownOnlyWhileOpen) {
   Rig rig;
   rig.Run("1_2");
-  ASSERT_FALSE(rig.term.shown.empty());
-  for (const auto& shown : rig.term.shown) EXPECT_EQ(shown.CursorShape, 0x0607);
-  EXPECT_EQ(rig.term.CursorTypes(), (std::vector<uint16_t>{0x0607, 0x2000}));
+  ASSERT_FALSE(rig.Term.Shown.empty());
+  for (const auto& shown : rig.Term.Shown) EXPECT_EQ(shown.CursorShape, 0x0607);
+  EXPECT_EQ(rig.Term.CursorTypes(), (std::vector<uint16_t>{0x0607, 0x2000}));
 }
 
 TEST(EquipmentWindow, DrawsTheWindowAndTheBackpackBox) {
   Rig rig(0x1A2B);
   rig.Run("");
-  const Console& con = rig.s.Con;
+  const Console& con = rig.S.Con;
   auto line = [](int l, int fill, int n, int mid, int r) {
     std::string out(1, static_cast<char>(l));
     out += std::string(static_cast<size_t>(n), static_cast<char>(fill));

@@ -12,9 +12,9 @@ using fixture::At;
 
 TEST(HeadStore, CompareHeadsTellsWhetherTheOwnRecordChanged) {
   struct Case {
-    int k;          // the character being edited
-    size_t offset;  // the file offset another program changed; kHeadSize for none
-    HeadChange want;
+    int K;          // the character being edited
+    size_t Offset;  // the file offset another program changed; kHeadSize for none
+    HeadChange Want;
   } cases[] = {
       {2, fixture::kHeadSize, HeadChange::kNone},
       {2, 0, HeadChange::kElsewhere},   // the saved-game name
@@ -30,12 +30,12 @@ TEST(HeadStore, CompareHeadsTellsWhetherTheOwnRecordChanged) {
       {4, At(5, 344), HeadChange::kElsewhere},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << "slot " << c.k << ", offset " << c.offset);
+    SCOPED_TRACE(testing::Message() << "slot " << c.K << ", offset " << c.Offset);
     HeadImage loaded{};
     for (size_t i = 0; i < loaded.size(); ++i) loaded[i] = static_cast<uint8_t>(i * 13);
     HeadImage now = loaded;
-    if (c.offset < now.size()) now[c.offset] ^= 0x40;
-    EXPECT_EQ(CompareHeads(loaded, now, c.k), c.want);
+    if (c.Offset < now.size()) now[c.Offset] ^= 0x40;
+    EXPECT_EQ(CompareHeads(loaded, now, c.K), c.Want);
   }
 }
 

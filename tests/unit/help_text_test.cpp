@@ -117,7 +117,7 @@ TEST(HelpText, EveryRowHoldsItsLineExactlyBlanksIncluded) {
       std::string written;  // 'w' for a cell the text wrote, '.' for one the frame cleared
       std::string want_written;
       for (int col = kLeft; col <= kRight; ++col) {
-        const uint8_t fg = con.At(col, row).fg;
+        const uint8_t fg = con.At(col, row).Fg;
         written += fg == 0 ? 'w' : fg == cleared ? '.' : '?';
         want_written += col - kLeft < static_cast<int>(line.size()) ? 'w' : '.';
       }

@@ -109,14 +109,14 @@ TEST(HelpWindow, EveryTextStandsWhereItBelongsAndNothingElseIsWritten) {
   for (const HelpCase& c : kCases) {
     SCOPED_TRACE(Number(c.Id));
     Rig rig;
-    ShowHelp(rig.s.Con, c.Id);
-    const Console& con = rig.s.Con;
+    ShowHelp(rig.S.Con, c.Id);
+    const Console& con = rig.S.Con;
     const int first = c.Lines.front().Row;
     const int last = c.Lines.back().Row;
     for (const Line& line : c.Lines) EXPECT_EQ(AreaRow(con, line.Row), PadCut(line.Text, 32));
     for (int row = 7; row < first; ++row) EXPECT_EQ(AreaRow(con, row), std::string(32, ' '));
     for (int row = last + 1; row <= 23; ++row) EXPECT_EQ(AreaRow(con, row), std::string(32, ' '));
-    EXPECT_EQ(con.At(45, 24).ch, 200) << "the frame's bottom row survives";
+    EXPECT_EQ(con.At(45, 24).Ch, 200) << "the frame's bottom row survives";
   }
 }
 
@@ -124,20 +124,20 @@ TEST(HelpWindow, FrameIsYellowOnlyForEquipmentAndTextIsBlackOnLightGrey) {
   for (Field id : {Field::kSaveName, Field::kMaxHitPoints, Field::kEquipment, Field::kPortrait}) {
     SCOPED_TRACE(Number(id));
     Rig rig;
-    ShowHelp(rig.s.Con, id);
-    const Console& con = rig.s.Con;
+    ShowHelp(rig.S.Con, id);
+    const Console& con = rig.S.Con;
     const uint8_t frame = id == Field::kEquipment ? kYellow : kRed;
     for (auto [col, row] : {std::pair{45, 6}, {80, 24}, {45, 15}, {80, 15}}) {
-      EXPECT_EQ(con.At(col, row).fg, frame);
-      EXPECT_EQ(con.At(col, row).bg, kLightGrey);
+      EXPECT_EQ(con.At(col, row).Fg, frame);
+      EXPECT_EQ(con.At(col, row).Bg, kLightGrey);
     }
     EXPECT_EQ(con.Text(6, 50, 64), TitleTab("Help Window"));
-    EXPECT_EQ(con.At(55, 6).fg, frame);
+    EXPECT_EQ(con.At(55, 6).Fg, frame);
     for (int row = 7; row <= 23; ++row)
       for (int col = 47; col <= 78; ++col) {
-        EXPECT_EQ(con.At(col, row).bg, kLightGrey);
-        if (con.At(col, row).ch != ' ') {
-          EXPECT_EQ(con.At(col, row).fg, kBlack);
+        EXPECT_EQ(con.At(col, row).Bg, kLightGrey);
+        if (con.At(col, row).Ch != ' ') {
+          EXPECT_EQ(con.At(col, row).Fg, kBlack);
         }
       }
   }
@@ -145,19 +145,19 @@ TEST(HelpWindow, FrameIsYellowOnlyForEquipmentAndTextIsBlackOnLightGrey) {
 
 TEST(HelpWindow, ReturnsWithWholeScreenInNormalColours) {
   Rig rig;
-  ShowHelp(rig.s.Con, Field::kMaxHitPoints);
-  rig.s.Con.GotoXY(1, 1);
-  rig.s.Con.Write("X");
-  EXPECT_EQ(rig.s.Con.At(1, 1), (Cell{'X', kLightGrey, kBlue, false}));
+  ShowHelp(rig.S.Con, Field::kMaxHitPoints);
+  rig.S.Con.GotoXY(1, 1);
+  rig.S.Con.Write("X");
+  EXPECT_EQ(rig.S.Con.At(1, 1), (Cell{'X', kLightGrey, kBlue, false}));
 }
 
 TEST(HelpWindow, ClearsWhatAnEarlierWindowLeft) {
   Rig rig;
-  ShowHelp(rig.s.Con, Field::kMaxHitPoints);
-  ShowHelp(rig.s.Con, Field::kEquipment);
+  ShowHelp(rig.S.Con, Field::kMaxHitPoints);
+  ShowHelp(rig.S.Con, Field::kEquipment);
   for (int row = 7; row <= 23; ++row) {
     if (row >= 11 && row <= 13) continue;
-    EXPECT_EQ(AreaRow(rig.s.Con, row), std::string(32, ' ')) << "row " << row;
+    EXPECT_EQ(AreaRow(rig.S.Con, row), std::string(32, ' ')) << "row " << row;
   }
 }
 

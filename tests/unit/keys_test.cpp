@@ -8,8 +8,8 @@ namespace {
 // The scan codes of the PC keyboard, written out: the rows of letters and the digits.
 TEST(Keys, AltScanCodesOfThePcKeyboard) {
   struct Case {
-    char32_t ch;
-    int scan;
+    char32_t Ch;
+    int Scan;
   } cases[] = {
       {U'q', 16},
       {U'Q', 16},
@@ -33,7 +33,7 @@ TEST(Keys, AltScanCodesOfThePcKeyboard) {
       {U'[', 0},
   };
   for (const Case& c : cases)
-    EXPECT_EQ(keys::AltScanCode(c.ch), c.scan) << static_cast<unsigned>(c.ch);
+    EXPECT_EQ(keys::AltScanCode(c.Ch), c.Scan) << static_cast<unsigned>(c.Ch);
 }
 
 }  // namespace

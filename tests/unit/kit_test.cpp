@@ -36,10 +36,10 @@ constexpr uint8_t kHorizontal = 205, kVertical = 186, kLightShade = 176;
 
 TEST(WritePadded, WritesTheWholeTextThenBlanksUpToTheWidthButNeverMoreThanTwenty) {
   struct Case {
-    const char* name;
-    int width;
-    std::string text;
-    std::string written;  // what lands from column 5 on; the next cell must still be '.'
+    const char* Name;
+    int Width;
+    std::string Text;
+    std::string Written;  // what lands from column 5 on; the next cell must still be '.'
   };
   const Case cases[] = {
       {"longer than the width: not cut, no blanks", 5, "ABCDEFGH", "ABCDEFGH"},
@@ -50,15 +50,15 @@ TEST(WritePadded, WritesTheWholeTextThenBlanksUpToTheWidthButNeverMoreThanTwenty
       {"width 0", 0, "AB", "AB"},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
+    SCOPED_TRACE(c.Name);
     Console con;
     Dots(con, 3);
     con.TextColor(14);
     con.TextBackground(4);
-    WritePadded(con, 5, 3, c.width, c.text);
-    const int end = 5 + static_cast<int>(c.written.size());
-    EXPECT_EQ(con.Text(3, 4, end), "." + c.written + ".");
-    EXPECT_EQ(con.At(end - 1, 3), (Cell{static_cast<uint8_t>(c.written.back()), 14, 4, false}));
+    WritePadded(con, 5, 3, c.Width, c.Text);
+    const int end = 5 + static_cast<int>(c.Written.size());
+    EXPECT_EQ(con.Text(3, 4, end), "." + c.Written + ".");
+    EXPECT_EQ(con.At(end - 1, 3), (Cell{static_cast<uint8_t>(c.Written.back()), 14, 4, false}));
     EXPECT_EQ(con.CursorColumn(), end);
   }
 }
@@ -107,17 +107,17 @@ TEST(DrawFrame, TwoRowsHighHasCornersAndEdgesOnly) {
 
 TEST(DrawFrame, FramesReachingColumnEightyDoNotScroll) {
   struct Case {
-    int y1, y2;
+    int Y1, Y2;
   };
   for (const Case c : {Case{1, 5}, Case{6, 24}}) {
-    SCOPED_TRACE(testing::Message() << "DrawFrame(45, " << c.y1 << ", 80, " << c.y2 << ")");
+    SCOPED_TRACE(testing::Message() << "DrawFrame(45, " << c.Y1 << ", 80, " << c.Y2 << ")");
     Console con;
     DotRows(con, 1, 25);
-    DrawFrame(con, 45, c.y1, 80, c.y2);
-    EXPECT_EQ(con.At(45, c.y1).ch, kTopLeft);
-    EXPECT_EQ(con.At(80, c.y1).ch, kTopRight);
-    EXPECT_EQ(con.At(80, c.y2).ch, kBottomRight);
-    EXPECT_EQ(con.Text(c.y1, 1, 44), std::string(44, '.'));
+    DrawFrame(con, 45, c.Y1, 80, c.Y2);
+    EXPECT_EQ(con.At(45, c.Y1).Ch, kTopLeft);
+    EXPECT_EQ(con.At(80, c.Y1).Ch, kTopRight);
+    EXPECT_EQ(con.At(80, c.Y2).Ch, kBottomRight);
+    EXPECT_EQ(con.Text(c.Y1, 1, 44), std::string(44, '.'));
     EXPECT_EQ(con.Text(25, 1, 79), std::string(79, '.'));
   }
 }
@@ -135,9 +135,9 @@ TEST(DrawPickerHelp, ShadowIsLightShadeBlueOnBlackAndTheFrameDoesNotShow) {
   for (int row = 2; row <= 5; ++row)
     for (int col : {47, 76, 77}) {
       const Cell& cell = con.At(col, row);
-      EXPECT_EQ(cell.bg, 7) << col << "," << row;
-      if (cell.ch != ' ') {
-        EXPECT_EQ(cell.fg, 7) << col << "," << row;
+      EXPECT_EQ(cell.Bg, 7) << col << "," << row;
+      if (cell.Ch != ' ') {
+        EXPECT_EQ(cell.Fg, 7) << col << "," << row;
       }
     }
   EXPECT_EQ(con.Text(2, 48, 75), " Use the cursor keys to move");
@@ -151,9 +151,9 @@ TEST(DrawPickerHelp, ShadowIsLightShadeBlueOnBlackAndTheFrameDoesNotShow) {
 
 TEST(SetCursorShape, GivesTheWordForTheModeReadOnEveryCall) {
   struct Case {
-    bool mono;
-    int shape;
-    uint16_t word;
+    bool Mono;
+    int Shape;
+    uint16_t Word;
   };
   const Case cases[] = {{false, kCursorNormal, 0x0607},
                         {true, kCursorNormal, 0x0C0D},
@@ -163,9 +163,9 @@ TEST(SetCursorShape, GivesTheWordForTheModeReadOnEveryCall) {
   ScriptedTerminal term;
   Screen screen(term);
   for (const Case& c : cases) {
-    term.SetMonochrome(c.mono);
-    SetCursorShape(screen, c.shape);
-    EXPECT_EQ(term.CursorType(), c.word) << "mono " << c.mono << " shape " << c.shape;
+    term.SetMonochrome(c.Mono);
+    SetCursorShape(screen, c.Shape);
+    EXPECT_EQ(term.CursorType(), c.Word) << "mono " << c.Mono << " shape " << c.Shape;
   }
   EXPECT_EQ(term.CursorTypes().size(), std::size(cases));
 }
@@ -176,14 +176,14 @@ TEST(ReadKeyPress, ShowsTheScreenThenReadsOneKeyOrAnExtendedPair) {
   Screen screen(term);
   screen.Key = KeyPress{99, 99};
   struct Expect {
-    uint8_t key, scan;
+    uint8_t Key, Scan;
   };
   const Expect expected[] = {{0, 72}, {13, 0}, {0, 68}, {'a', 0}};
   int shows = 0;
   for (const Expect& e : expected) {
     ReadKeyPress(screen);
-    EXPECT_EQ(screen.Key.LastKey, e.key);
-    EXPECT_EQ(screen.Key.LastScan, e.scan);
+    EXPECT_EQ(screen.Key.LastKey, e.Key);
+    EXPECT_EQ(screen.Key.LastScan, e.Scan);
     EXPECT_EQ(term.ShowCount(), ++shows);
   }
   EXPECT_EQ(term.KeysLeft(), 0u);

@@ -16,39 +16,39 @@ class SnapshotTerminal : public ScriptedTerminal {
  public:
   void Show(const Console& console) override {
     ScriptedTerminal::Show(console);
-    shots.push_back(console);
+    Shots.push_back(console);
   }
-  std::vector<Console> shots;
+  std::vector<Console> Shots;
 };
 
 constexpr int kX = 10, kY = 4;
 
 struct LineRun {
-  SnapshotTerminal term;
-  Screen screen{term};
-  LineInput result;
+  SnapshotTerminal Term;
+  morvaken::Screen Screen{Term};
+  LineInput Result;
 
   LineRun(int width, std::string_view init, std::string_view script, LineEnds ends = {}) {
-    screen.Con.TextColor(2);  // colours the editor must not rely on
-    FeedKeys(term, script);
-    result = EditLine(screen, kX, kY, width, init, ends);
+    Screen.Con.TextColor(2);  // colours the editor must not rely on
+    FeedKeys(Term, script);
+    Result = EditLine(Screen, kX, kY, width, init, ends);
   }
-  std::string Field(int width) const { return screen.Con.Text(kY, kX, kX + width - 1); }
+  std::string Field(int width) const { return Screen.Con.Text(kY, kX, kX + width - 1); }
   std::string ShotField(size_t shot, int width) const {
-    return term.shots.at(shot).Text(kY, kX, kX + width - 1);
+    return Term.Shots.at(shot).Text(kY, kX, kX + width - 1);
   }
 };
 
 TEST(EditLine, TypingAndEnding) {
   struct Case {
-    const char* what;
-    int width;
-    const char* init;
-    const char* script;
-    LineEnds ends;
-    const char* result;
-    const char* shown;  // the field once the input has ended
-    KeyPress key;       // the key that ended the input
+    const char* What;
+    int Width;
+    const char* Init;
+    const char* Script;
+    LineEnds Ends;
+    const char* Result;
+    const char* Shown;  // the field once the input has ended
+    KeyPress Key;       // the key that ended the input
   };
   const Case cases[] = {
       {"Enter at once", 5, "17", "<Enter>", {}, "", "17   ", {13, 0}},
@@ -71,20 +71,20 @@ TEST(EditLine, TypingAndEnding) {
       {"PgUp ends", 4, "9", "<PgUp>", {}, "", "9   ", {0, 73}},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    LineRun run(c.width, c.init, c.script, c.ends);
-    EXPECT_EQ(run.result.Text, c.result);
-    EXPECT_EQ(run.Field(c.width), c.shown);
-    EXPECT_EQ(run.result.Ending.LastKey, c.key.LastKey);
-    EXPECT_EQ(run.result.Ending.LastScan, c.key.LastScan);
+    SCOPED_TRACE(c.What);
+    LineRun run(c.Width, c.Init, c.Script, c.Ends);
+    EXPECT_EQ(run.Result.Text, c.Result);
+    EXPECT_EQ(run.Field(c.Width), c.Shown);
+    EXPECT_EQ(run.Result.Ending.LastKey, c.Key.LastKey);
+    EXPECT_EQ(run.Result.Ending.LastScan, c.Key.LastScan);
     // The last key read stays as read.
-    EXPECT_EQ(run.screen.Key.LastKey, c.key.LastKey);
-    EXPECT_EQ(run.screen.Key.LastScan, c.key.LastScan);
-    EXPECT_EQ(run.term.KeysLeft(), 0u);
+    EXPECT_EQ(run.Screen.Key.LastKey, c.Key.LastKey);
+    EXPECT_EQ(run.Screen.Key.LastScan, c.Key.LastScan);
+    EXPECT_EQ(run.Term.KeysLeft(), 0u);
     // Ends in normal colours, which stay current.
-    EXPECT_EQ(run.screen.Con.At(kX, kY), (Cell{run.screen.Con.At(kX, kY).ch, 7, 1, false}));
-    EXPECT_EQ(run.screen.Con.At(kX + c.width, kY).fg, 7) << "wrote beyond the field";
-    EXPECT_EQ(run.screen.Con.At(kX + c.width, kY).bg, 0) << "wrote beyond the field";
+    EXPECT_EQ(run.Screen.Con.At(kX, kY), (Cell{run.Screen.Con.At(kX, kY).Ch, 7, 1, false}));
+    EXPECT_EQ(run.Screen.Con.At(kX + c.Width, kY).Fg, 7) << "wrote beyond the field";
+    EXPECT_EQ(run.Screen.Con.At(kX + c.Width, kY).Bg, 0) << "wrote beyond the field";
   }
 }
 
@@ -95,7 +95,7 @@ TEST(EditLine, CharactersAboveTheHighestAreIgnored) {
   FeedKeys(term, "a<127>b~<Enter>");
   EXPECT_EQ(EditLine(screen, kX, kY, 5, "xy", {}, 126).Text, "ab~");
   EXPECT_EQ(screen.Con.Text(kY, kX, kX + 4), "ab~  ");
-  EXPECT_EQ(term.shots.at(2).Text(kY, kX, kX + 4), "a    ") << "nothing shown for 127";
+  EXPECT_EQ(term.Shots.at(2).Text(kY, kX, kX + 4), "a    ") << "nothing shown for 127";
 }
 
 // Init comes from a save: a save name's control bytes are glyphs in their cells, at the start and
@@ -105,20 +105,20 @@ TEST(EditLine, InitIsDrawnAsCells) {
   LineRun run(8, init, "<Down>");
   EXPECT_EQ(run.ShotField(0, 8), init + "  ");
   EXPECT_EQ(run.Field(8), init + "  ");
-  EXPECT_EQ(run.screen.Con.Text(kY + 1, kX, kX + 7), std::string(8, ' ')) << "no line broken";
-  EXPECT_EQ(run.screen.Con.BellCount(), 0);
+  EXPECT_EQ(run.Screen.Con.Text(kY + 1, kX, kX + 7), std::string(8, ' ')) << "no line broken";
+  EXPECT_EQ(run.Screen.Con.BellCount(), 0);
 }
 
 TEST(EditLine, FieldWhileTyping) {
   // Shot i is the screen just before key i is read.
   LineRun run(4, "abcdef", "xy<BS><BS><Enter>");
   EXPECT_EQ(run.ShotField(0, 4), "abcd");  // init, cut to the width
-  EXPECT_EQ(run.term.shots[0].At(kX, kY), (Cell{'a', 15, 4, false}));
+  EXPECT_EQ(run.Term.Shots[0].At(kX, kY), (Cell{'a', 15, 4, false}));
   EXPECT_EQ(run.ShotField(1, 4), "x   ");  // the first character clears the field
   EXPECT_EQ(run.ShotField(2, 4), "xy  ");
   EXPECT_EQ(run.ShotField(3, 4), "x   ");
   EXPECT_EQ(run.ShotField(4, 4), "    ");  // all erased: blanks, not init
-  EXPECT_EQ(run.term.shots[4].At(kX, kY), (Cell{' ', 15, 4, false}));
+  EXPECT_EQ(run.Term.Shots[4].At(kX, kY), (Cell{' ', 15, 4, false}));
   EXPECT_EQ(run.Field(4), "abcd");
 }
 

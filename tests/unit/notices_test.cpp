@@ -21,18 +21,18 @@ namespace {
 class RecordingTerminal : public ScriptedTerminal {
  public:
   void Show(const Console& console) override {
-    shown = console;
+    Shown = console;
     ScriptedTerminal::Show(console);
   }
-  Console shown;
+  Console Shown;
 };
 
 // The platform's files, noting at every read and write what the terminal showed at that moment.
 class WatchingFiles : public FileAccess {
  public:
-  struct Seen {
-    bool write;
-    std::string row1, row6;  // where the two notices go
+  struct SeenNotice {
+    bool Write;
+    std::string Row1, Row6;  // where the two notices go
   };
 
   explicit WatchingFiles(const RecordingTerminal& term) : term_(term) {}
@@ -47,7 +47,7 @@ class WatchingFiles : public FileAccess {
   }
   bool IsDirectory(const std::string& path) override { return PlatformFiles().IsDirectory(path); }
 
-  std::vector<Seen> seen;
+  std::vector<SeenNotice> Seen;
 
  private:
   class Watched : public OpenFile {
@@ -72,7 +72,7 @@ class WatchingFiles : public FileAccess {
   };
 
   void Note(bool write) {
-    seen.push_back({write, term_.shown.Text(1, 1, 19), term_.shown.Text(6, 31, 52)});
+    Seen.push_back({write, term_.Shown.Text(1, 1, 19), term_.Shown.Text(6, 31, 52)});
   }
 
   const RecordingTerminal& term_;
@@ -80,11 +80,11 @@ class WatchingFiles : public FileAccess {
 
 TEST(Notices, AreOnTheScreenBeforeTheFileWork) {
   struct Case {
-    const char* what;
-    std::function<void(Session&)> operation;
-    bool write;  // which calls to look at
-    int row;
-    std::string notice;
+    const char* What;
+    std::function<void(Session&)> Operation;
+    bool Write;  // which calls to look at
+    int Row;
+    std::string Notice;
   } cases[] = {
       {"load", [](Session& s) { LoadSaveImage(s); }, false, 1, "Reading savefile..."},
       {"store",
@@ -96,22 +96,22 @@ TEST(Notices, AreOnTheScreenBeforeTheFileWork) {
        true, 6, "Saving character stats"},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
+    SCOPED_TRACE(c.What);
     fixture::TempDir dir;
     const std::string path = fixture::SaveFixture().SaveName("Slow Disk").WriteTo(dir.Path(), 0);
     RecordingTerminal term;
     WatchingFiles files(term);
     Session s(term, files);
     s.SaveDir = dir.Path();
-    c.operation(s);
+    c.Operation(s);
     int looked = 0;
-    for (const WatchingFiles::Seen& seen : files.seen) {
-      if (seen.write != c.write) continue;
+    for (const WatchingFiles::SeenNotice& seen : files.Seen) {
+      if (seen.Write != c.Write) continue;
       ++looked;
-      EXPECT_EQ(c.row == 1 ? seen.row1 : seen.row6, c.notice);
+      EXPECT_EQ(c.Row == 1 ? seen.Row1 : seen.Row6, c.Notice);
     }
-    EXPECT_GT(looked, 0) << "no " << (c.write ? "write" : "read");
-    EXPECT_EQ(fixture::ReadFileBytes(path)[0], c.write ? 'X' : 'S');
+    EXPECT_GT(looked, 0) << "no " << (c.Write ? "write" : "read");
+    EXPECT_EQ(fixture::ReadFileBytes(path)[0], c.Write ? 'X' : 'S');
   }
 }
 

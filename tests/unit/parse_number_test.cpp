@@ -9,8 +9,8 @@ namespace {
 
 TEST(ParseNumber, Cases) {
   struct Case {
-    const char* text;
-    std::optional<int32_t> expected;
+    const char* Text;
+    std::optional<int32_t> Expected;
   };
   const Case cases[] = {
       {"5", 5},
@@ -51,8 +51,8 @@ TEST(ParseNumber, Cases) {
       {"\t5", std::nullopt},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(std::string("\"") + c.text + "\"");
-    EXPECT_EQ(ParseNumber(c.text), c.expected);
+    SCOPED_TRACE(std::string("\"") + c.Text + "\"");
+    EXPECT_EQ(ParseNumber(c.Text), c.Expected);
   }
 }
 

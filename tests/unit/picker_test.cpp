@@ -30,47 +30,47 @@ class SnapshotTerminal : public ScriptedTerminal {
 
 // A save for a fixture directory: `party` has one letter per party slot, '.' for an empty one.
 struct SaveSpec {
-  int n;
-  std::string name;
-  std::string party = "xxxxxx";
+  int N;
+  std::string Name;
+  std::string Party = "xxxxxx";
 };
 
 void Populate(const std::string& dir, const std::vector<SaveSpec>& saves) {
   for (const SaveSpec& save : saves) {
     SaveFixture f;
-    f.SaveName(save.name);
+    f.SaveName(save.Name);
     for (int k = 0; k < kPartySlots; ++k)
-      if (save.party[static_cast<size_t>(k)] != '.')
-        f.Member(k, std::string("M").append(std::to_string(10 * save.n + k)));
-    f.WriteTo(dir, save.n);
+      if (save.Party[static_cast<size_t>(k)] != '.')
+        f.Member(k, std::string("M").append(std::to_string(10 * save.N + k)));
+    f.WriteTo(dir, save.N);
   }
 }
 
 struct Picker : SessionRig<SnapshotTerminal> {
   explicit Picker(const std::vector<SaveSpec>& saves, int save = 0, int slot = 0) {
-    Populate(dir.Path(), saves);
-    s.SaveDir = dir.Path();
-    s.CurSave = save;
-    s.CurChar = slot;
+    Populate(Dir.Path(), saves);
+    S.SaveDir = Dir.Path();
+    S.CurSave = save;
+    S.CurChar = slot;
   }
-  // Runs the picker on the queued keys; the outcome of a ProgramEnd, if any, in `end`.
+  // Runs the picker on the queued keys; the outcome of a ProgramEnd, if any, in `End`.
   void Pick() {
     try {
-      PickCharacter(s);
+      PickCharacter(S);
     } catch (const ProgramEnd& e) {
-      end = e;
+      End = e;
     }
   }
-  TempDir dir;
-  std::optional<ProgramEnd> end;
+  TempDir Dir;
+  std::optional<ProgramEnd> End;
 };
 
 struct CursorCase {
-  const char* what;
-  std::vector<SaveSpec> saves;
-  int save, slot;         // cursor on entry
-  std::string_view keys;  // before the Enter that ends the picker
-  int want_save, want_slot;
+  const char* What;
+  std::vector<SaveSpec> Saves;
+  int Save, Slot;         // cursor on entry
+  std::string_view Keys;  // before the Enter that ends the picker
+  int WantSave, WantSlot;
 };
 
 TEST(Picker, CursorRules) {
@@ -105,26 +105,26 @@ TEST(Picker, CursorRules) {
       {"other keys do nothing", s03, 3, 2, "a5<Tab> <F1><Ins><Del>", 3, 2},
   };
   for (const CursorCase& c : cases) {
-    SCOPED_TRACE(c.what);
-    Picker p(c.saves, c.save, c.slot);
-    p.Keys(c.keys).Keys("<Enter>");
+    SCOPED_TRACE(c.What);
+    Picker p(c.Saves, c.Save, c.Slot);
+    p.Keys(c.Keys).Keys("<Enter>");
     p.Pick();
-    ASSERT_FALSE(p.end);
-    EXPECT_EQ(p.term.KeysLeft(), 0u);
-    EXPECT_EQ(p.s.Key.LastKey, kEnter);
-    EXPECT_EQ(p.s.Key.LastScan, 0);
-    EXPECT_EQ(p.s.CurSave, c.want_save);
-    EXPECT_EQ(p.s.CurChar, c.want_slot);
+    ASSERT_FALSE(p.End);
+    EXPECT_EQ(p.Term.KeysLeft(), 0u);
+    EXPECT_EQ(p.S.Key.LastKey, kEnter);
+    EXPECT_EQ(p.S.Key.LastScan, 0);
+    EXPECT_EQ(p.S.CurSave, c.WantSave);
+    EXPECT_EQ(p.S.CurChar, c.WantSlot);
   }
 }
 
 TEST(Picker, EscLeavesWithTheCursorWhereItIs) {
   Picker p({{0, "Zero"}, {3, "Three"}});
-  p.term.Extended({kRight, kDown}).Key(kEsc);
+  p.Term.Extended({kRight, kDown}).Key(kEsc);
   p.Pick();
-  EXPECT_EQ(p.s.Key.LastKey, kEsc);
-  EXPECT_EQ(p.s.CurSave, 3);
-  EXPECT_EQ(p.s.CurChar, 1);
+  EXPECT_EQ(p.S.Key.LastKey, kEsc);
+  EXPECT_EQ(p.S.CurSave, 3);
+  EXPECT_EQ(p.S.CurChar, 1);
 }
 
 TEST(Picker, CatalogueNames) {
@@ -135,57 +135,57 @@ TEST(Picker, CatalogueNames) {
   f.CharName(2, "Ghost");                                   // not in use
   f.CharNameBytes(3, {1, 200, 127}).InUse(3, 7);            // in use, nothing printable
   f.Member(5, "Tenletters!");                               // 11 bytes: only 10 are read
-  f.WriteTo(p.dir.Path(), 2);
-  p.s.GrantAllMageSpells = true;
-  p.term.Key(kEnter);
+  f.WriteTo(p.Dir.Path(), 2);
+  p.S.GrantAllMageSpells = true;
+  p.Term.Key(kEnter);
   p.Pick();
-  EXPECT_FALSE(p.s.GrantAllMageSpells);
-  EXPECT_EQ(p.s.SaveNames[2], "ABCD");
+  EXPECT_FALSE(p.S.GrantAllMageSpells);
+  EXPECT_EQ(p.S.SaveNames[2], "ABCD");
   const std::array<std::string, 6> want = {"Brom", "Aria", "", "", "", "Tenletters"};
-  EXPECT_EQ(p.s.CharNames[2], want);
+  EXPECT_EQ(p.S.CharNames[2], want);
   const std::array<bool, 6> in_use = {true, true, false, true, false, true};
-  EXPECT_EQ(p.s.CharInUse[2], in_use) << "slot 3 is a character, whatever its name bytes";
-  EXPECT_EQ(p.s.SaveNames[0], "");
-  EXPECT_EQ(p.s.CurSave, 2) << "the highest present save when save 0 is absent";
+  EXPECT_EQ(p.S.CharInUse[2], in_use) << "slot 3 is a character, whatever its name bytes";
+  EXPECT_EQ(p.S.SaveNames[0], "");
+  EXPECT_EQ(p.S.CurSave, 2) << "the highest present save when save 0 is absent";
 }
 
 TEST(Picker, VanishedSaveKeepsItsPartyButNotItsTitle) {
   Picker p({{0, "Zero"}, {1, "One"}});
-  p.term.Key(kEnter);
+  p.Term.Key(kEnter);
   p.Pick();
-  ASSERT_EQ(p.s.CharNames[1][0], "M10");
-  std::filesystem::remove(fixture::SavePath(p.dir.Path(), 1));
-  p.s.CurSave = 1;
-  p.term.Key(kEnter);
+  ASSERT_EQ(p.S.CharNames[1][0], "M10");
+  std::filesystem::remove(fixture::SavePath(p.Dir.Path(), 1));
+  p.S.CurSave = 1;
+  p.Term.Key(kEnter);
   p.Pick();
-  EXPECT_EQ(p.s.SaveNames[1], "");
-  EXPECT_EQ(p.s.CharNames[1][0], "M10");
-  EXPECT_EQ(p.s.CurSave, 0);
-  EXPECT_EQ(p.s.Con.Text(4, 13, 31), std::string(19, ' '));
-  EXPECT_EQ(p.s.Con.Text(14, 13, 15), "M10");
+  EXPECT_EQ(p.S.SaveNames[1], "");
+  EXPECT_EQ(p.S.CharNames[1][0], "M10");
+  EXPECT_EQ(p.S.CurSave, 0);
+  EXPECT_EQ(p.S.Con.Text(4, 13, 31), std::string(19, ' '));
+  EXPECT_EQ(p.S.Con.Text(14, 13, 15), "M10");
 }
 
 TEST(Picker, HighlightColours) {
   Picker p({{0, "Zero", "x....."}, {2, "Two"}}, 0, 1);
-  p.term.Extended(kUp).Key(kEnter);
+  p.Term.Extended(kUp).Key(kEnter);
   p.Pick();
-  ASSERT_EQ(p.term.Shown.size(), 2u);
-  const Console& on_empty = p.term.Shown[0];
+  ASSERT_EQ(p.Term.Shown.size(), 2u);
+  const Console& on_empty = p.Term.Shown[0];
   EXPECT_EQ(on_empty.Text(16, 2, 11), "CREATE?   ");
-  for (int col = 2; col <= 11; ++col) EXPECT_EQ(on_empty.At(col, 16).fg, 15);
+  for (int col = 2; col <= 11; ++col) EXPECT_EQ(on_empty.At(col, 16).Fg, 15);
   EXPECT_EQ(on_empty.At(2, 16), (Cell{'C', 15, 4, true}));
   EXPECT_EQ(on_empty.At(11, 16), (Cell{' ', 15, 4, true}));
   EXPECT_EQ(on_empty.At(2, 2), (Cell{'Z', 15, 1, false})) << "the chosen save in white";
   EXPECT_EQ(on_empty.At(2, 14), (Cell{'M', 15, 1, false}));
   EXPECT_EQ(on_empty.At(24, 6), (Cell{'T', 7, 1, false})) << "other saves in light grey";
 
-  const Console& on_named = p.term.Shown[1];
+  const Console& on_named = p.Term.Shown[1];
   EXPECT_EQ(on_named.At(2, 14), (Cell{'M', 15, 4, false}));
   EXPECT_EQ(on_named.Text(16, 2, 11), std::string(10, ' ')) << "CREATE? is removed";
-  EXPECT_EQ(on_named.At(2, 16).bg, 1);
+  EXPECT_EQ(on_named.At(2, 16).Bg, 1);
 
   // On return the last highlight is gone.
-  EXPECT_EQ(p.s.Con.At(2, 14), (Cell{'M', 7, 1, false}));
+  EXPECT_EQ(p.S.Con.At(2, 14), (Cell{'M', 7, 1, false}));
 }
 
 // A character in use whose name bytes hold nothing a name keeps is a character, not an empty slot:
@@ -196,58 +196,58 @@ TEST(Picker, AnInUseSlotWithoutAPrintableNameIsACharacter) {
   SaveFixture f;
   f.SaveName("Two").Member(0, "Brom").CharNameBytes(5, {1, 200, 127, 0, 7}).InUse(5, 1);
   f.CharName(4, "Ghost");  // not in use
-  f.WriteTo(p.dir.Path(), 2);
-  p.s.CurSave = 2;
+  f.WriteTo(p.Dir.Path(), 2);
+  p.S.CurSave = 2;
   p.Keys("<Down><Up><Down><Enter>");
   p.Pick();
-  ASSERT_FALSE(p.end);
-  EXPECT_EQ(p.s.CurChar, 5) << "slot 5 is reachable: it holds a character";
-  EXPECT_EQ(p.s.CharNames[2][5], "");
+  ASSERT_FALSE(p.End);
+  EXPECT_EQ(p.S.CurChar, 5) << "slot 5 is reachable: it holds a character";
+  EXPECT_EQ(p.S.CharNames[2][5], "");
   const std::string nameless = "\xAEnameless\xAF";
-  ASSERT_EQ(p.term.Shown.size(), 4u);
-  const Console& on_slot4 = p.term.Shown[0];
+  ASSERT_EQ(p.Term.Shown.size(), 4u);
+  const Console& on_slot4 = p.Term.Shown[0];
   EXPECT_EQ(on_slot4.Text(22, 24, 33), "CREATE?   ") << "not in use, whatever its name";
   EXPECT_EQ(on_slot4.At(24, 22), (Cell{'C', 15, 4, true}));
   EXPECT_EQ(on_slot4.Text(24, 24, 33), nameless);
   EXPECT_EQ(on_slot4.At(24, 24), (Cell{0xAE, 15, 1, false})) << "the chosen save's white";
-  const Console& on_slot5 = p.term.Shown[1];
+  const Console& on_slot5 = p.Term.Shown[1];
   EXPECT_EQ(on_slot5.Text(24, 24, 33), nameless);
   for (int col = 24; col <= 33; ++col)
-    EXPECT_EQ(on_slot5.At(col, 24), (Cell{on_slot5.At(col, 24).ch, 15, 4, false}))
+    EXPECT_EQ(on_slot5.At(col, 24), (Cell{on_slot5.At(col, 24).Ch, 15, 4, false}))
         << "a name's highlight, not CREATE?'s blinking";
   EXPECT_EQ(on_slot5.Text(22, 24, 33), std::string(10, ' '));
   // Left alone, in the light grey of every name.
-  EXPECT_EQ(p.s.Con.Text(24, 24, 33), nameless);
-  EXPECT_EQ(p.s.Con.At(33, 24), (Cell{0xAF, 7, 1, false}));
+  EXPECT_EQ(p.S.Con.Text(24, 24, 33), nameless);
+  EXPECT_EQ(p.S.Con.At(33, 24), (Cell{0xAF, 7, 1, false}));
 }
 
 // Bytes 7, 8, 10 and 13 of a saved-game name are glyphs in their cells: the grid stays whole and
 // nothing rings.
 TEST(Picker, ControlBytesOfASaveNameShowAsGlyphs) {
   Picker p({{0, "Zero"}});
-  SaveFixture().SaveNameBytes({'A', 7, 8, 10, 13, 'B'}).Member(0, "Brom").WriteTo(p.dir.Path(), 1);
+  SaveFixture().SaveNameBytes({'A', 7, 8, 10, 13, 'B'}).Member(0, "Brom").WriteTo(p.Dir.Path(), 1);
   p.Keys("<Right><Enter>");
   p.Pick();
-  ASSERT_FALSE(p.end);
-  EXPECT_EQ(p.s.SaveNames[1], std::string({'A', 7, 8, 10, 13, 'B'}));
-  for (const Console& shown : p.term.Shown) {
+  ASSERT_FALSE(p.End);
+  EXPECT_EQ(p.S.SaveNames[1], std::string({'A', 7, 8, 10, 13, 'B'}));
+  for (const Console& shown : p.Term.Shown) {
     EXPECT_EQ(shown.Text(4, 13, 31), std::string({'A', 7, 8, 10, 13, 'B'}) + std::string(13, ' '));
-    EXPECT_EQ(shown.At(12, 4).ch, 186) << "the box's left side";
-    EXPECT_EQ(shown.At(32, 4).ch, 186) << "its right side";
+    EXPECT_EQ(shown.At(12, 4).Ch, 186) << "the box's left side";
+    EXPECT_EQ(shown.At(32, 4).Ch, 186) << "its right side";
     EXPECT_EQ(shown.Text(5, 13, 22), std::string(10, ' ')) << "no line broken";
     EXPECT_EQ(shown.BellCount(), 0);
   }
-  EXPECT_EQ(p.s.Con.At(14, 4), (Cell{7, 7, 1, false}));
+  EXPECT_EQ(p.S.Con.At(14, 4), (Cell{7, 7, 1, false}));
 }
 
 TEST(Picker, ScreenAndGrid) {
   Picker p({{0, "Zero"}, {5, "Five"}});
-  p.term.Key(kEnter);
+  p.Term.Key(kEnter);
   p.Pick();
-  const Console& con = p.s.Con;
+  const Console& con = p.S.Con;
   struct Expect {
-    int col, row;
-    Cell cell;
+    int Col, Row;
+    morvaken::Cell Cell;
   } cells[] = {
       {1, 1, {201, 14, 1}},   {21, 1, {187, 14, 1}},  {21, 3, {202, 14, 1}},
       {32, 5, {202, 14, 1}},  {65, 11, {202, 14, 1}}, {76, 11, {187, 14, 1}},
@@ -262,7 +262,7 @@ TEST(Picker, ScreenAndGrid) {
       {78, 6, {176, 1, 0}},   {48, 3, {' ', 9, 7}},
   };
   for (const Expect& e : cells)
-    EXPECT_EQ(con.At(e.col, e.row), e.cell) << "at " << e.col << "," << e.row;
+    EXPECT_EQ(con.At(e.Col, e.Row), e.Cell) << "at " << e.Col << "," << e.Row;
   EXPECT_EQ(con.Text(1, 23, 44), "Eye of the Beholder II");
   EXPECT_EQ(con.Text(2, 2, 20), "Zero" + std::string(15, ' '));
   EXPECT_EQ(con.Text(12, 57, 75), "Five" + std::string(15, ' '));
@@ -276,26 +276,26 @@ TEST(Picker, NoSavedGameEndsTheProgram) {
       "This program must be run from your VID2 directory\n"
       "and saved games must be present.\n";
   struct Case {
-    const char* what;
-    std::vector<SaveSpec> saves;
+    const char* What;
+    std::vector<SaveSpec> Saves;
   } cases[] = {
       {"no save file", {}},
       {"only saves whose names read empty", {{2, ""}, {4, ""}}},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    Picker p(c.saves);
-    p.term.Key(kEnter);
+    SCOPED_TRACE(c.What);
+    Picker p(c.Saves);
+    p.Term.Key(kEnter);
     p.Pick();
-    ASSERT_TRUE(p.end);
-    EXPECT_EQ(p.end->ExitCode, 0);
-    EXPECT_EQ(p.end->Words, kWords);
-    EXPECT_EQ(p.term.KeysLeft(), 1u) << "no key is read";
-    EXPECT_EQ(p.s.Con.Text(2, 1, 21), "No saved games found.");
-    EXPECT_EQ(p.s.Con.At(1, 2), (Cell{'N', 15, 0, true}));
-    EXPECT_EQ(p.s.Con.Text(3, 1, 49), "This program must be run from your VID2 directory");
-    EXPECT_EQ(p.s.Con.At(1, 3), (Cell{'T', 7, 0, false}));
-    EXPECT_EQ(p.s.Con.Text(4, 1, 32), "and saved games must be present.");
+    ASSERT_TRUE(p.End);
+    EXPECT_EQ(p.End->ExitCode, 0);
+    EXPECT_EQ(p.End->Words, kWords);
+    EXPECT_EQ(p.Term.KeysLeft(), 1u) << "no key is read";
+    EXPECT_EQ(p.S.Con.Text(2, 1, 21), "No saved games found.");
+    EXPECT_EQ(p.S.Con.At(1, 2), (Cell{'N', 15, 0, true}));
+    EXPECT_EQ(p.S.Con.Text(3, 1, 49), "This program must be run from your VID2 directory");
+    EXPECT_EQ(p.S.Con.At(1, 3), (Cell{'T', 7, 0, false}));
+    EXPECT_EQ(p.S.Con.Text(4, 1, 32), "and saved games must be present.");
   }
 }
 
@@ -303,9 +303,9 @@ TEST(Picker, NoSavedGameEndsTheProgram) {
 // be edited; the note for the end of the run names it once, however often the picker scans.
 TEST(Picker, FileTooShortForTheScanIsPassedOver) {
   struct Case {
-    size_t length;
-    const char* file;  // as the directory holds it
-    const char* note;  // "" when the save is offered
+    size_t Length;
+    const char* File;  // as the directory holds it
+    const char* Note;  // "" when the save is offered
   };
   const Case cases[] = {
       {fixture::kScanSize - 1, "EOBDATA1.SAV",
@@ -317,34 +317,34 @@ TEST(Picker, FileTooShortForTheScanIsPassedOver) {
       {fixture::kScanSize, "EOBDATA1.SAV", ""},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.length << " bytes");
+    SCOPED_TRACE(testing::Message() << c.Length << " bytes");
     Picker p({{0, "Zero"}, {2, "Two"}}, 1, 0);
     fixture::Bytes bytes = SaveFixture().SaveName("Short").Data();
-    bytes.resize(c.length);
-    fixture::WriteFileBytes(p.dir.Path() + "/" + c.file, bytes);
+    bytes.resize(c.Length);
+    fixture::WriteFileBytes(p.Dir.Path() + "/" + c.File, bytes);
     p.Keys("<Enter>");
     p.Pick();
-    ASSERT_FALSE(p.end) << p.end->Words;
-    const bool offered = *c.note == 0;
-    EXPECT_EQ(p.s.SaveNames[1], offered ? "Short" : "");
-    EXPECT_EQ(p.s.CurSave, offered ? 1 : 0) << "the cursor leaves a save passed over";
-    EXPECT_EQ(PassedOverLines(p.s), c.note);
+    ASSERT_FALSE(p.End) << p.End->Words;
+    const bool offered = *c.Note == 0;
+    EXPECT_EQ(p.S.SaveNames[1], offered ? "Short" : "");
+    EXPECT_EQ(p.S.CurSave, offered ? 1 : 0) << "the cursor leaves a save passed over";
+    EXPECT_EQ(PassedOverLines(p.S), c.Note);
     p.Keys("<Right><Enter>");
     p.Pick();
-    EXPECT_EQ(p.s.CurSave, 2);
-    EXPECT_EQ(PassedOverLines(p.s), c.note) << "told of once per file";
+    EXPECT_EQ(p.S.CurSave, 2);
+    EXPECT_EQ(PassedOverLines(p.S), c.Note) << "told of once per file";
   }
 }
 
 // Two short saves: a line for each, in the order of their names.
 TEST(Picker, EveryShortSaveIsNamed) {
   Picker p({{2, "Two"}});
-  for (int n : {4, 0}) SaveFixture(100 * (n + 1)).WriteTo(p.dir.Path(), n);
+  for (int n : {4, 0}) SaveFixture(100 * (n + 1)).WriteTo(p.Dir.Path(), n);
   p.Keys("<Enter>");
   p.Pick();
-  ASSERT_FALSE(p.end);
-  EXPECT_EQ(p.s.CurSave, 2);
-  EXPECT_EQ(PassedOverLines(p.s),
+  ASSERT_FALSE(p.End);
+  EXPECT_EQ(p.S.CurSave, 2);
+  EXPECT_EQ(PassedOverLines(p.S),
             "morvaken: EOBDATA0.SAV: 100 bytes, too short to be a saved game; passed over\n"
             "morvaken: EOBDATA4.SAV: 500 bytes, too short to be a saved game; passed over\n");
 }
@@ -352,13 +352,13 @@ TEST(Picker, EveryShortSaveIsNamed) {
 // Alone, a short save leaves no saved game: the program ends as it does without one.
 TEST(Picker, AShortSaveAloneIsNoSavedGame) {
   Picker p({});
-  SaveFixture(1000).SaveName("Short").WriteTo(p.dir.Path(), 3);
+  SaveFixture(1000).SaveName("Short").WriteTo(p.Dir.Path(), 3);
   p.Keys("<Enter>");
   p.Pick();
-  ASSERT_TRUE(p.end);
-  EXPECT_EQ(p.end->ExitCode, 0);
-  EXPECT_TRUE(p.end->Words.starts_with("No saved games found.")) << p.end->Words;
-  EXPECT_EQ(PassedOverLines(p.s),
+  ASSERT_TRUE(p.End);
+  EXPECT_EQ(p.End->ExitCode, 0);
+  EXPECT_TRUE(p.End->Words.starts_with("No saved games found.")) << p.End->Words;
+  EXPECT_EQ(PassedOverLines(p.S),
             "morvaken: EOBDATA3.SAV: 1,000 bytes, too short to be a saved game; passed over\n");
 }
 
@@ -366,10 +366,10 @@ TEST(Picker, AShortSaveAloneIsNoSavedGame) {
 TEST(Picker, ReadOnlySavesCountAsAbsent) {
   for (bool other_save : {true, false}) {
     Picker p({{0, "Locked"}});
-    if (other_save) Populate(p.dir.Path(), {{3, "Open"}});
-    fixture::HandToNobody(p.dir.Path());
+    if (other_save) Populate(p.Dir.Path(), {{3, "Open"}});
+    fixture::HandToNobody(p.Dir.Path());
     for (int n : {0, 3}) {
-      const std::string path = fixture::SavePath(p.dir.Path(), n);
+      const std::string path = fixture::SavePath(p.Dir.Path(), n);
       if (!std::filesystem::exists(path)) continue;
       fixture::HandToNobody(path);
       if (n == 0) {
@@ -377,11 +377,11 @@ TEST(Picker, ReadOnlySavesCountAsAbsent) {
       }
     }
     const int seen = fixture::RunAsNobody([&] {
-      p.term.Key(kEnter);
+      p.Term.Key(kEnter);
       p.Pick();
-      if (p.end)
-        return p.end->ExitCode == 0 && p.end->Words.starts_with("No saved games") ? 50 : 51;
-      return p.s.SaveNames[0].empty() ? 10 * p.s.CurSave : 52;
+      if (p.End)
+        return p.End->ExitCode == 0 && p.End->Words.starts_with("No saved games") ? 50 : 51;
+      return p.S.SaveNames[0].empty() ? 10 * p.S.CurSave : 52;
     });
     EXPECT_EQ(seen, other_save ? 30 : 50);
   }

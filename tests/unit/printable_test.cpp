@@ -10,7 +10,7 @@ namespace {
 
 TEST(Printable, ControlBytesInCaretNotationEverythingElseAsItIs) {
   const struct {
-    std::string in, out;
+    std::string In, Out;
   } cases[] = {
       {"", ""},
       {"EOBDATA0.SAV", "EOBDATA0.SAV"},
@@ -26,8 +26,8 @@ TEST(Printable, ControlBytesInCaretNotationEverythingElseAsItIs) {
       {" ~", " ~"},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(testing::PrintToString(c.in));
-    EXPECT_EQ(Printable(c.in), c.out);
+    SCOPED_TRACE(testing::PrintToString(c.In));
+    EXPECT_EQ(Printable(c.In), c.Out);
   }
 }
 

@@ -24,19 +24,19 @@ using fixture::SaveFixture;
 using fixture::TempDir;
 
 struct Outcome {
-  int code = -1;
-  std::string words;
+  int Code = -1;
+  std::string Words;
   bool operator==(const Outcome&) const = default;
 };
 
 void PrintTo(const Outcome& o, std::ostream* os) {
-  *os << o.code << " \"" << o.words << "\"";
+  *os << o.Code << " \"" << o.Words << "\"";
 }
 
 // Runs the operation on save 0 of dir and catches how the program would end.
 Outcome EndOf(const std::string& dir, const std::function<void(Session&)>& operation) {
   SessionRig<> rig;
-  Session& s = rig.s;
+  Session& s = rig.S;
   s.SaveDir = dir;
   try {
     operation(s);
@@ -59,10 +59,10 @@ void LoadThenStore(Session& s) {
 
 TEST(SaveFile, FailuresEndWithTheRuntimeErrorReport) {
   struct Case {
-    const char* what;
-    std::function<void(const std::string& dir)> make;
-    void (*operation)(Session&);
-    Outcome want;
+    const char* What;
+    std::function<void(const std::string& dir)> Make;
+    void (*Operation)(Session&);
+    Outcome Want;
   } cases[] = {
       {"missing file at load",
        [](const std::string&) {},
@@ -90,10 +90,10 @@ TEST(SaveFile, FailuresEndWithTheRuntimeErrorReport) {
        {0, ""}},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
+    SCOPED_TRACE(c.What);
     TempDir dir;
-    c.make(dir.Path());
-    EXPECT_EQ(EndOf(dir.Path(), c.operation), c.want);
+    c.Make(dir.Path());
+    EXPECT_EQ(EndOf(dir.Path(), c.Operation), c.Want);
   }
 }
 
@@ -123,9 +123,9 @@ TEST(SaveFile, ReadOnlyFileIsAccessDenied) {
   for (void (*operation)(Session&) : {Load, Store}) {
     const int code = fixture::RunAsNobody([&] {
       const Outcome o = EndOf(dir.Path(), operation);
-      const bool report = o.words == "Runtime error 005 at 0B10:0000.\n" ||
-                          o.words == "Runtime error 005 at 0C10:0000.\n";
-      return report ? o.code : 200;
+      const bool report = o.Words == "Runtime error 005 at 0B10:0000.\n" ||
+                          o.Words == "Runtime error 005 at 0C10:0000.\n";
+      return report ? o.Code : 200;
     });
     EXPECT_EQ(code, 5);
   }
@@ -146,8 +146,8 @@ TEST(SaveFile, PresentOnlyForRegularFilesOpenForWriting) {
   ASSERT_EQ(chmod(read_only.c_str(), 0444), 0);
 
   struct Case {
-    std::string path;
-    bool exists;
+    std::string Path;
+    bool Exists;
   } cases[] = {
       {writable, true}, {read_only, false}, {d + "/missing", false},
       {subdir, false},  {fifo, false},      {"", false},
@@ -156,10 +156,10 @@ TEST(SaveFile, PresentOnlyForRegularFilesOpenForWriting) {
     const int seen = fixture::RunAsNobody([&] {
       errno = 0;
       const bool exists =
-          SaveFile(PlatformFiles(), c.path, FileUse::kScan, SaveFile::IfPresent{}).Present();
+          SaveFile(PlatformFiles(), c.Path, FileUse::kScan, SaveFile::IfPresent{}).Present();
       return errno == 0 ? static_cast<int>(exists) : 100;  // no error state is left behind
     });
-    EXPECT_EQ(seen, static_cast<int>(c.exists)) << "path '" << c.path << "'";
+    EXPECT_EQ(seen, static_cast<int>(c.Exists)) << "path '" << c.Path << "'";
   }
 }
 
@@ -168,26 +168,26 @@ TEST(SaveFile, PresentOnlyForRegularFilesOpenForWriting) {
 // in CI, where file modes alone would not stop the program.
 TEST(SaveFile, NoWritePermissionBitMeansReadOnlyForEveryUser) {
   struct Case {
-    unsigned mode;
-    bool present;
+    unsigned Mode;
+    bool Present;
   } cases[] = {{0644, true}, {0600, true}, {0444, false}, {0400, false}, {0555, false}, {0, false}};
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << std::oct << c.mode);
+    SCOPED_TRACE(testing::Message() << std::oct << c.Mode);
     TempDir dir;
     const std::string path = SaveFixture().SaveName("Kept").WriteTo(dir.Path(), 0);
-    ASSERT_EQ(chmod(path.c_str(), c.mode), 0);
+    ASSERT_EQ(chmod(path.c_str(), c.Mode), 0);
     EXPECT_EQ(SaveFile(PlatformFiles(), path, FileUse::kScan, SaveFile::IfPresent{}).Present(),
-              c.present);
+              c.Present);
     const Outcome store = EndOf(dir.Path(), [](Session& s) {
       LoadSaveImage(s);
       s.SaveImage[0] = 'X';
       WriteSaveImage(s);
     });
     const Outcome refused{5, "Runtime error 005 at 0B10:0000.\n"};
-    EXPECT_EQ(store, (c.present ? Outcome{0, ""} : refused));
+    EXPECT_EQ(store, (c.Present ? Outcome{0, ""} : refused));
     ASSERT_EQ(chmod(path.c_str(), 0644), 0);
     Bytes want = SaveFixture().SaveName("Kept").Data();
-    if (c.present) want[0] = 'X';
+    if (c.Present) want[0] = 'X';
     EXPECT_EQ(fixture::ReadFileBytes(path), want);
   }
   // Made read-only between the load and the store.
@@ -255,11 +255,11 @@ TEST(SaveFile, OnlyTheUsersOwnSymbolicLinkIsFollowed) {
 
 TEST(SaveFile, ErrorNumbersFromTheSystemsErrors) {
   struct Case {
-    int err, number;
+    int Err, Number;
   } cases[] = {{ENOENT, 2},   {EACCES, 5},   {EPERM, 5},   {EISDIR, 5},
                {ENOSPC, 101}, {EDQUOT, 101}, {EFBIG, 101}, {EROFS, 150},
                {ENXIO, 152},  {ENODEV, 152}, {EIO, 162},   {EINVAL, 162}};
-  for (const Case& c : cases) EXPECT_EQ(ErrorNumber(c.err), c.number) << c.err;
+  for (const Case& c : cases) EXPECT_EQ(ErrorNumber(c.Err), c.Number) << c.Err;
 }
 
 }  // namespace

@@ -32,9 +32,9 @@ void Put(const std::string& dir, const std::string& name, const std::string& sav
 
 TEST(SaveNames, AnyCaseWhenTheProperNameIsMissing) {
   struct Case {
-    const char* what;
-    std::vector<std::string> files;
-    std::string want;  // the file save 0 is read from
+    const char* What;
+    std::vector<std::string> Files;
+    std::string Want;  // the file save 0 is read from
   } cases[] = {
       {"proper name", {"EOBDATA0.SAV"}, "EOBDATA0.SAV"},
       {"lower case", {"eobdata0.sav"}, "eobdata0.sav"},
@@ -45,10 +45,10 @@ TEST(SaveNames, AnyCaseWhenTheProperNameIsMissing) {
       {"a longer name does not count", {"eobdata0.sav.bak"}, "EOBDATA0.SAV"},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
+    SCOPED_TRACE(c.What);
     TempDir dir;
-    for (const std::string& name : c.files) Put(dir.Path(), name, name);
-    EXPECT_EQ(SavePath(PlatformFiles(), dir.Path(), 0), dir.Path() + "/" + c.want);
+    for (const std::string& name : c.Files) Put(dir.Path(), name, name);
+    EXPECT_EQ(SavePath(PlatformFiles(), dir.Path(), 0), dir.Path() + "/" + c.Want);
   }
 }
 
@@ -57,7 +57,7 @@ TEST(SaveNames, ALowerCaseSaveIsOfferedAndStoredUnderItsOwnName) {
   Put(dir.Path(), "eobdata0.sav", "Lower Case");
   const std::set<std::string> before = Entries(dir.Path());
   SessionRig<> rig;
-  Session& s = rig.s;
+  Session& s = rig.S;
   s.SaveDir = dir.Path();
   // Open the first member, rename it, store it, and leave the picker.
   rig.Keys("<Enter><Down>Bryn<Enter><Esc>S<Esc>");

@@ -52,11 +52,11 @@ std::string Readable(std::string text) {
 
 struct SheetRig : SessionRig<> {
   SheetRig() {
-    s.CurSave = 2;
-    s.CurChar = 4;
-    s.SaveNames[2] = "Dragon Hunt";
-    s.CharNames[2][4] = "Aria";
-    Character& c = s.WorkingCharacter;
+    S.CurSave = 2;
+    S.CurChar = 4;
+    S.SaveNames[2] = "Dragon Hunt";
+    S.CharNames[2][4] = "Aria";
+    Character& c = S.WorkingCharacter;
     c.Strength = {18, 18};
     c.ExtraStrength = {0, 50};
     c.Intelligence = {1, 12};  // the first bytes are never shown
@@ -74,14 +74,14 @@ struct SheetRig : SessionRig<> {
     c.Experience = {2000000, 0, 12345};
   }
   std::string Row(int row, int from = 1, int to = 44) const {
-    return Readable(s.Con.Text(row, from, to));
+    return Readable(S.Con.Text(row, from, to));
   }
 };
 
 TEST(CharacterSheet, Layout) {
   SheetRig rig;
-  rig.s.Con.Window(50, 10, 60, 12);  // a narrowed window must not clip the sheet
-  ShowCharacterSheet(rig.s);
+  rig.S.Con.Window(50, 10, 60, 12);  // a narrowed window must not clip the sheet
+  ShowCharacterSheet(rig.S);
   const char* expected[] = {
       "+==[ Character Stats Window ]==============+",
       "| Saved Game Name: Dragon Hunt             |",
@@ -109,25 +109,25 @@ TEST(CharacterSheet, Layout) {
       "+==========================================+",
   };
   for (int row = 1; row <= 24; ++row) EXPECT_EQ(rig.Row(row), expected[row - 1]) << "row " << row;
-  EXPECT_EQ(rig.s.Con.Text(25, 18, 61), "Use cursor keys to move, <ESC> when finished");
+  EXPECT_EQ(rig.S.Con.Text(25, 18, 61), "Use cursor keys to move, <ESC> when finished");
 
-  const Console& con = rig.s.Con;
+  const Console& con = rig.S.Con;
   for (int row = 1; row <= 24; ++row)
     for (int col = 1; col <= 44; ++col) {
-      ASSERT_EQ(con.At(col, row).fg, 7) << col << "," << row;
-      ASSERT_EQ(con.At(col, row).bg, 1) << col << "," << row;
+      ASSERT_EQ(con.At(col, row).Fg, 7) << col << "," << row;
+      ASSERT_EQ(con.At(col, row).Bg, 1) << col << "," << row;
     }
   EXPECT_EQ(con.At(45, 3), (Cell{' ', 7, 0, false}));  // the rest is cleared to black
   EXPECT_EQ(con.At(18, 25), (Cell{'U', 14, 0, false}));
-  EXPECT_EQ(con.At(62, 25).bg, 0);
+  EXPECT_EQ(con.At(62, 25).Bg, 0);
 }
 
 TEST(CharacterSheet, Values) {
   struct Case {
-    const char* what;
-    void (*setup)(Session&);
-    int row, from, to;
-    const char* text;
+    const char* What;
+    void (*Setup)(Session&);
+    int Row, From, To;
+    const char* Text;
   };
   const Case cases[] = {
       {"exceptional strength 0",
@@ -207,22 +207,22 @@ TEST(CharacterSheet, Values) {
        "PORTRAIT : 0   "},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
+    SCOPED_TRACE(c.What);
     SheetRig rig;
-    c.setup(rig.s);
-    const Character before = rig.s.WorkingCharacter;
-    ShowCharacterSheet(rig.s);
-    EXPECT_EQ(rig.Row(c.row, c.from, c.to), c.text);
-    EXPECT_EQ(rig.Row(c.row, 44, 44), "|");
-    EXPECT_EQ(rig.s.Con.BellCount(), 0);
-    EXPECT_EQ(rig.s.WorkingCharacter, before);
+    c.Setup(rig.S);
+    const Character before = rig.S.WorkingCharacter;
+    ShowCharacterSheet(rig.S);
+    EXPECT_EQ(rig.Row(c.Row, c.From, c.To), c.Text);
+    EXPECT_EQ(rig.Row(c.Row, 44, 44), "|");
+    EXPECT_EQ(rig.S.Con.BellCount(), 0);
+    EXPECT_EQ(rig.S.WorkingCharacter, before);
   }
 }
 
 TEST(CharacterSheet, ClassRowsInTheCurrentColours) {
   struct Case {
-    uint8_t cls;
-    const char* rows[3];
+    uint8_t Cls;
+    const char* Rows[3];
   };
   const Case cases[] = {
       {9, {"Fighter    13    2000000 ", "Mage       7     0       ", "Thief      0     12345   "}},
@@ -230,17 +230,17 @@ TEST(CharacterSheet, ClassRowsInTheCurrentColours) {
       {10, {"Thief      13    2000000 ", "Mage       7     0       ", "-------    0     12345   "}},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(static_cast<int>(c.cls));
+    SCOPED_TRACE(static_cast<int>(c.Cls));
     SheetRig rig;
-    ShowCharacterSheet(rig.s);
-    rig.s.WorkingCharacter.Class = c.cls;
-    rig.s.Con.TextColor(14);
-    rig.s.Con.TextBackground(4);
-    ShowClassRows(rig.s.Con, rig.s.WorkingCharacter);
+    ShowCharacterSheet(rig.S);
+    rig.S.WorkingCharacter.Class = c.Cls;
+    rig.S.Con.TextColor(14);
+    rig.S.Con.TextBackground(4);
+    ShowClassRows(rig.S.Con, rig.S.WorkingCharacter);
     for (int k = 0; k < 3; ++k) {
-      EXPECT_EQ(rig.Row(18 + k, 3, 27), c.rows[k]);
-      EXPECT_EQ(rig.s.Con.At(3, 18 + k).fg, 14);
-      EXPECT_EQ(rig.s.Con.At(9, 18 + k).bg, 4);  // the padding too
+      EXPECT_EQ(rig.Row(18 + k, 3, 27), c.Rows[k]);
+      EXPECT_EQ(rig.S.Con.At(3, 18 + k).Fg, 14);
+      EXPECT_EQ(rig.S.Con.At(9, 18 + k).Bg, 4);  // the padding too
     }
   }
 }

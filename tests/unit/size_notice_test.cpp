@@ -12,9 +12,9 @@ namespace {
 
 TEST(SizeNotice, WordsWrappedAtBlanksWithinTheTerminal) {
   const struct {
-    int cols, rows;
-    bool editing;
-    std::vector<std::string> lines;
+    int Cols, Rows;
+    bool Editing;
+    std::vector<std::string> Lines;
   } cases[] = {
       {80,
        24,
@@ -43,20 +43,20 @@ TEST(SizeNotice, WordsWrappedAtBlanksWithinTheTerminal) {
       {0, 0, false, {"M"}},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(std::to_string(c.cols) + "x" + std::to_string(c.rows) +
-                 (c.editing ? " editing" : " picker"));
-    const std::vector<std::string> lines = SizeNoticeLines(c.cols, c.rows, c.editing);
-    EXPECT_EQ(lines, c.lines);
+    SCOPED_TRACE(std::to_string(c.Cols) + "x" + std::to_string(c.Rows) +
+                 (c.Editing ? " editing" : " picker"));
+    const std::vector<std::string> lines = SizeNoticeLines(c.Cols, c.Rows, c.Editing);
+    EXPECT_EQ(lines, c.Lines);
     for (const std::string& line : lines)
-      EXPECT_LE(static_cast<int>(line.size()), std::max(c.cols, 1)) << line;
+      EXPECT_LE(static_cast<int>(line.size()), std::max(c.Cols, 1)) << line;
   }
 }
 
 TEST(SizeNotice, OnlyEscOrQLeaveAndOnlyInThePicker) {
   const struct {
-    const char* name;
-    KeyPress key;
-    bool leaves_picker;
+    const char* Name;
+    KeyPress Key;
+    bool LeavesPicker;
   } cases[] = {
       {"Esc", {27, 0}, true},
       {"q", {'q', 0}, true},
@@ -71,9 +71,9 @@ TEST(SizeNotice, OnlyEscOrQLeaveAndOnlyInThePicker) {
       {"0 then q", {0, 'q'}, false},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    EXPECT_EQ(SizeNoticeLeaves(c.key, false), c.leaves_picker);
-    EXPECT_FALSE(SizeNoticeLeaves(c.key, true)) << "a key left while a character was open";
+    SCOPED_TRACE(c.Name);
+    EXPECT_EQ(SizeNoticeLeaves(c.Key, false), c.LeavesPicker);
+    EXPECT_FALSE(SizeNoticeLeaves(c.Key, true)) << "a key left while a character was open";
   }
 }
 

@@ -61,7 +61,7 @@ TEST(SpellbookWindow, ShowsItsMessageAndClosesOnTheRightKey) {
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.What);
     SessionRig<> rig;
-    Session& s = rig.s;
+    Session& s = rig.S;
     s.WorkingCharacter.Class = static_cast<uint8_t>(c.Class);
     s.SpellbookFull = c.Full;
     s.GrantAllMageSpells = c.Granted;
@@ -72,7 +72,7 @@ TEST(SpellbookWindow, ShowsItsMessageAndClosesOnTheRightKey) {
 
     KeyPress closing;
     ASSERT_NO_THROW(closing = SpellbookWindow(s));
-    EXPECT_EQ(rig.term.KeysLeft(), 0u);
+    EXPECT_EQ(rig.Term.KeysLeft(), 0u);
     const KeyPress last = ParseKeys(c.Script).back();
     EXPECT_EQ(closing.LastKey, last.LastKey);
     EXPECT_EQ(closing.LastScan, last.LastScan);
@@ -81,13 +81,13 @@ TEST(SpellbookWindow, ShowsItsMessageAndClosesOnTheRightKey) {
     const Console& con = s.Con;
     EXPECT_EQ(con.Text(6, 47, 66), TitleTab("Spellbook Window"));
     EXPECT_EQ(con.At(45, 6), (Cell{201, kYellow, kLightGrey, false}));
-    EXPECT_EQ(con.At(50, 6).fg, kYellow);
+    EXPECT_EQ(con.At(50, 6).Fg, kYellow);
     for (int row = 7; row <= 23; ++row) {
       const auto it = c.Shown->find(row);
       const std::string_view text = it == c.Shown->end() ? "" : it->second;
       EXPECT_EQ(con.Text(row, 46, 79), std::string(" ").append(PadCut(text, 33))) << "row " << row;
       if (!text.empty()) {
-        EXPECT_EQ(con.At(47 + 2, row).fg, kBlack) << "row " << row;
+        EXPECT_EQ(con.At(47 + 2, row).Fg, kBlack) << "row " << row;
       }
     }
   }

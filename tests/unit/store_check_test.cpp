@@ -43,7 +43,7 @@ Bytes StoreNewCharacter(const SaveFixture& other) {
   fixture::TempDir dir;
   const std::string path = WithEmptySlot().WriteTo(dir.Path(), 0);
   SessionRig<> rig;
-  Session& s = rig.s;
+  Session& s = rig.S;
   s.SaveDir = dir.Path();
   s.CurSave = 0;
   s.CurChar = 2;
@@ -83,22 +83,22 @@ class StrikingTerminal : public ScriptedTerminal {
   void Show(const Console& console) override {
     ScriptedTerminal::Show(console);
     if (console.Text(6, 31, 52) == "Saving character stats") {
-      ++boxes_shown;
+      ++BoxesShown;
       if (AtBox) std::exchange(AtBox, nullptr)();
     }
-    conflict_shown = console.Text(8, 47, 74) == kConflictLine;
+    ConflictShown = console.Text(8, 47, 74) == kConflictLine;
   }
   KeyPress ReadKey() override {
-    if (conflict_shown) ++conflict_reads;
+    if (ConflictShown) ++ConflictReads;
     if (AtKey) std::exchange(AtKey, nullptr)();
     return ScriptedTerminal::ReadKey();
   }
 
   std::function<void()> AtBox;  // once, when the box is shown
   std::function<void()> AtKey;  // once, at the next key read
-  int boxes_shown = 0;
-  int conflict_reads = 0;  // key reads with the conflict window on the screen
-  bool conflict_shown = false;
+  int BoxesShown = 0;
+  int ConflictReads = 0;  // key reads with the conflict window on the screen
+  bool ConflictShown = false;
 };
 
 // Vaelis, in slot 0, is loaded and edited (Strength 16); Odo is in slot 1.
@@ -125,28 +125,28 @@ Bytes OdoHurt() {
 }
 
 struct StoreRig {
-  fixture::TempDir dir;
-  StrikingTerminal term;
-  Session s{term, PlatformFiles()};
-  std::string path;
+  fixture::TempDir Dir;
+  StrikingTerminal Term;
+  Session S{Term, PlatformFiles()};
+  std::string Path;
 
   StoreRig() {
-    path = Loaded().WriteTo(dir.Path(), 0);
-    s.SaveDir = dir.Path();
-    s.SaveNames[0] = "Into the Darkmoon";
-    s.CharNames[0][0] = "Vaelis";
-    LoadSaveImage(s);
-    DecodeCharacter(s);
-    s.WorkingCharacter.Strength = {16, 16};
+    Path = Loaded().WriteTo(Dir.Path(), 0);
+    S.SaveDir = Dir.Path();
+    S.SaveNames[0] = "Into the Darkmoon";
+    S.CharNames[0][0] = "Vaelis";
+    LoadSaveImage(S);
+    DecodeCharacter(S);
+    S.WorkingCharacter.Strength = {16, 16};
   }
 
   // "S" in the exit menu, then `keys` for whatever asks; the store follows when it says so.
   StoreChoice Store(std::string_view keys) {
-    FeedKeys(term, keys);
-    const StoreChoice choice = CheckStore(s);
+    FeedKeys(Term, keys);
+    const StoreChoice choice = CheckStore(S);
     if (choice == StoreChoice::kStore) {
-      EncodeCharacter(s);
-      WriteSaveImage(s);
+      EncodeCharacter(S);
+      WriteSaveImage(S);
     }
     return choice;
   }
@@ -154,23 +154,23 @@ struct StoreRig {
   // cp EOBDATA0.SAV n && mv n EOBDATA0.SAV, with `bytes` in the new file; the old file stays
   // reachable as "old".
   void ReplaceByRename(const Bytes& bytes) const {
-    const std::string old_name = dir.Path() + "/old", fresh = dir.Path() + "/n";
-    std::filesystem::create_hard_link(path, old_name);
+    const std::string old_name = Dir.Path() + "/old", fresh = Dir.Path() + "/n";
+    std::filesystem::create_hard_link(Path, old_name);
     fixture::WriteFileBytes(fresh, bytes);
-    std::filesystem::rename(fresh, path);
+    std::filesystem::rename(fresh, Path);
   }
-  Bytes Old() const { return fixture::ReadFileBytes(dir.Path() + "/old"); }
-  Bytes Now() const { return fixture::ReadFileBytes(path); }
+  Bytes Old() const { return fixture::ReadFileBytes(Dir.Path() + "/old"); }
+  Bytes Now() const { return fixture::ReadFileBytes(Path); }
 };
 
 TEST(StoreCheck, ReplacedByRenameIsStoredIntoTheNewFile) {
   {
     SCOPED_TRACE("while the conflict window waits");
     StoreRig rig;
-    fixture::WriteFileBytes(rig.path, OdoHurt());
-    rig.term.AtKey = [&] { rig.ReplaceByRename(OdoHurt()); };
+    fixture::WriteFileBytes(rig.Path, OdoHurt());
+    rig.Term.AtKey = [&] { rig.ReplaceByRename(OdoHurt()); };
     EXPECT_EQ(rig.Store("S"), StoreChoice::kStore);
-    EXPECT_EQ(rig.term.conflict_reads, 1);
+    EXPECT_EQ(rig.Term.ConflictReads, 1);
     EXPECT_TRUE(rig.Now() == StoredInto(OdoHurt()))
         << fixture::Differences(StoredInto(OdoHurt()), rig.Now());
     EXPECT_TRUE(rig.Old() == OdoHurt()) << "the old file was written";
@@ -178,7 +178,7 @@ TEST(StoreCheck, ReplacedByRenameIsStoredIntoTheNewFile) {
   {
     SCOPED_TRACE("between S and the write");
     StoreRig rig;
-    rig.term.AtBox = [&] { rig.ReplaceByRename(Loaded().Data()); };
+    rig.Term.AtBox = [&] { rig.ReplaceByRename(Loaded().Data()); };
     EXPECT_EQ(rig.Store(""), StoreChoice::kStore);
     EXPECT_TRUE(rig.Now() == StoredInto(Loaded().Data()))
         << fixture::Differences(StoredInto(Loaded().Data()), rig.Now());
@@ -192,11 +192,11 @@ TEST(StoreCheck, ChangedWhenTheBoxGoesUpAsksAgain) {
   for (const char* answer : {"Q", "S"}) {
     SCOPED_TRACE(answer);
     StoreRig rig;
-    rig.term.AtBox = [&] { fixture::WriteFileBytes(rig.path, OdoHurt()); };
+    rig.Term.AtBox = [&] { fixture::WriteFileBytes(rig.Path, OdoHurt()); };
     const bool store = answer[0] == 'S';
     EXPECT_EQ(rig.Store(answer), store ? StoreChoice::kStore : StoreChoice::kQuit);
-    EXPECT_EQ(rig.term.conflict_reads, 1) << "the conflict window did not ask";
-    EXPECT_EQ(rig.term.boxes_shown, store ? 2 : 1);
+    EXPECT_EQ(rig.Term.ConflictReads, 1) << "the conflict window did not ask";
+    EXPECT_EQ(rig.Term.BoxesShown, store ? 2 : 1);
     const Bytes want = store ? StoredInto(OdoHurt()) : OdoHurt();
     EXPECT_TRUE(rig.Now() == want) << fixture::Differences(want, rig.Now());
   }
@@ -206,7 +206,7 @@ TEST(StoreCheck, ChangedWhenTheBoxGoesUpAsksAgain) {
 // is left short, never made longer again.
 TEST(StoreCheck, TruncatedWhenTheBoxGoesUpIsNotExtended) {
   StoreRig rig;
-  rig.term.AtBox = [&] { std::filesystem::resize_file(rig.path, 2000); };
+  rig.Term.AtBox = [&] { std::filesystem::resize_file(rig.Path, 2000); };
   std::optional<ProgramEnd> end;
   try {
     rig.Store("");
@@ -236,9 +236,9 @@ TEST(StoreCheck, AnyChangedHeadByteAsks) {
     StoreRig rig;
     Bytes other = Loaded().Data();
     other[offset] ^= 0x5A;
-    fixture::WriteFileBytes(rig.path, other);
+    fixture::WriteFileBytes(rig.Path, other);
     EXPECT_EQ(rig.Store("Q"), StoreChoice::kQuit);
-    EXPECT_EQ(rig.term.conflict_reads, 1);
+    EXPECT_EQ(rig.Term.ConflictReads, 1);
     EXPECT_TRUE(rig.Now() == other);
   }
 }
@@ -247,21 +247,21 @@ TEST(StoreCheck, AnyChangedHeadByteAsks) {
 // a change past the head is none.
 TEST(StoreCheck, ChangedWhileTheWindowWaitsAsksAgain) {
   StoreRig rig;
-  fixture::WriteFileBytes(rig.path, OdoHurt());
+  fixture::WriteFileBytes(rig.Path, OdoHurt());
   Bytes again = OdoHurt();
   again[fixture::kHeadSize - 1] ^= 0x11;
-  rig.term.AtKey = [&] { fixture::WriteFileBytes(rig.path, again); };
+  rig.Term.AtKey = [&] { fixture::WriteFileBytes(rig.Path, again); };
   EXPECT_EQ(rig.Store("SQ"), StoreChoice::kQuit);
-  EXPECT_EQ(rig.term.conflict_reads, 2);
+  EXPECT_EQ(rig.Term.ConflictReads, 2);
   EXPECT_TRUE(rig.Now() == again);
 
   StoreRig tail;
-  fixture::WriteFileBytes(tail.path, OdoHurt());
+  fixture::WriteFileBytes(tail.Path, OdoHurt());
   Bytes longer = OdoHurt();
   longer[fixture::kHeadSize] ^= 0x11;
-  tail.term.AtKey = [&] { fixture::WriteFileBytes(tail.path, longer); };
+  tail.Term.AtKey = [&] { fixture::WriteFileBytes(tail.Path, longer); };
   EXPECT_EQ(tail.Store("S"), StoreChoice::kStore);
-  EXPECT_EQ(tail.term.conflict_reads, 1);
+  EXPECT_EQ(tail.Term.ConflictReads, 1);
   EXPECT_TRUE(tail.Now() == StoredInto(longer))
       << fixture::Differences(StoredInto(longer), tail.Now());
 }
@@ -270,7 +270,7 @@ TEST(StoreCheck, ChangedWhileTheWindowWaitsAsksAgain) {
 // record that no field covers, as the file holds them.
 TEST(StoreCheck, ALoadedCharacterKeepsItsUncoveredBytes) {
   StoreRig rig;
-  fixture::WriteFileBytes(rig.path, OdoHurt());
+  fixture::WriteFileBytes(rig.Path, OdoHurt());
   EXPECT_EQ(rig.Store("S"), StoreChoice::kStore);
   const Bytes now = rig.Now();
   EXPECT_EQ(now[At(0, 100)], 9);

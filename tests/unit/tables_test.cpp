@@ -10,10 +10,10 @@ namespace {
 
 TEST(Tables, ClassColumnsNameEachPartOfTheClass) {
   struct Case {
-    int cls;
-    const char* col1;
-    const char* col2;
-    const char* col3;
+    int Cls;
+    const char* Col1;
+    const char* Col2;
+    const char* Col3;
   };
   const Case cases[] = {
       {0, "Fighter", "-------", "-------"},
@@ -37,10 +37,10 @@ TEST(Tables, ClassColumnsNameEachPartOfTheClass) {
       {-1, "-------", "-------", "-------"},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.cls);
-    EXPECT_EQ(ClassColumnName(c.cls, 1), c.col1);
-    EXPECT_EQ(ClassColumnName(c.cls, 2), c.col2);
-    EXPECT_EQ(ClassColumnName(c.cls, 3), c.col3);
+    SCOPED_TRACE(c.Cls);
+    EXPECT_EQ(ClassColumnName(c.Cls, 1), c.Col1);
+    EXPECT_EQ(ClassColumnName(c.Cls, 2), c.Col2);
+    EXPECT_EQ(ClassColumnName(c.Cls, 3), c.Col3);
   }
 }
 
@@ -58,9 +58,9 @@ TEST(Tables, ClassSetsByMembership) {
 
 TEST(Tables, NamesAndStandInsBeyondTheTables) {
   struct Case {
-    std::string (*name)(int);
-    int value;
-    const char* expected;
+    std::string (*Name)(int);
+    int Value;
+    const char* Expected;
   };
   const Case cases[] = {
       {RaceSexName, 0, "Human Male"},         {RaceSexName, 5, "Half-Elf Female"},
@@ -71,8 +71,8 @@ TEST(Tables, NamesAndStandInsBeyondTheTables) {
       {AlignmentName, 9, "Unknown (9)"},      {AlignmentName, 255, "Unknown (255)"},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.expected);
-    EXPECT_EQ(c.name(c.value), c.expected);
+    SCOPED_TRACE(c.Expected);
+    EXPECT_EQ(c.Name(c.Value), c.Expected);
   }
 }
 

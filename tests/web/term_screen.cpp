@@ -92,10 +92,10 @@ std::string JsonString(const std::string& utf8) {
 // A cell as the page would paint it: a bright colour a terminal shows as bold is the bright one,
 // reverse swaps, the terminal's default is light grey on black.
 void Colours(const morvaken::e2e::ScreenCell& cell, int& fg, int& bg) {
-  fg = cell.fg >= 0 ? cell.fg : 7;
-  bg = cell.bg >= 0 ? cell.bg : 0;
-  if (cell.bold && fg < 8) fg += 8;
-  if (cell.reverse) std::swap(fg, bg);
+  fg = cell.Fg >= 0 ? cell.Fg : 7;
+  bg = cell.Bg >= 0 ? cell.Bg : 0;
+  if (cell.Bold && fg < 8) fg += 8;
+  if (cell.Reverse) std::swap(fg, bg);
   fg &= 15;
   bg &= 15;
 }
@@ -112,13 +112,13 @@ std::string ScreenJson(const PtyProgram& program) {
     std::string text, fg, bg, blink;
     for (int col = 1; col <= program.Cols(); ++col) {
       const auto cell = program.Cell(col, row);
-      const bool empty = cell.chars.empty() || cell.chars[0] == static_cast<char32_t>(-1);
-      text += empty ? std::string(" ") : morvaken::e2e::Utf8(cell.chars.substr(0, 1));
+      const bool empty = cell.Chars.empty() || cell.Chars[0] == static_cast<char32_t>(-1);
+      text += empty ? std::string(" ") : morvaken::e2e::Utf8(cell.Chars.substr(0, 1));
       int f = 0, b = 0;
       Colours(cell, f, b);
       Append(fg, std::to_string(f));
       Append(bg, std::to_string(b));
-      Append(blink, cell.blink ? "1" : "0");
+      Append(blink, cell.Blink ? "1" : "0");
     }
     Append(rows, JsonString(text));
     Append(fgs, "[" + fg + "]");
@@ -172,7 +172,7 @@ int Run(int argc, char** argv) {
   } else {
     const auto status = program.WaitExit();
     json += ",\"running\":false,\"exitCode\":";
-    json += status && status->exited ? std::to_string(status->code) : std::string("null");
+    json += status && status->Exited ? std::to_string(status->Code) : std::string("null");
     json += "}";
   }
   std::puts(json.c_str());

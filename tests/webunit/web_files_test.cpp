@@ -68,9 +68,9 @@ class WebFilesTest : public ::testing::Test {
 TEST_F(WebFilesTest, ThePageHearsOfEachOpenAndOfEachCompletedStore) {
   const uint8_t head[4] = {1, 2, 3, 4};
   struct Case {
-    const char* what;
-    std::vector<std::pair<int64_t, size_t>> writes;  // offset, length
-    std::string stored;                              // empty: no store reported
+    const char* What;
+    std::vector<std::pair<int64_t, size_t>> Writes;  // offset, length
+    std::string Stored;                              // empty: no store reported
   } cases[] = {
       {"read only", {}, ""},
       {"one write", {{0, 4}}, "0-4"},
@@ -83,15 +83,15 @@ TEST_F(WebFilesTest, ThePageHearsOfEachOpenAndOfEachCompletedStore) {
     std::unique_ptr<OpenFile> file = Open();
     ASSERT_NE(file, nullptr);
     FileError error;
-    for (const auto& [offset, length] : c.writes)
+    for (const auto& [offset, length] : c.Writes)
       ASSERT_EQ(file->WriteAt(offset, std::span(head, length), error),
                 static_cast<int64_t>(length));
     ASSERT_TRUE(file->Flush(error)) << error.Reason;
-    EXPECT_EQ(TakeCalls(), std::vector<std::string>{"refresh " + path_}) << c.what;
-    ASSERT_TRUE(file->Close(error)) << c.what << ": " << error.Reason;
+    EXPECT_EQ(TakeCalls(), std::vector<std::string>{"refresh " + path_}) << c.What;
+    ASSERT_TRUE(file->Close(error)) << c.What << ": " << error.Reason;
     std::vector<std::string> want;
-    if (!c.stored.empty()) want.push_back("stored " + path_ + " " + c.stored);
-    EXPECT_EQ(TakeCalls(), want) << c.what;
+    if (!c.Stored.empty()) want.push_back("stored " + path_ + " " + c.Stored);
+    EXPECT_EQ(TakeCalls(), want) << c.What;
   }
 }
 

@@ -10,15 +10,15 @@ namespace {
 using namespace key_mods;
 
 struct Case {
-  const char* key;
-  const char* code;
-  unsigned mods;
-  int last_key;  // -1: the page leaves the key to the browser
-  int last_scan;
+  const char* Key;
+  const char* Code;
+  unsigned Mods;
+  int LastKey;  // -1: the page leaves the key to the browser
+  int LastScan;
 };
 
 std::string Describe(const Case& c) {
-  return std::string(c.key) + " / " + c.code + " mods " + std::to_string(c.mods);
+  return std::string(c.Key) + " / " + c.Code + " mods " + std::to_string(c.Mods);
 }
 
 // The terminals' key table, from the browser's key events.
@@ -105,14 +105,14 @@ TEST(WebKeys, TheTerminalsKeyTable) {
       {"ab", "KeyA", 0, -1, 0},  // more than one character
   };
   for (const Case& c : cases) {
-    const std::optional<KeyPress> got = DecodeBrowserKey(c.key, c.code, c.mods);
-    if (c.last_key < 0) {
+    const std::optional<KeyPress> got = DecodeBrowserKey(c.Key, c.Code, c.Mods);
+    if (c.LastKey < 0) {
       EXPECT_FALSE(got.has_value()) << Describe(c);
       continue;
     }
     ASSERT_TRUE(got.has_value()) << Describe(c);
-    EXPECT_EQ(got->LastKey, c.last_key) << Describe(c);
-    EXPECT_EQ(got->LastScan, c.last_scan) << Describe(c);
+    EXPECT_EQ(got->LastKey, c.LastKey) << Describe(c);
+    EXPECT_EQ(got->LastScan, c.LastScan) << Describe(c);
   }
 }
 

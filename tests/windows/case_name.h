@@ -1,4 +1,4 @@
-// Test names from a table: each case of a parameterised suite carries its own `name`.
+// Test names from a table: each case of a parameterised suite carries its own `Name`.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -7,5 +7,5 @@
 
 template <class Case>
 std::string CaseName(const testing::TestParamInfo<Case>& tested) {
-  return tested.param.name;
+  return tested.param.Name;
 }

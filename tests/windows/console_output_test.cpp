@@ -13,21 +13,21 @@ namespace morvaken::win_console {
 namespace {
 
 struct CellCase {
-  const char* name;
-  Cell cell;
-  wchar_t glyph;
-  WORD attributes;
+  const char* Name;
+  Cell Cell;
+  wchar_t Glyph;
+  WORD Attributes;
 };
 void PrintTo(const CellCase& c, std::ostream* os) {
-  *os << c.name;
+  *os << c.Name;
 }
 
 class ToCharInfoTest : public testing::TestWithParam<CellCase> {};
 
 TEST_P(ToCharInfoTest, GivesGlyphAndDosAttribute) {
-  const CHAR_INFO info = ToCharInfo(GetParam().cell);
-  EXPECT_EQ(static_cast<unsigned>(info.Char.UnicodeChar), static_cast<unsigned>(GetParam().glyph));
-  EXPECT_EQ(info.Attributes, GetParam().attributes);
+  const CHAR_INFO info = ToCharInfo(GetParam().Cell);
+  EXPECT_EQ(static_cast<unsigned>(info.Char.UnicodeChar), static_cast<unsigned>(GetParam().Glyph));
+  EXPECT_EQ(info.Attributes, GetParam().Attributes);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -48,26 +48,26 @@ INSTANTIATE_TEST_SUITE_P(
     CaseName<CellCase>);
 
 struct Edit {
-  int col, row;
-  Cell cell;
+  int Col, Row;
+  Cell Cell;
 };
 
 struct RunsCase {
-  const char* name;
-  std::vector<Edit> edits;
-  std::vector<Run> runs;
+  const char* Name;
+  std::vector<Edit> Edits;
+  std::vector<Run> Runs;
 };
 void PrintTo(const RunsCase& c, std::ostream* os) {
-  *os << c.name;
+  *os << c.Name;
 }
 
 Console Edited(const std::vector<Edit>& edits) {
   Console con;
   for (const Edit& e : edits) {
-    con.TextColor(e.cell.blink ? e.cell.fg + 16 : e.cell.fg);
-    con.TextBackground(e.cell.bg);
-    con.GotoXY(e.col, e.row);
-    con.WriteChar(e.cell.ch);
+    con.TextColor(e.Cell.Blink ? e.Cell.Fg + 16 : e.Cell.Fg);
+    con.TextBackground(e.Cell.Bg);
+    con.GotoXY(e.Col, e.Row);
+    con.WriteChar(e.Cell.Ch);
   }
   return con;
 }
@@ -76,7 +76,7 @@ class ChangedRunsTest : public testing::TestWithParam<RunsCase> {};
 
 TEST_P(ChangedRunsTest, CoverExactlyTheChangedCells) {
   const Console before;
-  EXPECT_EQ(ChangedRuns(&before, Edited(GetParam().edits)), GetParam().runs);
+  EXPECT_EQ(ChangedRuns(&before, Edited(GetParam().Edits)), GetParam().Runs);
 }
 
 const Cell kX{'X', 7, 0, false};

@@ -40,18 +40,18 @@ constexpr KeyPress Ext(int code) {
 }
 
 struct KeyCase {
-  const char* name;
-  KEY_EVENT_RECORD key;
-  std::optional<KeyPress> key_press;  // nothing: the program does not get it
+  const char* Name;
+  KEY_EVENT_RECORD Key;
+  std::optional<KeyPress> KeyPress;  // nothing: the program does not get it
 };
 void PrintTo(const KeyCase& c, std::ostream* os) {
-  *os << c.name;
+  *os << c.Name;
 }
 
 class TranslateKeyTest : public testing::TestWithParam<KeyCase> {};
 
 TEST_P(TranslateKeyTest, GivesTheProgramsCode) {
-  EXPECT_EQ(TranslateKey(GetParam().key), GetParam().key_press);
+  EXPECT_EQ(TranslateKey(GetParam().Key), GetParam().KeyPress);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -170,23 +170,23 @@ INPUT_RECORD FocusRecord() {
 }
 
 struct StepCase {
-  const char* name;
-  INPUT_RECORD record;
-  bool notice_shown;
-  InputStep step;
-  bool editing = false;  // a character is open
+  const char* Name;
+  INPUT_RECORD Record;
+  bool NoticeShown;
+  InputStep Step;
+  bool Editing = false;  // a character is open
 };
 void PrintTo(const StepCase& c, std::ostream* os) {
-  *os << c.name;
+  *os << c.Name;
 }
 
 class StepTest : public testing::TestWithParam<StepCase> {};
 
 TEST_P(StepTest, TellsReadKeyWhatToDo) {
-  const InputStep step = Step(GetParam().record, GetParam().notice_shown, GetParam().editing);
-  EXPECT_EQ(step.kind, GetParam().step.kind);
-  EXPECT_EQ(step.key, GetParam().step.key);
-  EXPECT_EQ(step.repeat, GetParam().step.repeat);
+  const InputStep step = Step(GetParam().Record, GetParam().NoticeShown, GetParam().Editing);
+  EXPECT_EQ(step.Kind, GetParam().Step.Kind);
+  EXPECT_EQ(step.Key, GetParam().Step.Key);
+  EXPECT_EQ(step.Repeat, GetParam().Step.Repeat);
 }
 
 INSTANTIATE_TEST_SUITE_P(

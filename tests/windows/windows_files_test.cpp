@@ -93,9 +93,9 @@ TEST_F(WindowsFilesTest, RefusedOpensGiveTheReportsNumbers) {
   ASSERT_TRUE(CreateDirectoryW(WidenUtf8(Path("FOLDER.SAV")).c_str(), nullptr));
 
   const struct {
-    const char* what;
-    std::string path;
-    int number;
+    const char* What;
+    std::string Path;
+    int Number;
   } cases[] = {
       {"missing file", Path("EOBDATA0.SAV"), file_errors::kNoSuchFile},
       {"missing directory", Path("nowhere\\EOBDATA0.SAV"), file_errors::kNoSuchFile},
@@ -106,9 +106,9 @@ TEST_F(WindowsFilesTest, RefusedOpensGiveTheReportsNumbers) {
   };
   for (const auto& c : cases) {
     FileError error;
-    EXPECT_EQ(files_.OpenExisting(c.path, error), nullptr) << c.what;
-    EXPECT_EQ(error.Number, c.number) << c.what;
-    EXPECT_FALSE(error.Reason.empty()) << c.what;
+    EXPECT_EQ(files_.OpenExisting(c.Path, error), nullptr) << c.What;
+    EXPECT_EQ(error.Number, c.Number) << c.What;
+    EXPECT_FALSE(error.Reason.empty()) << c.What;
   }
   // Refused, and left as it was.
   EXPECT_EQ(Contents("READONLY.SAV"), Counting(16));
@@ -186,8 +186,8 @@ TEST_F(WindowsFilesTest, TellsDirectoriesFromFiles) {
 
 TEST(Win32Errors, MapOntoTheReportsNumbers) {
   const struct {
-    DWORD code;
-    int number;
+    DWORD Code;
+    int Number;
   } cases[] = {
       {ERROR_FILE_NOT_FOUND, 2},     {ERROR_PATH_NOT_FOUND, 2},
       {ERROR_ACCESS_DENIED, 5},      {ERROR_SHARING_VIOLATION, 5},
@@ -196,7 +196,7 @@ TEST(Win32Errors, MapOntoTheReportsNumbers) {
       {ERROR_NOT_READY, 152},        {ERROR_CRC, 162},
       {ERROR_GEN_FAILURE, 162},      {ERROR_INVALID_FUNCTION, 162},
   };
-  for (const auto& c : cases) EXPECT_EQ(ErrorNumberForWin32(c.code), c.number) << c.code;
+  for (const auto& c : cases) EXPECT_EQ(ErrorNumberForWin32(c.Code), c.Number) << c.Code;
 }
 
 TEST(Win32Errors, ReasonIsTheSystemsOneLine) {

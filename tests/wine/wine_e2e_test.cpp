@@ -36,20 +36,20 @@ std::unique_ptr<PtyProgram> Start(Build build, const std::string& dir,
                                   std::vector<std::string> args = {}) {
   Launch launch;
   if (build == Build::kWindows) {
-    launch.path = WINE_RUN;
+    launch.Path = WINE_RUN;
     args.insert(args.begin(), {"--prefix", WINE_PREFIX, MORVAKEN_WINDOWS_EXE});
   } else {
-    launch.path = MORVAKEN_BINARY;
+    launch.Path = MORVAKEN_BINARY;
   }
-  launch.args = std::move(args);
-  launch.working_dir = dir;
-  launch.env = TerminalEnv();
+  launch.Args = std::move(args);
+  launch.WorkingDir = dir;
+  launch.Env = TerminalEnv();
   return std::make_unique<PtyProgram>(launch);
 }
 
 // The picker is whole once its grid's bottom left corner is drawn.
 void WaitForPicker(PtyProgram& p) {
-  ASSERT_TRUE(p.WaitUntil([&] { return p.Cell(1, 25).chars == U"\u255A"; }, kStartMs))
+  ASSERT_TRUE(p.WaitUntil([&] { return p.Cell(1, 25).Chars == U"\u255A"; }, kStartMs))
       << p.ScreenText();
   p.WaitSettled(300, kKeyMs);
 }
@@ -85,24 +85,24 @@ void WriteTwoSaves(const std::string& dir) {
 }
 
 struct CellCheck {
-  const char* what;
-  int col, row;
-  char32_t glyph;
-  int fg;  // kAny for light grey, which Wine sends as a reset
-  int bg;  // kAny where Wine does not send it again
+  const char* What;
+  int Col, Row;
+  char32_t Glyph;
+  int Fg;  // kAny for light grey, which Wine sends as a reset
+  int Bg;  // kAny where Wine does not send it again
 };
 constexpr int kAny = -3;
 
 void ExpectCells(const PtyProgram& p, std::initializer_list<CellCheck> checks) {
   for (const CellCheck& c : checks) {
-    SCOPED_TRACE(testing::Message() << c.what << " at (" << c.col << ", " << c.row << ")");
-    const ScreenCell cell = p.Cell(c.col, c.row);
-    EXPECT_EQ(Utf8(cell.chars), Utf8(std::u32string(1, c.glyph)));
-    if (c.fg != kAny) {
-      EXPECT_EQ(cell.fg, c.fg);
+    SCOPED_TRACE(testing::Message() << c.What << " at (" << c.Col << ", " << c.Row << ")");
+    const ScreenCell cell = p.Cell(c.Col, c.Row);
+    EXPECT_EQ(Utf8(cell.Chars), Utf8(std::u32string(1, c.Glyph)));
+    if (c.Fg != kAny) {
+      EXPECT_EQ(cell.Fg, c.Fg);
     }
-    if (c.bg != kAny) {
-      EXPECT_EQ(cell.bg, c.bg);
+    if (c.Bg != kAny) {
+      EXPECT_EQ(cell.Bg, c.Bg);
     }
   }
 }
@@ -138,15 +138,15 @@ TEST(WineTest, PickerShowsItsGlyphsAndTheRedHighlight) {
   // The highlight follows the keys: two slots down, the first empty one.
   Press(*p, Key::kDown);
   Press(*p, Key::kDown);
-  ASSERT_TRUE(p->WaitUntil([&] { return p->Cell(2, 18).chars == U"C"; }, kKeyMs))
+  ASSERT_TRUE(p->WaitUntil([&] { return p->Cell(2, 18).Chars == U"C"; }, kKeyMs))
       << p->ScreenText();
   p->WaitSettled(300, kKeyMs);
   EXPECT_NE(p->RowText(18).find("CREATE?"), std::string::npos) << p->ScreenText();
-  EXPECT_EQ(p->Cell(2, 18).bg, kRed);
-  EXPECT_NE(p->Cell(2, 14).bg, kRed) << "the old highlight is gone";
+  EXPECT_EQ(p->Cell(2, 18).Bg, kRed);
+  EXPECT_NE(p->Cell(2, 14).Bg, kRed) << "the old highlight is gone";
   const auto status = EscAndExit(*p);
   ASSERT_TRUE(status.has_value()) << p->ScreenText();
-  EXPECT_EQ(status->code, 0);
+  EXPECT_EQ(status->Code, 0);
 }
 
 // As the README tells Windows players: `morvaken.exe C:\Games\EOB2`. Wine's drive Z: is the root.
@@ -161,7 +161,7 @@ TEST(WineTest, TheGameDirectoryMayBeGivenAsAWindowsPath) {
   EXPECT_NE(p->RowText(14).find("Vaelis"), std::string::npos) << p->ScreenText();
   const auto status = EscAndExit(*p);
   ASSERT_TRUE(status.has_value()) << p->ScreenText();
-  EXPECT_EQ(status->code, 0);
+  EXPECT_EQ(status->Code, 0);
 }
 
 // One save, "Into the Darkmoon", with a fighter in slot 0.
@@ -211,7 +211,7 @@ Bytes EditAndStore(Build build, const std::vector<std::string>& args = {}) {
   const auto status = EscAndExit(*p);
   EXPECT_TRUE(status.has_value()) << p->ScreenText();
   if (status) {
-    EXPECT_EQ(status->code, 0);
+    EXPECT_EQ(status->Code, 0);
   }
   return fixture::ReadFileBytes(fixture::SavePath(dir.Path(), 0));
 }
@@ -229,15 +229,15 @@ TEST(WineTest, AnEditIsStoredAsTheLinuxBuildStoresIt) {
 }
 
 struct WayOut {
-  const char* name;
-  std::function<void(const std::string& dir)> make;
-  std::optional<Key> in_picker;  // the key pressed in the picker; none: no picker comes
-  int code;
-  std::vector<std::string> words;  // printed on the console given back
+  const char* Name;
+  std::function<void(const std::string& dir)> Make;
+  std::optional<Key> InPicker;  // the key pressed in the picker; none: no picker comes
+  int Code;
+  std::vector<std::string> Words;  // printed on the console given back
 };
 
 void PrintTo(const WayOut& way, std::ostream* os) {
-  *os << way.name;
+  *os << way.Name;
 }
 
 class WayOutTest : public testing::TestWithParam<WayOut> {};
@@ -245,19 +245,19 @@ class WayOutTest : public testing::TestWithParam<WayOut> {};
 TEST_P(WayOutTest, EndsWithItsCodeAndWordsOnTheConsoleGivenBack) {
   const WayOut& way = GetParam();
   fixture::TempDir dir;
-  way.make(dir.Path());
+  way.Make(dir.Path());
   auto p = Start(Build::kWindows, dir.Path());
-  if (way.in_picker) {
+  if (way.InPicker) {
     ASSERT_NO_FATAL_FAILURE(WaitForPicker(*p));
-    p->SendKey(*way.in_picker);
+    p->SendKey(*way.InPicker);
   }
   const auto status = p->WaitExit(kExitMs);
   ASSERT_TRUE(status.has_value()) << p->ScreenText();
-  EXPECT_TRUE(status->exited);
-  EXPECT_EQ(status->code, way.code);
+  EXPECT_TRUE(status->Exited);
+  EXPECT_EQ(status->Code, way.Code);
   // Wine does not always repaint the first screen buffer: the words may land over the last
   // screen, so they are looked for, not the whole screen compared.
-  for (const std::string& line : way.words) EXPECT_NE(p->FindRow(line), 0) << p->ScreenText();
+  for (const std::string& line : way.Words) EXPECT_NE(p->FindRow(line), 0) << p->ScreenText();
   EXPECT_TRUE(p->CursorVisible()) << "the cursor was left hidden";
 }
 
@@ -280,7 +280,7 @@ INSTANTIATE_TEST_SUITE_P(
                            Key::kEnter,
                            100,
                            {"Runtime error 100 at 0B11:0828.", "morvaken: EOBDATA0.SAV: "}}),
-    [](const testing::TestParamInfo<WayOut>& param) { return std::string(param.param.name); });
+    [](const testing::TestParamInfo<WayOut>& param) { return std::string(param.param.Name); });
 
 }  // namespace
 }  // namespace morvaken::e2e

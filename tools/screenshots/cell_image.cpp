@@ -22,16 +22,16 @@ bool ExtendsRight(char32_t ch) {
 
 void WriteCellPng(const std::string& path, const CellGrid& grid, const PsfFont& font, int scale) {
   const int cell_w = font.Width() + 1, cell_h = font.Height();
-  const int width = grid.cols * cell_w * scale, height = grid.rows * cell_h * scale;
+  const int width = grid.Cols * cell_w * scale, height = grid.Rows * cell_h * scale;
   std::vector<uint8_t> pixels(static_cast<size_t>(width) * static_cast<size_t>(height));
-  for (int row = 0; row < grid.rows; ++row) {
-    for (int col = 0; col < grid.cols; ++col) {
+  for (int row = 0; row < grid.Rows; ++row) {
+    for (int col = 0; col < grid.Cols; ++col) {
       const TextCell& cell = grid.At(col, row);
       for (int y = 0; y < cell_h; ++y) {
         for (int x = 0; x < cell_w; ++x) {
-          int fx = x < font.Width() ? x : (ExtendsRight(cell.ch) ? font.Width() - 1 : -1);
-          bool on = fx >= 0 && font.Pixel(cell.ch, fx, y);
-          uint8_t colour = on ? cell.fg : cell.bg;
+          int fx = x < font.Width() ? x : (ExtendsRight(cell.Ch) ? font.Width() - 1 : -1);
+          bool on = fx >= 0 && font.Pixel(cell.Ch, fx, y);
+          uint8_t colour = on ? cell.Fg : cell.Bg;
           for (int sy = 0; sy < scale; ++sy) {
             size_t at = static_cast<size_t>(((row * cell_h + y) * scale + sy)) *
                             static_cast<size_t>(width) +

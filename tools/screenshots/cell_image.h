@@ -11,16 +11,16 @@
 namespace screenshots {
 
 struct TextCell {
-  char32_t ch = U' ';
-  uint8_t fg = 7;  // VGA colour 0..15
-  uint8_t bg = 0;  // VGA colour 0..15
+  char32_t Ch = U' ';
+  uint8_t Fg = 7;  // VGA colour 0..15
+  uint8_t Bg = 0;  // VGA colour 0..15
 };
 
 struct CellGrid {
-  int cols = 0, rows = 0;
-  std::vector<TextCell> cells;  // row by row
+  int Cols = 0, Rows = 0;
+  std::vector<TextCell> Cells;  // row by row
   const TextCell& At(int col, int row) const {
-    return cells[static_cast<size_t>(row * cols + col)];
+    return Cells[static_cast<size_t>(row * Cols + col)];
   }
 };
 

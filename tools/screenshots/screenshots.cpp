@@ -29,9 +29,9 @@ constexpr int kStartMs = 10000;
 constexpr int kSettleMaxMs = 5000;
 
 struct Options {
-  std::string program, dir, out, font = kDefaultFont;
-  std::vector<std::string> keys;
-  int scale = 1;
+  std::string Program, Dir, Out, Font = kDefaultFont;
+  std::vector<std::string> Keys;
+  int Scale = 1;
 };
 
 Options ParseOptions(int argc, char** argv) {
@@ -41,25 +41,25 @@ Options ParseOptions(int argc, char** argv) {
     if (i + 1 >= argc) throw std::runtime_error("missing value after " + flag);
     const std::string value = argv[++i];
     if (flag == "--program") {
-      o.program = value;
+      o.Program = value;
     } else if (flag == "--dir") {
-      o.dir = value;
+      o.Dir = value;
     } else if (flag == "--out") {
-      o.out = value;
+      o.Out = value;
     } else if (flag == "--font") {
-      o.font = value;
+      o.Font = value;
     } else if (flag == "--scale") {
-      o.scale = std::stoi(value);
+      o.Scale = std::stoi(value);
     } else if (flag == "--keys") {
       std::istringstream words(value);
-      for (std::string key; words >> key;) o.keys.push_back(key);
+      for (std::string key; words >> key;) o.Keys.push_back(key);
     } else {
       throw std::runtime_error("unknown option " + flag);
     }
   }
-  if (o.program.empty() || o.dir.empty() || o.out.empty())
+  if (o.Program.empty() || o.Dir.empty() || o.Out.empty())
     throw std::runtime_error("--program, --dir and --out are needed");
-  if (o.scale < 1 || o.scale > 8) throw std::runtime_error("--scale must be 1 to 8");
+  if (o.Scale < 1 || o.Scale > 8) throw std::runtime_error("--scale must be 1 to 8");
   return o;
 }
 
@@ -88,24 +88,24 @@ void Press(PtyProgram& program, const std::string& key) {
 // The emulator's cell in the program's own terms: a character and two of the 16 text colours.
 screenshots::TextCell ToTextCell(const morvaken::e2e::ScreenCell& cell) {
   screenshots::TextCell out;
-  if (!cell.chars.empty() && cell.chars[0] != static_cast<char32_t>(-1)) out.ch = cell.chars[0];
-  int fg = cell.fg >= 0 ? cell.fg : 7;
-  int bg = cell.bg >= 0 ? cell.bg : 0;
-  if (cell.bold && fg < 8) fg += 8;  // how a terminal of 8 colours shows the bright ones
-  if (cell.reverse) std::swap(fg, bg);
-  out.fg = static_cast<uint8_t>(fg & 15);
-  out.bg = static_cast<uint8_t>(bg & 15);
+  if (!cell.Chars.empty() && cell.Chars[0] != static_cast<char32_t>(-1)) out.Ch = cell.Chars[0];
+  int fg = cell.Fg >= 0 ? cell.Fg : 7;
+  int bg = cell.Bg >= 0 ? cell.Bg : 0;
+  if (cell.Bold && fg < 8) fg += 8;  // how a terminal of 8 colours shows the bright ones
+  if (cell.Reverse) std::swap(fg, bg);
+  out.Fg = static_cast<uint8_t>(fg & 15);
+  out.Bg = static_cast<uint8_t>(bg & 15);
   return out;
 }
 
 void Run(const Options& o) {
-  const screenshots::PsfFont font(o.font);
+  const screenshots::PsfFont font(o.Font);
   // Absolute, as it starts in --dir.
-  PtyProgram program(morvaken::e2e::LaunchIn(std::filesystem::absolute(o.program).string(), o.dir));
+  PtyProgram program(morvaken::e2e::LaunchIn(std::filesystem::absolute(o.Program).string(), o.Dir));
   if (!program.WaitUntil([&] { return program.AltScreen(); }, kStartMs) ||
       !program.WaitSettled(300, kSettleMaxMs))
     throw std::runtime_error("the program did not bring up its screen:\n" + program.ScreenText());
-  for (const std::string& key : o.keys) {
+  for (const std::string& key : o.Keys) {
     Press(program, key);
     program.WaitSettled(200, kSettleMaxMs);
   }
@@ -113,14 +113,14 @@ void Run(const Options& o) {
     throw std::runtime_error("the program ended before the picture:\n" + program.ScreenText());
 
   screenshots::CellGrid grid;
-  grid.cols = program.Cols();
-  grid.rows = program.Rows();
-  for (int row = 1; row <= grid.rows; ++row)
-    for (int col = 1; col <= grid.cols; ++col)
-      grid.cells.push_back(ToTextCell(program.Cell(col, row)));
-  screenshots::WriteCellPng(o.out, grid, font, o.scale);
-  std::printf("wrote %s (%dx%d cells, %d keys)\n", o.out.c_str(), grid.cols, grid.rows,
-              static_cast<int>(o.keys.size()));
+  grid.Cols = program.Cols();
+  grid.Rows = program.Rows();
+  for (int row = 1; row <= grid.Rows; ++row)
+    for (int col = 1; col <= grid.Cols; ++col)
+      grid.Cells.push_back(ToTextCell(program.Cell(col, row)));
+  screenshots::WriteCellPng(o.Out, grid, font, o.Scale);
+  std::printf("wrote %s (%dx%d cells, %d keys)\n", o.Out.c_str(), grid.Cols, grid.Rows,
+              static_cast<int>(o.Keys.size()));
 }
 
 }  // namespace

@@ -154,21 +154,21 @@ void CursesTerminal::PaintCells() {
   for (int row = 1; row <= Console::kRows; ++row) {
     for (int col = 1; col <= Console::kCols; ++col) {
       const Cell& cell = last_.At(col, row);
-      attr_t attrs = cell.blink ? A_BLINK : A_NORMAL;
+      attr_t attrs = cell.Blink ? A_BLINK : A_NORMAL;
       short pair = 0;
       if (colours_) {
-        const bool bright = (cell.fg & 8) != 0;
+        const bool bright = (cell.Fg & 8) != 0;
         auto fg =
-            static_cast<short>(kAnsiOfDos[cell.fg & 7] + (bright && !bold_for_bright_ ? 8 : 0));
+            static_cast<short>(kAnsiOfDos[cell.Fg & 7] + (bright && !bold_for_bright_ ? 8 : 0));
         if (bright && bold_for_bright_) attrs |= A_BOLD;
-        pair = PairFor(fg, kAnsiOfDos[cell.bg & 7]);
+        pair = PairFor(fg, kAnsiOfDos[cell.Bg & 7]);
       } else {
         // Without colours each role has a look of its own.
-        const MonoLook look = MonoFor(cell.fg, cell.bg, cell.blink);
+        const MonoLook look = MonoFor(cell.Fg, cell.Bg, cell.Blink);
         attrs = (look.Reverse ? A_REVERSE : A_NORMAL) | (look.Bold ? A_BOLD : A_NORMAL) |
                 (look.Blink ? A_BLINK : A_NORMAL);
       }
-      const wchar_t text[2] = {glyphs_[cell.ch], L'\0'};
+      const wchar_t text[2] = {glyphs_[cell.Ch], L'\0'};
       setcchar(&line[static_cast<size_t>(col - 1)], text, attrs, pair, nullptr);
     }
     mvadd_wchnstr(row - 1, 0, line.data(), Console::kCols);
@@ -267,7 +267,7 @@ KeyPress CursesTerminal::ReadKey() {
   for (;;) {
     errno = 0;
     const Decoded got = decoder_.Next();
-    if (got.kind == Decoded::kNothing) {
+    if (got.Kind == Decoded::kNothing) {
       if (keyboard_ready) {
         // An interrupted read is retried; a read that fails at once, again and again, means the
         // input is gone (end of file, the terminal hung up).
@@ -289,12 +289,12 @@ KeyPress CursesTerminal::ReadKey() {
     }
     failures = 0;
     keyboard_ready = false;
-    if (got.kind == Decoded::kEvent) {
-      if (got.event == kContinueEvent) {
+    if (got.Kind == Decoded::kEvent) {
+      if (got.Event == kContinueEvent) {
         // Stopped and continued from outside: the shell may have set its own tty modes meanwhile.
         reset_prog_mode();
         OnResize();
-      } else if (got.event == kSuspendEvent) {
+      } else if (got.Event == kSuspendEvent) {
         Suspend();
       } else {
         OnResize();
@@ -303,18 +303,18 @@ KeyPress CursesTerminal::ReadKey() {
     }
     // Raw mode makes Ctrl+Z a key; it suspends unless SIGTSTP was ignored on entry (no job
     // control), where it stays a key the program ignores.
-    if (got.kind == Decoded::kKey && got.key.LastKey == kCtrlZ && got.key.LastScan == 0 &&
+    if (got.Kind == Decoded::kKey && got.Key.LastKey == kCtrlZ && got.Key.LastScan == 0 &&
         signals_->CanSuspend()) {
       Suspend();
       continue;
     }
     if (!BigEnough()) {
       // Only the notice is up: in the picker Esc or q leave; no other key does anything.
-      if (got.kind == Decoded::kKey && SizeNoticeLeaves(got.key, editing_))
+      if (got.Kind == Decoded::kKey && SizeNoticeLeaves(got.Key, editing_))
         throw ProgramEnd{0, "", ""};
       continue;
     }
-    if (got.kind == Decoded::kKey) return got.key;
+    if (got.Kind == Decoded::kKey) return got.Key;
   }
 }
 

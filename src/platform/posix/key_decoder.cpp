@@ -80,7 +80,7 @@ bool IsEvent(int input) {
 
 bool KeyDecoder::HoldsKeyInput() const {
   for (const RawKey& key : pushed_back_)
-    if (!(key.function_key && IsEvent(static_cast<int>(key.ch)))) return true;
+    if (!(key.FunctionKey && IsEvent(static_cast<int>(key.Ch)))) return true;
   for (int input : unread_)
     if (!IsEvent(input)) return true;
   return false;
@@ -150,40 +150,40 @@ std::optional<KeyPress> KeyDecoder::AfterEscape() {
   const KeyPress esc = Character(keys::kEsc);
   RawKey next;
   if (!NextRawKey(next)) return esc;
-  if (next.function_key && IsEvent(static_cast<int>(next.ch))) {
+  if (next.FunctionKey && IsEvent(static_cast<int>(next.Ch))) {
     pushed_back_.push_front(next);
     return esc;
   }
-  if (next.function_key) return std::nullopt;  // Alt with a cursor or function key
-  if (next.ch == keys::kEsc) {
+  if (next.FunctionKey) return std::nullopt;  // Alt with a cursor or function key
+  if (next.Ch == keys::kEsc) {
     pushed_back_.push_front(next);
     return esc;
   }
-  if (next.ch == '[' || next.ch == 'O') {
+  if (next.Ch == '[' || next.Ch == 'O') {
     // A key sequence terminfo does not know: drop it whole rather than act on its Esc.
     RawKey part;
-    if (next.ch == 'O') {
+    if (next.Ch == 'O') {
       NextRawKey(part);
       return std::nullopt;
     }
-    while (NextRawKey(part) && !part.function_key && !(part.ch >= 0x40 && part.ch <= 0x7E)) {
+    while (NextRawKey(part) && !part.FunctionKey && !(part.Ch >= 0x40 && part.Ch <= 0x7E)) {
     }
     return std::nullopt;
   }
-  const int scan = keys::AltScanCode(next.ch);
+  const int scan = keys::AltScanCode(next.Ch);
   if (scan == 0) return std::nullopt;
   return Extended(scan);
 }
 
 std::optional<KeyPress> KeyDecoder::Translate(const RawKey& key) {
-  if (key.function_key) {
-    if (key.ch == KEY_ENTER) return Character(keys::kEnter);
-    if (key.ch == KEY_BACKSPACE) return Character(keys::kBackspace);
-    const int code = FunctionKeyCode(static_cast<int>(key.ch));
+  if (key.FunctionKey) {
+    if (key.Ch == KEY_ENTER) return Character(keys::kEnter);
+    if (key.Ch == KEY_BACKSPACE) return Character(keys::kBackspace);
+    const int code = FunctionKeyCode(static_cast<int>(key.Ch));
     if (code < 0) return std::nullopt;
     return Extended(code);
   }
-  const uint32_t ch = key.ch;
+  const uint32_t ch = key.Ch;
   if (ch == keys::kEsc) return AfterEscape();
   if (ch == '\n' || ch == '\r') return Character(keys::kEnter);
   if (ch == 127 || ch == '\b') return Character(keys::kBackspace);  // the DEL byte, not the typed ⌂
@@ -198,8 +198,8 @@ std::optional<KeyPress> KeyDecoder::Translate(const RawKey& key) {
 Decoded KeyDecoder::Next() {
   RawKey key;
   if (!NextRawKey(key)) return {};
-  if (key.function_key && IsEvent(static_cast<int>(key.ch)))
-    return {Decoded::kEvent, {}, static_cast<int>(key.ch)};
+  if (key.FunctionKey && IsEvent(static_cast<int>(key.Ch)))
+    return {Decoded::kEvent, {}, static_cast<int>(key.Ch)};
   const std::optional<KeyPress> press = Translate(key);
   if (!press) return {Decoded::kDropped, {}, 0};
   return {Decoded::kKey, *press, 0};

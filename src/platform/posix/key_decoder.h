@@ -26,15 +26,15 @@ bool IsEvent(int input);
 
 // What one step of decoding gives.
 struct Decoded {
-  enum Kind {
+  enum DecodedKind {
     kNothing,  // nothing is waiting: the caller waits for the keyboard
-    kKey,      // `key` is a key for the program
+    kKey,      // `Key` is a key for the program
     kDropped,  // the input made no key the program gets (read on)
-    kEvent,    // `event` is an event for the terminal
+    kEvent,    // `Event` is an event for the terminal
   };
-  Kind kind = kNothing;
-  KeyPress key;
-  int event = 0;
+  DecodedKind Kind = kNothing;
+  KeyPress Key;
+  int Event = 0;
 };
 
 class KeyDecoder {
@@ -59,10 +59,10 @@ class KeyDecoder {
   bool HoldsKeyInput() const;
 
  private:
-  // One character, or when `function_key` is set a KEY_* code or an event.
+  // One character, or when `FunctionKey` is set a KEY_* code or an event.
   struct RawKey {
-    uint32_t ch = 0;
-    bool function_key = false;
+    uint32_t Ch = 0;
+    bool FunctionKey = false;
   };
 
   int NextInput(int wait_ms);

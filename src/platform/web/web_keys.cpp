@@ -9,8 +9,8 @@ namespace morvaken {
 namespace {
 
 struct Named {
-  std::string_view name;
-  KeyPress press;
+  std::string_view Name;
+  KeyPress Press;
 };
 
 KeyPress Plain(int ch) {
@@ -87,7 +87,7 @@ std::optional<KeyPress> NamedKey(std::string_view key, unsigned mods) {
   if (key == "Tab")
     return (mods & key_mods::kShift) != 0 ? Extended(keys::kShiftTab) : Plain(keys::kTab);
   for (const Named& n : kNamed)
-    if (n.name == key) return n.press;
+    if (n.Name == key) return n.Press;
   // F1..F10
   if (key.size() >= 2 && key.size() <= 3 && key[0] == 'F') {
     int n = 0;

@@ -31,9 +31,9 @@ void WebTerminal::Show(const Console& console) {
   for (int row = 1; row <= Console::kRows; ++row)
     for (int column = 1; column <= Console::kCols; ++column) {
       const Cell& cell = console.At(column, row);
-      const uint32_t attr = (cell.fg & 15u) | (cell.bg & 7u) << 4 | (cell.blink ? 0x80u : 0u);
+      const uint32_t attr = (cell.Fg & 15u) | (cell.Bg & 7u) << 4 | (cell.Blink ? 0x80u : 0u);
       cells_[static_cast<size_t>((row - 1) * Console::kCols + column - 1)] =
-          static_cast<uint32_t>(cp437::ToUnicode(cell.ch)) | attr << 24;
+          static_cast<uint32_t>(cp437::ToUnicode(cell.Ch)) | attr << 24;
     }
   morvaken_web_show(cells_.data(), console.CursorColumn(), console.CursorRow());
 }

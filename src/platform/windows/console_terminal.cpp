@@ -136,8 +136,8 @@ InputStep Step(const INPUT_RECORD& record, bool notice_shown, bool editing) {
 CHAR_INFO ToCharInfo(const Cell& cell) {
   CHAR_INFO info{};
   // Every code-page-437 glyph lies in the Basic Multilingual Plane: one UTF-16 unit.
-  info.Char.UnicodeChar = static_cast<WCHAR>(cp437::ToUnicode(cell.ch));
-  info.Attributes = static_cast<WORD>((cell.fg & 0x0F) | ((cell.bg & 0x07) << 4));
+  info.Char.UnicodeChar = static_cast<WCHAR>(cp437::ToUnicode(cell.Ch));
+  info.Attributes = static_cast<WORD>((cell.Fg & 0x0F) | ((cell.Bg & 0x07) << 4));
   return info;
 }
 
@@ -173,10 +173,10 @@ namespace {
 // where the handler can reach it, and whoever comes first (Leave or the handler) puts it back.
 
 struct OriginalConsole {
-  HANDLE input = INVALID_HANDLE_VALUE;
-  HANDLE output = INVALID_HANDLE_VALUE;  // the screen buffer that was active
-  DWORD input_mode = 0;
-  CONSOLE_SCREEN_BUFFER_INFO info{};
+  HANDLE Input = INVALID_HANDLE_VALUE;
+  HANDLE Output = INVALID_HANDLE_VALUE;  // the screen buffer that was active
+  DWORD InputMode = 0;
+  CONSOLE_SCREEN_BUFFER_INFO Info{};
 };
 
 OriginalConsole g_original;
@@ -190,16 +190,16 @@ bool SameSize(const CONSOLE_SCREEN_BUFFER_INFO& a, const CONSOLE_SCREEN_BUFFER_I
 
 void GiveBack() {
   if (!g_armed.exchange(false)) return;
-  SetConsoleActiveScreenBuffer(g_original.output);
-  SetConsoleMode(g_original.input, g_original.input_mode);
+  SetConsoleActiveScreenBuffer(g_original.Output);
+  SetConsoleMode(g_original.Input, g_original.InputMode);
   // A console whose window follows the active buffer has taken 80x25 from ours; put the user's
   // size back. Window first when shrinking, buffer first when growing: trying both orders covers
   // either without working out which it is.
   CONSOLE_SCREEN_BUFFER_INFO now{};
-  if (GetConsoleScreenBufferInfo(g_original.output, &now) && !SameSize(now, g_original.info)) {
-    SetConsoleWindowInfo(g_original.output, TRUE, &g_original.info.srWindow);
-    SetConsoleScreenBufferSize(g_original.output, g_original.info.dwSize);
-    SetConsoleWindowInfo(g_original.output, TRUE, &g_original.info.srWindow);
+  if (GetConsoleScreenBufferInfo(g_original.Output, &now) && !SameSize(now, g_original.Info)) {
+    SetConsoleWindowInfo(g_original.Output, TRUE, &g_original.Info.srWindow);
+    SetConsoleScreenBufferSize(g_original.Output, g_original.Info.dwSize);
+    SetConsoleWindowInfo(g_original.Output, TRUE, &g_original.Info.srWindow);
   }
 }
 
@@ -219,7 +219,7 @@ BOOL WINAPI OnControl(DWORD type) {
       key.dwControlKeyState = LEFT_CTRL_PRESSED;
     }
     DWORD written = 0;
-    WriteConsoleInputW(g_original.input, presses, 2, &written);
+    WriteConsoleInputW(g_original.Input, presses, 2, &written);
     return TRUE;
   }
   GiveBack();
@@ -250,8 +250,8 @@ WindowsConsoleTerminal::WindowsConsoleTerminal() {
   HANDLE output = OpenConsole(L"CONOUT$");
   OriginalConsole original{input, output};
   if (input == INVALID_HANDLE_VALUE || output == INVALID_HANDLE_VALUE ||
-      !GetConsoleMode(input, &original.input_mode) ||
-      !GetConsoleScreenBufferInfo(output, &original.info)) {
+      !GetConsoleMode(input, &original.InputMode) ||
+      !GetConsoleScreenBufferInfo(output, &original.Info)) {
     CloseIfOpen(input);
     CloseIfOpen(output);
     throw std::runtime_error("no console to run in (start it in a console window)");
@@ -302,8 +302,8 @@ void WindowsConsoleTerminal::Leave() {
   GiveBack();
   SetConsoleCtrlHandler(OnControl, FALSE);
   CloseIfOpen(buffer_);
-  CloseIfOpen(g_original.output);
-  CloseIfOpen(g_original.input);
+  CloseIfOpen(g_original.Output);
+  CloseIfOpen(g_original.Input);
   input_ = INVALID_HANDLE_VALUE;
 }
 
@@ -352,11 +352,11 @@ void WindowsConsoleTerminal::PaintCells() {
   for (const win_console::Run& run :
        win_console::ChangedRuns(painted_valid_ ? &painted_ : nullptr, last_)) {
     line.clear();
-    for (int col = run.first; col <= run.last; ++col)
-      line.push_back(win_console::ToCharInfo(last_.At(col, run.row)));
-    const auto x = static_cast<SHORT>(origin_.X + run.first - 1);
-    const auto y = static_cast<SHORT>(origin_.Y + run.row - 1);
-    SMALL_RECT region{x, y, static_cast<SHORT>(x + run.last - run.first), y};
+    for (int col = run.First; col <= run.Last; ++col)
+      line.push_back(win_console::ToCharInfo(last_.At(col, run.Row)));
+    const auto x = static_cast<SHORT>(origin_.X + run.First - 1);
+    const auto y = static_cast<SHORT>(origin_.Y + run.Row - 1);
+    SMALL_RECT region{x, y, static_cast<SHORT>(x + run.Last - run.First), y};
     WriteConsoleOutputW(buffer_, line.data(), COORD{static_cast<SHORT>(line.size()), 1},
                         COORD{0, 0}, &region);
   }
@@ -418,7 +418,7 @@ bool WindowsConsoleTerminal::KeyWaiting() {
   DWORD got = 0;
   if (!PeekConsoleInputW(input_, records, std::min<DWORD>(count, 64), &got)) return false;
   for (DWORD i = 0; i < got; ++i)
-    if (win_console::Step(records[i], false).kind == win_console::InputStep::kKey) return true;
+    if (win_console::Step(records[i], false).Kind == win_console::InputStep::kKey) return true;
   return false;
 }
 
@@ -442,14 +442,14 @@ KeyPress WindowsConsoleTerminal::ReadKey() {
     // terminal sends none), so the size is looked at on every event.
     const bool resized = Measure();
     const win_console::InputStep step = win_console::Step(record, !Fits(), editing_);
-    if (resized || step.kind == win_console::InputStep::kResize) Repaint();
-    switch (step.kind) {
+    if (resized || step.Kind == win_console::InputStep::kResize) Repaint();
+    switch (step.Kind) {
       case win_console::InputStep::kLeave:
         throw ProgramEnd{0, "", ""};
       case win_console::InputStep::kKey:
-        repeat_key_ = step.key;
-        repeats_left_ = step.repeat - 1;
-        return step.key;
+        repeat_key_ = step.Key;
+        repeats_left_ = step.Repeat - 1;
+        return step.Key;
       default:
         break;
     }

@@ -24,10 +24,10 @@ std::optional<KeyPress> TranslateKey(const KEY_EVENT_RECORD& key);
 
 // What one console input event means to ReadKey.
 struct InputStep {
-  enum Kind { kIgnore, kKey, kResize, kLeave };
-  Kind kind = kIgnore;
-  KeyPress key;    // kKey: as TranslateKey
-  int repeat = 1;  // kKey: how many presses the event stands for (a held key)
+  enum StepKind { kIgnore, kKey, kResize, kLeave };
+  StepKind Kind = kIgnore;
+  KeyPress Key;    // kKey: as TranslateKey
+  int Repeat = 1;  // kKey: how many presses the event stands for (a held key)
   bool operator==(const InputStep&) const = default;
 };
 
@@ -38,9 +38,9 @@ InputStep Step(const INPUT_RECORD& record, bool notice_shown, bool editing = fal
 // One cell as the console stores it: the glyph's Unicode character, foreground | background << 4.
 CHAR_INFO ToCharInfo(const Cell& cell);
 
-// A stretch of one row whose cells changed: columns first..last, all 1-based.
+// A stretch of one row whose cells changed: columns First..Last, all 1-based.
 struct Run {
-  int row = 0, first = 0, last = 0;
+  int Row = 0, First = 0, Last = 0;
   bool operator==(const Run&) const = default;
 };
 
