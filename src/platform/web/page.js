@@ -259,8 +259,10 @@
       if (e.readOnly) FS.chmod(path, 0o444);
     }
     saves = {dir, handles, label};
-    run();
+    // Focused before the run: focusing after it would lay out the grid the run has just written,
+    // once more than the frame that shows it.
     screen.focus();
+    run();
     await whenWaiting();
   }
 
