@@ -61,8 +61,10 @@ function terminalFigure(text, label) {
 // is ready, and notes when the picker is first painted, in the page's clock (0 = navigation).
 function pickerProbe(saves, pickerLine) {
   window.__bench = {};
-  // A plain loop: Uint8Array.from with a function took some 40 ms here, before the page's parse.
+  // The browser's own decoder, or a plain loop: Uint8Array.from with a function took some 40 ms
+  // here, before the page's parse, counted as the page's.
   const bytes = (b64) => {
+    if (Uint8Array.fromBase64) return Uint8Array.fromBase64(b64);
     const s = atob(b64), b = new Uint8Array(s.length);
     for (let i = 0; i < s.length; ++i) b[i] = s.charCodeAt(i);
     return b;
