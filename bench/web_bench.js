@@ -61,7 +61,15 @@ function terminalFigure(text, label) {
 // is ready, and notes when the picker is first painted, in the page's clock (0 = navigation).
 function pickerProbe(saves, pickerLine) {
   window.__bench = {};
-  const files = saves.map(([name, b64]) => new File([Uint8Array.from(atob(b64), (c) => c.charCodeAt(0))], name));
+  // The browser's own decoder, or a plain loop: Uint8Array.from with a function took some 40 ms
+  // here, before the page's parse, counted as the page's.
+  const bytes = (b64) => {
+    if (Uint8Array.fromBase64) return Uint8Array.fromBase64(b64);
+    const s = atob(b64), b = new Uint8Array(s.length);
+    for (let i = 0; i < s.length; ++i) b[i] = s.charCodeAt(i);
+    return b;
+  };
+  const files = saves.map(([name, b64]) => new File([bytes(b64)], name));
   const watch = () => {
     const shown = () =>
       [...document.querySelectorAll('#screen > div')].some((r) => r.textContent.includes(pickerLine));

@@ -23,6 +23,16 @@
   const rowHtml = '<div>' + '<span class="f7 b0"> </span>'.repeat(COLS) + '</div>';
   screen.insertAdjacentHTML('afterbegin', rowHtml.repeat(ROWS));
   const cells = Array.from(screen.querySelectorAll('div > span'));
+  const texts = cells.map((cell) => cell.firstChild);
+  // Each attribute's class names, and each glyph's string, made once: a screen sets 2,000.
+  const CLASSES = Array.from({length: 256}, (_, attr) =>
+    'f' + (attr & 15) + ' b' + ((attr >> 4) & 7) + (attr & 128 ? ' k' : ''));
+  const glyphs = new Map();
+  const glyph = (code) => {
+    let text = glyphs.get(code);
+    if (text === undefined) glyphs.set(code, text = String.fromCodePoint(code));
+    return text;
+  };
   // What each cell shows now: code point | attribute << 24, as the program sends it.
   const shown = new Uint32Array(COLS * ROWS).fill(0x07000020);
 
@@ -73,12 +83,9 @@
       for (let i = 0; i < data.length; ++i) {
         const v = data[i], old = shown[i];
         if (v === old) continue;
-        const cell = cells[i];
         // The cell's own text node changed in place: cheaper to lay out than a new one.
-        if ((v & 0xFFFFFF) !== (old & 0xFFFFFF)) cell.firstChild.data = String.fromCodePoint(v & 0xFFFFFF);
-        const attr = v >>> 24;
-        if (attr !== old >>> 24)
-          cell.className = 'f' + (attr & 15) + ' b' + ((attr >> 4) & 7) + (attr & 128 ? ' k' : '');
+        if ((v & 0xFFFFFF) !== (old & 0xFFFFFF)) texts[i].data = glyph(v & 0xFFFFFF);
+        if (v >>> 24 !== old >>> 24) cells[i].className = CLASSES[v >>> 24];
         shown[i] = v;
       }
       cursorEl.dataset.column = column;
@@ -259,8 +266,10 @@
       if (e.readOnly) FS.chmod(path, 0o444);
     }
     saves = {dir, handles, label};
-    run();
+    // Focused before the run: focusing after it would lay out the grid the run has just written,
+    // once more than the frame that shows it.
     screen.focus();
+    run();
     await whenWaiting();
   }
 
