@@ -20,9 +20,6 @@ namespace morvaken {
 
 namespace {
 
-using keys::kDown, keys::kEnd, keys::kHome, keys::kLeft, keys::kPgDn, keys::kPgUp, keys::kRight,
-    keys::kUp;
-
 bool ExtraStrengthAvailable(const Character& c) {
   return c.Strength.Second == 18 && InFighterClasses(c.Class);
 }

@@ -68,9 +68,8 @@ void WriteSaveImage(Session& s) {
   s.Term.Show(s.Con);
   // With nobody to ask, a save that another program changed since the load is left as that
   // program wrote it.
-  HeadImage found{};
   StoreHeadIfUnchanged(s.Files, SavePath(s.Files, s.SaveDir, s.CurSave), s.SaveImageAsRead,
-                       s.SaveImage, found);
+                       s.SaveImage);
 }
 
 }  // namespace morvaken

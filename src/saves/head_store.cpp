@@ -33,10 +33,9 @@ HeadImage ReadHeadForStore(FileAccess& files, const std::string& path) {
 }
 
 bool StoreHeadIfUnchanged(FileAccess& files, const std::string& path, const HeadImage& agreed,
-                          const HeadImage& head, HeadImage& found) {
+                          const HeadImage& head) {
   HeadStore store(files, path);
   if (store.Current() != agreed) {
-    found = store.Current();
     store.Close();
     return false;
   }

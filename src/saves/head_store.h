@@ -47,9 +47,8 @@ HeadImage ReadHeadForStore(FileAccess& files, const std::string& path);
 
 // Opens the file now at `path`, reads its head and writes `head` over it at once, but only when it
 // still holds `agreed`; the length checked is the one that read found, and the file is never
-// extended. True when written; false when the file holds something else, which is then in `found`
-// and nothing was written.
+// extended. True when written; false when the file holds something else, and nothing was written.
 bool StoreHeadIfUnchanged(FileAccess& files, const std::string& path, const HeadImage& agreed,
-                          const HeadImage& head, HeadImage& found);
+                          const HeadImage& head);
 
 }  // namespace morvaken
