@@ -33,10 +33,36 @@ constexpr int AltScanCode(char32_t ch) {
 
 }  // namespace keys
 
+// What the mouse or a finger did, on which cell of the 80x25 grid (counted from 1). A platform
+// reports the left button's clicks (a double click as such, when it tells one) and the wheel;
+// every other button it drops.
+struct Pointer {
+  enum class Action : uint8_t { kNone, kClick, kDoubleClick, kWheelUp, kWheelDown };
+  Action What = Action::kNone;
+  uint8_t Column = 0;
+  uint8_t Row = 0;
+  bool operator==(const Pointer&) const = default;
+};
+
+// One input: a key (its character, or 0 and its extended code), or, with both bytes 0, a pointer
+// event.
 struct KeyPress {
   uint8_t LastKey = 0;   // the character of the last key; 0 for an extended key
   uint8_t LastScan = 0;  // the extended code after a 0; 0 after an ordinary key
+  Pointer Point{};
+  bool IsPointer() const { return Point.What != Pointer::Action::kNone; }
   bool operator==(const KeyPress&) const = default;
 };
+
+// The one way every platform and test builds an input.
+constexpr KeyPress CharacterKey(int code) {
+  return KeyPress{static_cast<uint8_t>(code), 0, {}};
+}
+constexpr KeyPress ExtendedKey(int code) {
+  return KeyPress{0, static_cast<uint8_t>(code), {}};
+}
+constexpr KeyPress PointerAt(Pointer::Action what, int column, int row) {
+  return KeyPress{0, 0, Pointer{what, static_cast<uint8_t>(column), static_cast<uint8_t>(row)}};
+}
 
 }  // namespace morvaken

@@ -3,17 +3,17 @@
 namespace morvaken {
 
 ScriptedTerminal& ScriptedTerminal::Type(std::string_view text) {
-  for (char c : text) pending_.push_back(KeyPress{static_cast<uint8_t>(c), 0});
+  for (char c : text) pending_.push_back(CharacterKey(static_cast<unsigned char>(c)));
   return *this;
 }
 
 ScriptedTerminal& ScriptedTerminal::Key(int ch) {
-  pending_.push_back(KeyPress{static_cast<uint8_t>(ch), 0});
+  pending_.push_back(CharacterKey(ch));
   return *this;
 }
 
 ScriptedTerminal& ScriptedTerminal::Extended(int code) {
-  pending_.push_back(KeyPress{0, static_cast<uint8_t>(code)});
+  pending_.push_back(ExtendedKey(code));
   return *this;
 }
 

@@ -32,8 +32,7 @@ inline std::vector<KeyPress> ParseKeys(std::string_view script) {
       {"BS", keys::kBackspace, false}, {"Tab", keys::kTab, false},
   };
   auto press = [](int code, bool extended) {
-    const auto byte = static_cast<uint8_t>(code);
-    return extended ? KeyPress{0, byte} : KeyPress{byte, 0};
+    return extended ? ExtendedKey(code) : CharacterKey(code);
   };
   std::vector<KeyPress> out;
   for (size_t i = 0; i < script.size(); ++i) {

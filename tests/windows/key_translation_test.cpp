@@ -32,11 +32,11 @@ KEY_EVENT_RECORD Key(WORD vk, wchar_t ch = 0, DWORD state = 0, bool down = true)
 }
 
 constexpr KeyPress Chr(int code) {
-  return KeyPress{static_cast<uint8_t>(code), 0};
+  return CharacterKey(code);
 }
 
 constexpr KeyPress Ext(int code) {
-  return KeyPress{0, static_cast<uint8_t>(code)};
+  return ExtendedKey(code);
 }
 
 struct KeyCase {

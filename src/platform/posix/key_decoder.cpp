@@ -64,14 +64,6 @@ int FunctionKeyCode(int key) {
   return -1;
 }
 
-KeyPress Character(int code) {
-  return KeyPress{static_cast<uint8_t>(code), 0};
-}
-
-KeyPress Extended(int code) {
-  return KeyPress{0, static_cast<uint8_t>(code)};
-}
-
 }  // namespace
 
 bool IsEvent(int input) {
@@ -147,7 +139,7 @@ bool KeyDecoder::NextRawKey(RawKey& key) {
 std::optional<KeyPress> KeyDecoder::AfterEscape() {
   // Alt+key arrives as Esc and the key in one go, so whatever is already waiting belongs to this
   // Esc; a lone Esc has nothing behind it once ncurses' escape delay has passed.
-  const KeyPress esc = Character(keys::kEsc);
+  const KeyPress esc = CharacterKey(keys::kEsc);
   RawKey next;
   if (!NextRawKey(next)) return esc;
   if (next.FunctionKey && IsEvent(static_cast<int>(next.Ch))) {
@@ -172,27 +164,27 @@ std::optional<KeyPress> KeyDecoder::AfterEscape() {
   }
   const int scan = keys::AltScanCode(next.Ch);
   if (scan == 0) return std::nullopt;
-  return Extended(scan);
+  return ExtendedKey(scan);
 }
 
 std::optional<KeyPress> KeyDecoder::Translate(const RawKey& key) {
   if (key.FunctionKey) {
-    if (key.Ch == KEY_ENTER) return Character(keys::kEnter);
-    if (key.Ch == KEY_BACKSPACE) return Character(keys::kBackspace);
+    if (key.Ch == KEY_ENTER) return CharacterKey(keys::kEnter);
+    if (key.Ch == KEY_BACKSPACE) return CharacterKey(keys::kBackspace);
     const int code = FunctionKeyCode(static_cast<int>(key.Ch));
     if (code < 0) return std::nullopt;
-    return Extended(code);
+    return ExtendedKey(code);
   }
   const uint32_t ch = key.Ch;
   if (ch == keys::kEsc) return AfterEscape();
-  if (ch == '\n' || ch == '\r') return Character(keys::kEnter);
-  if (ch == 127 || ch == '\b') return Character(keys::kBackspace);  // the DEL byte, not the typed ⌂
+  if (ch == '\n' || ch == '\r') return CharacterKey(keys::kEnter);
+  if (ch == 127 || ch == '\b') return CharacterKey(keys::kBackspace);  // the DEL byte, not the typed ⌂
   if (ch == 0) return std::nullopt;  // Ctrl+Space would read as the start of an extended key
-  if (ch < 127) return Character(static_cast<int>(ch));
+  if (ch < 127) return CharacterKey(static_cast<int>(ch));
   // ⌂ is 127; the look-alikes of the control codes (♪ for 13...) must not act as those keys.
   const int code = cp437::FromUnicode(static_cast<char32_t>(ch));
   if (code < 127) return std::nullopt;
-  return Character(code);
+  return CharacterKey(code);
 }
 
 Decoded KeyDecoder::Next() {

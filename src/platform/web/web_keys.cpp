@@ -13,13 +13,6 @@ struct Named {
   KeyPress Press;
 };
 
-KeyPress Plain(int ch) {
-  return {static_cast<uint8_t>(ch), 0};
-}
-KeyPress Extended(int code) {
-  return {0, static_cast<uint8_t>(code)};
-}
-
 // The one code point of a key that types a character; U+FFFF otherwise (a name such as "Enter",
 // "Dead" or "Unidentified" is longer than one character).
 char32_t OneCodePoint(std::string_view s) {
@@ -60,32 +53,32 @@ char32_t PlaceCharacter(std::string_view code) {
 
 std::optional<KeyPress> NamedKey(std::string_view key, unsigned mods) {
   static const std::array<Named, 22> kNamed = {{
-      {"Enter", Plain(keys::kEnter)},
-      {"Escape", Plain(keys::kEsc)},
-      {"Backspace", Plain(keys::kBackspace)},
-      {"Home", Extended(keys::kHome)},
-      {"ArrowUp", Extended(keys::kUp)},
-      {"PageUp", Extended(keys::kPgUp)},
-      {"ArrowLeft", Extended(keys::kLeft)},
-      {"ArrowRight", Extended(keys::kRight)},
-      {"End", Extended(keys::kEnd)},
-      {"ArrowDown", Extended(keys::kDown)},
-      {"PageDown", Extended(keys::kPgDn)},
-      {"Insert", Extended(keys::kInsert)},
-      {"Delete", Extended(keys::kDelete)},
-      {"F11", Extended(keys::kF11)},
-      {"F12", Extended(keys::kF12)},
-      {"Clear", Extended(keys::kCentre)},
+      {"Enter", CharacterKey(keys::kEnter)},
+      {"Escape", CharacterKey(keys::kEsc)},
+      {"Backspace", CharacterKey(keys::kBackspace)},
+      {"Home", ExtendedKey(keys::kHome)},
+      {"ArrowUp", ExtendedKey(keys::kUp)},
+      {"PageUp", ExtendedKey(keys::kPgUp)},
+      {"ArrowLeft", ExtendedKey(keys::kLeft)},
+      {"ArrowRight", ExtendedKey(keys::kRight)},
+      {"End", ExtendedKey(keys::kEnd)},
+      {"ArrowDown", ExtendedKey(keys::kDown)},
+      {"PageDown", ExtendedKey(keys::kPgDn)},
+      {"Insert", ExtendedKey(keys::kInsert)},
+      {"Delete", ExtendedKey(keys::kDelete)},
+      {"F11", ExtendedKey(keys::kF11)},
+      {"F12", ExtendedKey(keys::kF12)},
+      {"Clear", ExtendedKey(keys::kCentre)},
       // Old names some browsers still give.
-      {"Esc", Plain(keys::kEsc)},
-      {"Up", Extended(keys::kUp)},
-      {"Down", Extended(keys::kDown)},
-      {"Left", Extended(keys::kLeft)},
-      {"Right", Extended(keys::kRight)},
-      {"Del", Extended(keys::kDelete)},
+      {"Esc", CharacterKey(keys::kEsc)},
+      {"Up", ExtendedKey(keys::kUp)},
+      {"Down", ExtendedKey(keys::kDown)},
+      {"Left", ExtendedKey(keys::kLeft)},
+      {"Right", ExtendedKey(keys::kRight)},
+      {"Del", ExtendedKey(keys::kDelete)},
   }};
   if (key == "Tab")
-    return (mods & key_mods::kShift) != 0 ? Extended(keys::kShiftTab) : Plain(keys::kTab);
+    return (mods & key_mods::kShift) != 0 ? ExtendedKey(keys::kShiftTab) : CharacterKey(keys::kTab);
   for (const Named& n : kNamed)
     if (n.Name == key) return n.Press;
   // F1..F10
@@ -95,7 +88,7 @@ std::optional<KeyPress> NamedKey(std::string_view key, unsigned mods) {
       if (c < '0' || c > '9') return std::nullopt;
       n = n * 10 + (c - '0');
     }
-    if (n >= 1 && n <= 10 && key[1] != '0') return Extended(keys::kF1 + n - 1);
+    if (n >= 1 && n <= 10 && key[1] != '0') return ExtendedKey(keys::kF1 + n - 1);
   }
   return std::nullopt;
 }
@@ -119,19 +112,19 @@ std::optional<KeyPress> DecodeBrowserKey(std::string_view key, std::string_view 
     int scan = ch != 0xFFFF && ch < 0x80 ? keys::AltScanCode(ch) : 0;
     if (scan == 0) scan = keys::AltScanCode(PlaceCharacter(code));
     if (scan == 0) return std::nullopt;
-    return Extended(scan);
+    return ExtendedKey(scan);
   }
   if (!alt_graph && (mods & kCtrl) != 0) {
     char32_t letter = ch >= U'a' && ch <= U'z'   ? ch
                       : ch >= U'A' && ch <= U'Z' ? ch - U'A' + U'a'
                                                  : PlaceCharacter(code);
     if (letter < U'a' || letter > U'z') return std::nullopt;
-    return Plain(static_cast<int>(letter - U'a') + 1);
+    return CharacterKey(static_cast<int>(letter - U'a') + 1);
   }
   if (ch == 0xFFFF || ch < 0x20 || ch == 0x7F) return std::nullopt;
   const int cp = cp437::FromUnicode(ch);
   if (cp < 0) return std::nullopt;
-  return Plain(cp);
+  return CharacterKey(cp);
 }
 
 }  // namespace morvaken

@@ -54,22 +54,14 @@ int FunctionCode(WORD vk) {
   return -1;
 }
 
-KeyPress Character(int code) {
-  return KeyPress{static_cast<uint8_t>(code), 0};
-}
-
-KeyPress Extended(int code) {
-  return KeyPress{0, static_cast<uint8_t>(code)};
-}
-
 // A typed character: ASCII as it is (control codes included), others by their code-page-437 code.
 std::optional<KeyPress> Typed(char16_t ch) {
   if (ch == 0) return std::nullopt;  // would read as the start of an extended key
-  if (ch == 127) return Character(keys::kBackspace);
-  if (ch < 127) return Character(ch);
+  if (ch == 127) return CharacterKey(keys::kBackspace);
+  if (ch < 127) return CharacterKey(ch);
   const int code = cp437::FromUnicode(static_cast<char32_t>(ch));
   if (code < 128) return std::nullopt;
-  return Character(code);
+  return CharacterKey(code);
 }
 
 }  // namespace
@@ -91,24 +83,24 @@ std::optional<KeyPress> TranslateKey(const KEY_EVENT_RECORD& key) {
   // From the virtual key, not the character: the console may give these no character at all.
   switch (vk) {
     case VK_ESCAPE:
-      return Character(keys::kEsc);
+      return CharacterKey(keys::kEsc);
     case VK_RETURN:
-      return Character(keys::kEnter);
+      return CharacterKey(keys::kEnter);
     case VK_BACK:
-      return Character(keys::kBackspace);
+      return CharacterKey(keys::kBackspace);
     case VK_TAB:
-      return shift ? Extended(keys::kShiftTab) : Character(keys::kTab);
+      return shift ? ExtendedKey(keys::kShiftTab) : CharacterKey(keys::kTab);
     default:
       break;
   }
   // With Ctrl or Alt these are other keys on a PC, which the program does not use.
   if (const int code = NavigationCode(vk); code >= 0) {
     if (alt || ctrl) return std::nullopt;
-    return Extended(code);
+    return ExtendedKey(code);
   }
   if (const int code = FunctionCode(vk); code >= 0) {
     if (alt || ctrl || shift) return std::nullopt;
-    return Extended(code);
+    return ExtendedKey(code);
   }
 
   const bool letter = vk >= 'A' && vk <= 'Z';
@@ -117,9 +109,9 @@ std::optional<KeyPress> TranslateKey(const KEY_EVENT_RECORD& key) {
     const char32_t base = letter || digit ? static_cast<char32_t>(vk) : ch;
     const int scan = keys::AltScanCode(base);
     if (scan == 0) return std::nullopt;
-    return Extended(scan);
+    return ExtendedKey(scan);
   }
-  if (ctrl && !alt && letter) return Character(vk - 'A' + 1);
+  if (ctrl && !alt && letter) return CharacterKey(vk - 'A' + 1);
   return Typed(ch);
 }
 
