@@ -35,6 +35,10 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args,
     } else if (!options_done && (arg == "-V" || arg == "--version")) {
       line.What = CommandLine::Action::kVersion;
       return line;
+    } else if (!options_done && arg == "--no-mouse") {
+      line.Mouse = false;
+    } else if (!options_done && arg == "--no-backup") {
+      line.Backup = false;
     } else if (!options_done && arg.size() > 1 && arg[0] == '-') {
       return refuse("unknown option " + Quoted(arg));
     } else if (have_dir) {
@@ -49,11 +53,13 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args,
 }
 
 std::string UsageText() {
-  return "Usage: morvaken [DIR]\n"
+  return "Usage: morvaken [OPTION]... [DIR]\n"
          "Edit the characters in the Eye of the Beholder II saved games EOBDATA0.SAV to\n"
          "EOBDATA5.SAV in DIR, or in the current directory. The terminal must be at least\n"
          "80x25; the manual page (man 6 morvaken) has the keys.\n"
          "\n"
+         "  --no-mouse     leave the mouse to the terminal (its own text selection)\n"
+         "  --no-backup    store without first keeping the save as EOBDATAn.BAK\n"
          "  -h, --help     show this help and exit\n"
          "  -V, --version  show the version and exit\n";
 }

@@ -1,4 +1,5 @@
-// The command line: `morvaken [DIR]`, -h/--help and -V/--version.
+// The command line: `morvaken [OPTION]... [DIR]`: -h/--help, -V/--version, --no-mouse and
+// --no-backup.
 #pragma once
 
 #include <functional>
@@ -11,6 +12,8 @@ struct CommandLine {
   enum class Action { kRun, kHelp, kVersion, kRefuse };
   Action What = Action::kRun;
   std::string SaveDir = ".";  // for kRun
+  bool Mouse = true;          // --no-mouse: leave the pointer to the terminal's own selection
+  bool Backup = true;         // --no-backup: store without keeping EOBDATAn.BAK first
   std::string Message;        // for kRefuse: one line for standard error, without the newline;
                               // the arguments in it are Printable
 };

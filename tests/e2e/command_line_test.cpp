@@ -24,8 +24,8 @@ struct Case {
 // In a pseudo-terminal, so that a program that wrongly opened its full screen would show it.
 TEST(CommandLine, PrintsAndEndsWithoutTheFullScreenOrTouchingAFile) {
   const Case cases[] = {
-      {"help", {"-h"}, 0, "Usage: morvaken [DIR]\r\n"},
-      {"long help", {"--help"}, 0, "Usage: morvaken [DIR]\r\n"},
+      {"help", {"-h"}, 0, "Usage: morvaken [OPTION]... [DIR]\r\n"},
+      {"long help", {"--help"}, 0, "Usage: morvaken [OPTION]... [DIR]\r\n"},
       {"version", {"-V"}, 0, "morvaken " MORVAKEN_VERSION "\r\n"},
       {"long version", {"DIR", "--version"}, 0, "morvaken " MORVAKEN_VERSION "\r\n"},
       {"unknown option", {"-q"}, 2, "morvaken: unknown option '-q'"},
@@ -80,7 +80,7 @@ TEST(CommandLine, UsageGoesToStandardOutputAndRefusalsToStandardError) {
     int Code;
     std::string Out;  // the start of what the command printed
   } cases[] = {
-      {bin + " --help 2>/dev/null", 0, "Usage: morvaken [DIR]\n"},
+      {bin + " --help 2>/dev/null", 0, "Usage: morvaken [OPTION]... [DIR]\n"},
       {bin + " --version 2>/dev/null", 0, "morvaken " MORVAKEN_VERSION "\n"},
       {bin + " --help 2>&1 >/dev/null", 0, ""},
       {bin + " --bogus 2>/dev/null", 2, ""},

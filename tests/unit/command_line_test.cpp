@@ -16,6 +16,8 @@ TEST(CommandLine, ArgumentsAndOptions) {
     Action What;
     std::string Dir;      // for kRun
     std::string Message;  // for kRefuse
+    bool Mouse = true;
+    bool Backup = true;
   } cases[] = {
       {{}, Action::kRun, ".", ""},
       {{"games"}, Action::kRun, "games", ""},
@@ -31,6 +33,11 @@ TEST(CommandLine, ArgumentsAndOptions) {
       {{"games", "more"}, Action::kRefuse, "", "morvaken: one directory only: 'more'"},
       {{"notes.txt"}, Action::kRefuse, "", "morvaken: 'notes.txt' is not a directory"},
       {{"-"}, Action::kRefuse, "", "morvaken: '-' is not a directory"},
+      {{"--no-mouse"}, Action::kRun, ".", "", false, true},
+      {{"--no-backup", "games"}, Action::kRun, "games", "", true, false},
+      {{"games", "--no-backup", "--no-mouse"}, Action::kRun, "games", "", false, false},
+      {{"--", "--no-mouse"}, Action::kRefuse, "", "morvaken: '--no-mouse' is not a directory"},
+      {{"--no-mice"}, Action::kRefuse, "", "morvaken: unknown option '--no-mice'"},
   };
   const auto is_directory = [](const std::string& p) {
     return p == "games" || p == "more" || p == "-odd";
@@ -43,6 +50,8 @@ TEST(CommandLine, ArgumentsAndOptions) {
     EXPECT_EQ(line.What, c.What);
     if (c.What == Action::kRun) {
       EXPECT_EQ(line.SaveDir, c.Dir);
+      EXPECT_EQ(line.Mouse, c.Mouse);
+      EXPECT_EQ(line.Backup, c.Backup);
     }
     if (c.What == Action::kRefuse) {
       // One line that names what was wrong.
@@ -53,8 +62,8 @@ TEST(CommandLine, ArgumentsAndOptions) {
 }
 
 TEST(CommandLine, UsageAndVersion) {
-  EXPECT_EQ(UsageText().rfind("Usage: morvaken [DIR]\n", 0), 0u);
-  for (const char* option : {"-h, --help", "-V, --version"})
+  EXPECT_EQ(UsageText().rfind("Usage: morvaken [OPTION]... [DIR]\n", 0), 0u);
+  for (const char* option : {"-h, --help", "-V, --version", "--no-mouse", "--no-backup"})
     EXPECT_NE(UsageText().find(option), std::string::npos) << option;
   EXPECT_EQ(VersionText().rfind("morvaken ", 0), 0u);
   EXPECT_EQ(VersionText().back(), '\n');
