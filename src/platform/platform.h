@@ -1,5 +1,5 @@
-// What each platform folder provides. The build compiles exactly one of them (posix or windows);
-// nothing above this line knows which.
+// What each platform folder provides. The build compiles exactly one of them (posix, windows or
+// web); nothing above this line knows which.
 #pragma once
 
 #include <memory>
