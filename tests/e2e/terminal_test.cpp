@@ -204,7 +204,7 @@ TEST_F(TerminalTest, EscEndsTheProgramAndGivesTheTerminalBack) {
 TEST_F(TerminalTest, SmallTerminalShowsANoticeActsOnNoKeyAndComesBackWhenLarger) {
   WriteTwoSaves();
   auto p = Start(70, 20);
-  ASSERT_TRUE(p->WaitForText("MORVAKEN needs 80x25; this terminal is 70x20.")) << p->ScreenText();
+  ASSERT_TRUE(p->WaitForText("MORVAKEN needs 80x24; this terminal is 70x20.")) << p->ScreenText();
   p->SendKey(Key::kRight);
   p->SendKey(Key::kEnter);
   p->SendKeys("x");
@@ -224,8 +224,8 @@ TEST_F(TerminalTest, SmallTerminalShowsANoticeActsOnNoKeyAndComesBackWhenLarger)
   ExpectTerminalGivenBack(*p);
 }
 
-constexpr const char* kNoticeAt80x24 =
-    "MORVAKEN needs 80x25; this terminal is 80x24. Make it larger, or press Esc to leave.";
+constexpr const char* kNoticeAt80x23 =
+    "MORVAKEN needs 80x24; this terminal is 80x23. Make it larger, or press Esc to leave.";
 
 struct NoticeKeyCase {
   const char* Name;
@@ -245,8 +245,8 @@ class NoticeKeyTest : public TerminalTest, public testing::WithParamInterface<No
 TEST_P(NoticeKeyTest, OnlyEscOrQLeaveTheNotice) {
   const NoticeKeyCase& tc = GetParam();
   WriteTwoSaves();
-  auto p = Start(80, 24);
-  ASSERT_TRUE(p->WaitUntil([&] { return ScreenAsOneLine(*p) == kNoticeAt80x24; }))
+  auto p = Start(80, 23);
+  ASSERT_TRUE(p->WaitUntil([&] { return ScreenAsOneLine(*p) == kNoticeAt80x23; }))
       << p->ScreenText();
   p->WaitSettled();
   if (tc.Bytes.empty())
@@ -261,7 +261,7 @@ TEST_P(NoticeKeyTest, OnlyEscOrQLeaveTheNotice) {
   }
   p->WaitSettled(300);
   EXPECT_TRUE(p->Running()) << "the key ended the program";
-  EXPECT_EQ(ScreenAsOneLine(*p), kNoticeAt80x24);
+  EXPECT_EQ(ScreenAsOneLine(*p), kNoticeAt80x23);
   p->Resize(80, 25);
   WaitForPicker(*p);
   EXPECT_EQ(p->Cell(1, 25).Chars, U"\u255A") << "the grid's last row";
@@ -288,7 +288,7 @@ TEST_F(TerminalTest, ShrinkingShowsTheNoticeAndALargerTerminalShowsTheScreenTopL
   auto p = Start();
   WaitForPicker(*p);
   p->Resize(60, 30);
-  ASSERT_TRUE(p->WaitForText("MORVAKEN needs 80x25; this terminal is 60x30.")) << p->ScreenText();
+  ASSERT_TRUE(p->WaitForText("MORVAKEN needs 80x24; this terminal is 60x30.")) << p->ScreenText();
   p->Resize(100, 30);
   WaitForPicker(*p);
   EXPECT_EQ(p->Cell(1, 25).Chars, U"\u255A") << "the grid's last row";

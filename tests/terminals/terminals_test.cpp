@@ -103,7 +103,8 @@ using Screen = std::vector<ScreenCell>;
 
 Screen Snapshot(const PtyProgram& p) {
   Screen cells;
-  for (int row = 1; row <= 25; ++row)
+  // At 24 lines the rows shown, 1 to 24.
+  for (int row = 1; row <= std::min(25, p.Rows()); ++row)
     for (int col = 1; col <= 80; ++col) cells.push_back(p.Cell(col, row));
   return cells;
 }
@@ -133,7 +134,7 @@ std::string Differences(const Screen& before, const Screen& now) {
 bool NoticeShown(const PtyProgram& p, int cols, int rows) {
   std::string text;
   for (int row = 1; row <= rows; ++row) text += p.RowText(row);
-  return text.find("80x25") != std::string::npos &&
+  return text.find("80x24") != std::string::npos &&
          text.find(std::to_string(cols) + "x" + std::to_string(rows)) != std::string::npos;
 }
 
@@ -322,7 +323,7 @@ TEST_F(TerminalsTest, ResizingWhileTypingShowsTheNoticeThenTheSameScreenAndLoses
       const int cols = size.first;
       const int rows = size.second;
       p->Resize(cols, rows);
-      if (cols >= 80 && rows >= 25) {
+      if (cols >= 80 && rows >= 24) {
         ASSERT_TRUE(p->WaitUntil([&] {
           return Differences(before, Snapshot(*p)).empty() && ParkedOnKeyRead(p->Pid());
         })) << "not the same screen at "
@@ -523,10 +524,10 @@ void SendNoticeKey(PtyProgram& p, const std::string& key) {
 TEST_P(NoticeWhileEditingTest, TakesNoKeyAndTheEditingGoesOn) {
   auto p = Start();
   ASSERT_NO_FATAL_FAILURE(OpenAndTypeName(*p, "Lost"));
-  p->Resize(80, 24);
+  p->Resize(80, 23);
   ASSERT_TRUE(p->WaitUntil([&] {
     return ScreenAsOneLine(*p) ==
-           "MORVAKEN needs 80x25; this terminal is 80x24. Make it larger to go on editing.";
+           "MORVAKEN needs 80x24; this terminal is 80x23. Make it larger to go on editing.";
   })) << p->ScreenText();
   p->WaitSettled();
   SendNoticeKey(*p, GetParam().Key);
@@ -548,10 +549,10 @@ TEST_P(NoticeWhileEditingTest, TakesNoKeyAndTheEditingGoesOn) {
   ASSERT_EQ(saved.size(), original_.size());
   EXPECT_EQ(std::string(saved.begin(), saved.begin() + 19), "Losty" + std::string(14, '\0'));
 
-  p->Resize(80, 24);
+  p->Resize(80, 23);
   ASSERT_TRUE(p->WaitUntil([&] {
     return ScreenAsOneLine(*p) ==
-           "MORVAKEN needs 80x25; this terminal is 80x24. Make it larger, or press Esc to leave.";
+           "MORVAKEN needs 80x24; this terminal is 80x23. Make it larger, or press Esc to leave.";
   })) << p->ScreenText();
   p->WaitSettled();
   SendNoticeKey(*p, GetParam().Key);
