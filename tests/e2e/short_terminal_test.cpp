@@ -181,5 +181,21 @@ TEST_F(ShortTerminalTest, GrowingToTwentyFiveLinesBringsRowTwentyFiveAndShrinkin
   ExpectEndsWithZero(*p);
 }
 
+// Below 24 lines the notice comes, its lines as wide as the terminal: a line that fills all 77
+// columns keeps its last word and stands alone on its row.
+TEST_F(ShortTerminalTest, BelowTwentyFourLinesTheNoticeFillsTheWidth) {
+  Launch launch = LaunchIn(MORVAKEN_BINARY, dir_.Path());
+  launch.Cols = 77;
+  launch.Rows = 23;
+  PtyProgram p(launch);
+  ASSERT_TRUE(p.WaitForText("leave.")) << p.ScreenText();
+  p.WaitSettled();
+  EXPECT_EQ(p.RowText(1),
+            "MORVAKEN needs 80x24; this terminal is 77x23. Make it larger, or press Esc to");
+  EXPECT_EQ(p.RowText(2).substr(0, 7), "leave. ");
+  p.SendKey(Key::kEsc);
+  ExpectEndsWithZero(p);
+}
+
 }  // namespace
 }  // namespace morvaken::e2e

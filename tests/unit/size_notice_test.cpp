@@ -77,6 +77,44 @@ TEST(SizeNotice, OnlyEscOrQLeaveAndOnlyInThePicker) {
   }
 }
 
+// A line as long as the width, with a blank right after it, is full: its last word stays on it.
+TEST(SizeNotice, ALineThatFillsTheWidthKeepsItsLastWord) {
+  const struct {
+    int Cols, Rows;
+    bool Editing;
+    std::vector<std::string> Lines;
+  } cases[] = {
+      {77,
+       24,
+       false,
+       {"MORVAKEN needs 80x24; this terminal is 77x24. Make it larger, or press Esc to", "leave."}},
+      {77,
+       23,
+       false,
+       {"MORVAKEN needs 80x24; this terminal is 77x23. Make it larger, or press Esc to", "leave."}},
+      {69,
+       23,
+       true,
+       {"MORVAKEN needs 80x24; this terminal is 69x23. Make it larger to go on", "editing."}},
+      {45,
+       23,
+       false,
+       {"MORVAKEN needs 80x24; this terminal is 45x23.", "Make it larger, or press Esc to leave."}},
+      // The third line fills the width.
+      {13,
+       5,
+       false,
+       {"MORVAKEN", "needs 80x24;", "this terminal", "is 13x5. Make", "it larger, or"}},
+      // A word cut at the width, then a line that fills it.
+      {7, 3, false, {"MORVAKE", "N needs", "80x24;"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.Cols) + "x" + std::to_string(c.Rows));
+    const std::vector<std::string> lines = SizeNoticeLines(c.Cols, c.Rows, c.Editing);
+    EXPECT_EQ(lines, c.Lines);
+  }
+}
+
 // 24 lines are enough (row 25 gives way); one column or line fewer is not.
 TEST(SizeNotice, ScreenFromEightyByTwentyFourUp) {
   const struct {
