@@ -265,5 +265,39 @@ INSTANTIATE_TEST_SUITE_P(
                            {"Runtime error 100 at 0B11:0828.", "morvaken: EOBDATA0.SAV: "}}),
     [](const testing::TestParamInfo<WayOut>& param) { return std::string(param.param.Name); });
 
+// A console window of 24 rows shows rows 1 to 24 of the screen, as a terminal of 24 lines does:
+// no notice, the window does not scroll down to the hidden cursor, the side window whole.
+TEST(WineTest, AConsoleOfTwentyFourRowsShowsTheScreenWithoutItsLastRow) {
+  fixture::TempDir dir;
+  WriteTwoSaves(dir.Path());
+  Launch launch;
+  launch.Path = WINE_RUN;
+  launch.Args = {"--prefix", WINE_PREFIX, MORVAKEN_WINDOWS_EXE};
+  launch.WorkingDir = dir.Path();
+  launch.Env = TerminalEnv();
+  launch.Rows = 24;
+  PtyProgram p(launch);
+  ASSERT_NO_FATAL_FAILURE(WaitForFirstPicker(p));
+  EXPECT_EQ(p.FindRow("MORVAKEN needs"), 0) << p.ScreenText();
+  ExpectCells(p, {
+                     {"grid corner", 1, 1, U'\u2554', kYellow, kBlue},
+                     {"the sixth slot's row", 1, 24, U'\u2551', kYellow, kAny},
+                     {"highlighted slot", 2, 14, U'V', kWhite, kRed},
+                 });
+  Press(p, Key::kEnter);
+  ASSERT_TRUE(p.WaitForText("Help Window", kKeyMs)) << p.ScreenText();
+  p.WaitSettled(300, kKeyMs);
+  EXPECT_NE(p.RowText(1).find("Character Stats Window"), std::string::npos) << p.ScreenText();
+  ExpectCells(p, {
+                     {"the sheet's bottom left", 1, 24, U'\u255A', kAny, kAny},
+                     {"the side window's bottom right", 80, 24, U'\u255D', kAny, kAny},
+                     {"the field being typed into", 20, 2, U'I', kWhite, kRed},
+                 });
+  EXPECT_TRUE(p.OpenExitMenu(kKeyMs, 300)) << p.ScreenText();
+  Type(p, "Q");
+  ASSERT_NO_FATAL_FAILURE(WaitForPicker(p, kKeyMs, 300));
+  EscAndExit(p);
+}
+
 }  // namespace
 }  // namespace morvaken::e2e
