@@ -56,7 +56,7 @@ std::string UsageText() {
   return "Usage: morvaken [OPTION]... [DIR]\n"
          "Edit the characters in the Eye of the Beholder II saved games EOBDATA0.SAV to\n"
          "EOBDATA5.SAV in DIR, or in the current directory. The terminal must be at least\n"
-         "80x25; the manual page (man 6 morvaken) has the keys.\n"
+         "80x24; the manual page (man 6 morvaken) has the keys.\n"
          "\n"
          "  --no-mouse     leave the mouse to the terminal (its own text selection)\n"
          "  --no-backup    store without first keeping the save as EOBDATAn.BAK\n"

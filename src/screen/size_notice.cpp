@@ -2,13 +2,11 @@
 
 #include <algorithm>
 
-#include "screen/console.h"
-
 namespace morvaken {
 
 std::vector<std::string> SizeNoticeLines(int cols, int rows, bool editing) {
   const std::string text =
-      "MORVAKEN needs " + std::to_string(Console::kCols) + "x" + std::to_string(Console::kRows) +
+      "MORVAKEN needs " + std::to_string(kLeastCols) + "x" + std::to_string(kLeastRows) +
       "; this terminal is " + std::to_string(cols) + "x" + std::to_string(rows) +
       (editing ? ". Make it larger to go on editing." : ". Make it larger, or press Esc to leave.");
   const size_t width = static_cast<size_t>(std::max(cols, 1));

@@ -1,13 +1,25 @@
-// What a terminal too small for the 80x25 screen shows instead of it, and which keys it takes.
-// Every platform shows the same words, wrapped the same way.
+// What a terminal too small for the screen shows instead of it, and which keys it takes. Every
+// platform shows the same words, wrapped the same way.
 #pragma once
 
 #include <string>
 #include <vector>
 
 #include "base/keys.h"
+#include "screen/console.h"
 
 namespace morvaken {
+
+// The least terminal that shows the screen. Row 25 holds only the picker's bottom border and the
+// sheet's move prompt (no cursor, field or window stands there), so a terminal of 24 lines shows
+// rows 1 to 24 and row 25 gives way.
+inline constexpr int kLeastCols = Console::kCols;
+inline constexpr int kLeastRows = Console::kRows - 1;
+
+// True when a terminal of `cols` x `rows` shows the screen rather than the notice.
+constexpr bool ShowsScreen(int cols, int rows) {
+  return cols >= kLeastCols && rows >= kLeastRows;
+}
 
 // The notice for a terminal of `cols` x `rows`, wrapped at blanks into lines of at most `cols`
 // characters (a word wider than that is cut), no more than `rows` lines. `editing`: a character

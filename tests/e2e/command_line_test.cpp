@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "pty_harness.h"
+#include "pty_steps.h"
 #include "save_fixture.h"
 
 namespace morvaken::e2e {
@@ -50,9 +50,7 @@ TEST(CommandLine, PrintsAndEndsWithoutTheFullScreenOrTouchingAFile) {
       launch.Args.push_back(arg);
     }
     PtyProgram p(launch);
-    const std::optional<ExitStatus> status = p.WaitExit();
-    ASSERT_TRUE(status.has_value() && status->Exited) << p.ScreenText();
-    EXPECT_EQ(status->Code, c.Code);
+    ExpectExitCode(p, c.Code);
     EXPECT_EQ(p.RawOutput().rfind(c.Starts, 0), 0u) << p.RawOutput();
     EXPECT_EQ(p.RawOutput().find('\x1b'), std::string::npos) << "no escape sequence at all";
     if (c.Code == 2) {

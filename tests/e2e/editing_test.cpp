@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "pty_harness.h"
+#include "pty_steps.h"
 #include "save_fixture.h"
 #include "start_showing.h"
 
@@ -40,20 +40,6 @@ class EditingTest : public testing::Test {
   std::unique_ptr<PtyProgram> Start() {
     Save().WriteTo(dir_.Path(), 0);
     return StartShowing(LaunchIn(MORVAKEN_BINARY, dir_.Path()), "Vaelis");
-  }
-
-  // Esc, "S" in the exit menu, then Esc in the picker; the program must end with 0.
-  static void SaveAndLeave(PtyProgram& p) {
-    p.SendKey(Key::kEsc);
-    ASSERT_TRUE(p.WaitForText("ave and exit this character")) << p.ScreenText();
-    p.SendKeys("S");
-    ASSERT_TRUE(p.WaitForText("Eye of the Beholder II")) << p.ScreenText();
-    p.WaitSettled();
-    p.SendKey(Key::kEsc);
-    const auto status = p.WaitExit();
-    ASSERT_TRUE(status.has_value()) << p.ScreenText();
-    EXPECT_TRUE(status->Exited);
-    EXPECT_EQ(status->Code, 0);
   }
 
   // The characters of `len` cells from (col, row), as UTF-8.
@@ -161,15 +147,12 @@ TEST_F(EditingTest, QuitWithoutSavingLeavesTheFileAsItWas) {
   ASSERT_TRUE(p->WaitForText("Character Stats Window")) << p->ScreenText();
   p->Type("Renamed");
   p->Press(Key::kEnter);
-  p->SendKey(Key::kEsc);
-  ASSERT_TRUE(p->WaitForText("uit without saving changes")) << p->ScreenText();
+  ASSERT_NO_FATAL_FAILURE(OpenExitMenu(*p));
   p->SendKeys("q");
-  ASSERT_TRUE(p->WaitForText("Into the Darkmoon")) << "the picker reads the file again";
-  p->WaitSettled();
+  ASSERT_NO_FATAL_FAILURE(WaitForPicker(*p));
+  EXPECT_NE(p->FindRow("Into the Darkmoon"), 0) << "the picker reads the file again";
   p->SendKey(Key::kEsc);
-  const auto status = p->WaitExit();
-  ASSERT_TRUE(status.has_value());
-  EXPECT_EQ(status->Code, 0);
+  ExpectEndsWithZero(*p);
   ExpectSaveIs(Save().Data());
 }
 

@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "pty_harness.h"
+#include "pty_steps.h"
 #include "save_fixture.h"
 #include "start_showing.h"
 
@@ -51,12 +51,9 @@ class MonochromeTest : public testing::Test {
 
   static void QuitAndLeave(PtyProgram& p) {
     p.SendKeys("Q");
-    ASSERT_TRUE(p.WaitForText("Eye of the Beholder II")) << p.ScreenText();
-    p.WaitSettled();
+    ASSERT_NO_FATAL_FAILURE(WaitForPicker(p));
     p.SendKey(Key::kEsc);
-    const auto status = p.WaitExit();
-    ASSERT_TRUE(status.has_value()) << p.ScreenText();
-    EXPECT_EQ(status->Code, 0);
+    ExpectEndsWithZero(p);
   }
 
   fixture::TempDir dir_;
@@ -73,9 +70,7 @@ TEST_F(MonochromeTest, TheEmptySlotUnderTheCursorBlinks) {
   EXPECT_TRUE(cell.Bold);
   EXPECT_FALSE(p->Cell(2, 14).Blink) << "Vaelis, in the same column";
   p->SendKey(Key::kEsc);
-  const auto status = p->WaitExit();
-  ASSERT_TRUE(status.has_value()) << p->ScreenText();
-  EXPECT_EQ(status->Code, 0);
+  ExpectEndsWithZero(*p);
 }
 
 TEST_F(MonochromeTest, TheSheetAndItsWindowsKeepTheirLooks) {

@@ -6,7 +6,7 @@
 #include <regex>
 #include <string>
 
-#include "pty_harness.h"
+#include "pty_steps.h"
 #include "save_fixture.h"
 
 namespace morvaken::e2e {
@@ -30,18 +30,6 @@ class SaveBytesTest : public testing::Test {
   std::string StandardError() const {
     const Bytes bytes = fixture::ReadFileBytes(ErrPath());
     return std::string(bytes.begin(), bytes.end());
-  }
-
-  static void WaitForPicker(PtyProgram& p) {
-    ASSERT_TRUE(p.WaitUntil([&] { return p.Cell(1, 25).Chars == U"\u255A"; })) << p.ScreenText();
-    p.WaitSettled();
-  }
-
-  static void ExpectExitCode(PtyProgram& p, int code) {
-    const auto status = p.WaitExit();
-    ASSERT_TRUE(status.has_value()) << p.ScreenText();
-    EXPECT_TRUE(status->Exited);
-    EXPECT_EQ(status->Code, code);
   }
 
   static std::u32string Cells(const PtyProgram& p, int col, int row, int len) {
@@ -92,12 +80,7 @@ TEST_F(SaveBytesTest, ControlBytesOfASaveNameAreGlyphsInTheirCells) {
   EXPECT_EQ(p->Cell(28, 2).Fg, kLightGrey);
   EXPECT_EQ(p->Cell(28, 2).Bg, kBlue);
 
-  p->SendKey(Key::kEsc);
-  ASSERT_TRUE(p->WaitForText("ave and exit this character")) << p->ScreenText();
-  p->SendKeys("S");
-  WaitForPicker(*p);
-  p->SendKey(Key::kEsc);
-  ASSERT_NO_FATAL_FAILURE(ExpectExitCode(*p, 0));
+  ASSERT_NO_FATAL_FAILURE(SaveAndLeave(*p));
   EXPECT_EQ(p->RawOutput().find('\a'), std::string::npos) << "the bell rang";
   const Bytes file = fixture::ReadFileBytes(fixture::SavePath(dir_.Path(), 0));
   EXPECT_TRUE(file == save.Data()) << fixture::Differences(save.Data(), file);
@@ -118,8 +101,7 @@ TEST_F(SaveBytesTest, ASaveTooShortToScanIsPassedOverAndNamedAtTheEnd) {
   p->Press(Key::kEnter);
   ASSERT_TRUE(p->WaitForText("Character Stats Window")) << p->ScreenText();
   EXPECT_NE(p->RowText(3).find("Vaelis"), std::string::npos) << p->ScreenText();
-  p->SendKey(Key::kEsc);
-  ASSERT_TRUE(p->WaitForText("ave and exit this character")) << p->ScreenText();
+  ASSERT_NO_FATAL_FAILURE(OpenExitMenu(*p));
   p->SendKeys("Q");
   WaitForPicker(*p);  // scanned again: still one line
   p->SendKey(Key::kEsc);

@@ -8,7 +8,7 @@
 #include <string>
 #include <tuple>
 
-#include "pty_harness.h"
+#include "pty_steps.h"
 #include "save_fixture.h"
 #include "start_showing.h"
 
@@ -22,7 +22,6 @@ namespace rec = fixture::rec;
 
 constexpr int kWhite = 15, kLightBlue = 9;
 constexpr const char* kConflictLine = "The save file was changed by";
-constexpr const char* kPickerLine = "<ESC> to exit MORVAKEN";
 
 // The save as the character is opened: Vaelis in slot 0, being edited; Odo in slot 1.
 SaveFixture Loaded() {
@@ -140,20 +139,15 @@ class StoreConflictTest : public testing::Test {
 
   // Esc, then "S" in the exit menu.
   static void ChooseStore(PtyProgram& p) {
-    p.SendKey(Key::kEsc);
-    ASSERT_TRUE(p.WaitForText("ave and exit this character")) << p.ScreenText();
+    ASSERT_NO_FATAL_FAILURE(OpenExitMenu(p));
     p.SendKeys("S");
   }
 
   // Esc in the picker; the program must end with 0.
   static void LeaveFromPicker(PtyProgram& p) {
-    ASSERT_TRUE(p.WaitForText(kPickerLine)) << p.ScreenText();
-    p.WaitSettled();
+    ASSERT_NO_FATAL_FAILURE(WaitForPicker(p));
     p.SendKey(Key::kEsc);
-    const auto status = p.WaitExit();
-    ASSERT_TRUE(status.has_value()) << p.ScreenText();
-    EXPECT_TRUE(status->Exited);
-    EXPECT_EQ(status->Code, 0);
+    ExpectEndsWithZero(p);
   }
 
   void ExpectSaveIs(const Bytes& want) const {

@@ -8,7 +8,7 @@
 #include <regex>
 #include <string>
 
-#include "pty_harness.h"
+#include "pty_steps.h"
 #include "save_fixture.h"
 
 namespace morvaken::e2e {
@@ -45,12 +45,6 @@ class TerminalTest : public testing::Test {
         .WriteTo(dir_.Path(), 1);
   }
 
-  // Waits for the whole picker (its help box is drawn before the grid's last row).
-  static void WaitForPicker(PtyProgram& p) {
-    ASSERT_TRUE(p.WaitUntil([&] { return p.Cell(1, 25).Chars == U"\u255A"; })) << p.ScreenText();
-    p.WaitSettled();
-  }
-
   fixture::TempDir dir_;
 };
 
@@ -83,10 +77,7 @@ void ExpectTerminalGivenBack(const PtyProgram& p) {
 
 void EndWithEsc(PtyProgram& p) {
   p.SendKey(Key::kEsc);
-  const auto status = p.WaitExit();
-  ASSERT_TRUE(status.has_value()) << "Esc did not end the program";
-  EXPECT_TRUE(status->Exited);
-  EXPECT_EQ(status->Code, 0);
+  ExpectEndsWithZero(p);
 }
 
 struct CellCheck {
@@ -213,7 +204,7 @@ TEST_F(TerminalTest, EscEndsTheProgramAndGivesTheTerminalBack) {
 TEST_F(TerminalTest, SmallTerminalShowsANoticeActsOnNoKeyAndComesBackWhenLarger) {
   WriteTwoSaves();
   auto p = Start(70, 20);
-  ASSERT_TRUE(p->WaitForText("MORVAKEN needs 80x25; this terminal is 70x20.")) << p->ScreenText();
+  ASSERT_TRUE(p->WaitForText("MORVAKEN needs 80x24; this terminal is 70x20.")) << p->ScreenText();
   p->SendKey(Key::kRight);
   p->SendKey(Key::kEnter);
   p->SendKeys("x");
@@ -221,8 +212,8 @@ TEST_F(TerminalTest, SmallTerminalShowsANoticeActsOnNoKeyAndComesBackWhenLarger)
   EXPECT_TRUE(p->Running()) << "a key acted while the notice was up";
 
   p->Resize(80, 25);
-  ASSERT_TRUE(p->WaitUntil([&] { return p->Cell(1, 25).Chars == U"\u255A"; })) << p->ScreenText();
-  p->WaitSettled();
+  WaitForPicker(*p);
+  EXPECT_EQ(p->Cell(1, 25).Chars, U"\u255A") << "the grid's last row";
   ExpectCells(*p, {
                       {"grid corner", 1, 1, U'\u2554', 14, 1},
                       {"background", 79, 24, U'\u2593', 1, 0},
@@ -233,8 +224,8 @@ TEST_F(TerminalTest, SmallTerminalShowsANoticeActsOnNoKeyAndComesBackWhenLarger)
   ExpectTerminalGivenBack(*p);
 }
 
-constexpr const char* kNoticeAt80x24 =
-    "MORVAKEN needs 80x25; this terminal is 80x24. Make it larger, or press Esc to leave.";
+constexpr const char* kNoticeAt80x23 =
+    "MORVAKEN needs 80x24; this terminal is 80x23. Make it larger, or press Esc to leave.";
 
 struct NoticeKeyCase {
   const char* Name;
@@ -254,8 +245,8 @@ class NoticeKeyTest : public TerminalTest, public testing::WithParamInterface<No
 TEST_P(NoticeKeyTest, OnlyEscOrQLeaveTheNotice) {
   const NoticeKeyCase& tc = GetParam();
   WriteTwoSaves();
-  auto p = Start(80, 24);
-  ASSERT_TRUE(p->WaitUntil([&] { return ScreenAsOneLine(*p) == kNoticeAt80x24; }))
+  auto p = Start(80, 23);
+  ASSERT_TRUE(p->WaitUntil([&] { return ScreenAsOneLine(*p) == kNoticeAt80x23; }))
       << p->ScreenText();
   p->WaitSettled();
   if (tc.Bytes.empty())
@@ -263,20 +254,17 @@ TEST_P(NoticeKeyTest, OnlyEscOrQLeaveTheNotice) {
   else
     p->SendKeys(tc.Bytes);
   if (tc.Leaves) {
-    const auto status = p->WaitExit();
-    ASSERT_TRUE(status.has_value()) << "still running\n" << p->ScreenText();
-    EXPECT_TRUE(status->Exited);
-    EXPECT_EQ(status->Code, 0);
+    ExpectEndsWithZero(*p);
     ExpectTerminalGivenBack(*p);
     EXPECT_EQ(AfterLeaving(p->RawOutput()), "") << "words printed after leaving";
     return;
   }
   p->WaitSettled(300);
   EXPECT_TRUE(p->Running()) << "the key ended the program";
-  EXPECT_EQ(ScreenAsOneLine(*p), kNoticeAt80x24);
+  EXPECT_EQ(ScreenAsOneLine(*p), kNoticeAt80x23);
   p->Resize(80, 25);
-  ASSERT_TRUE(p->WaitUntil([&] { return p->Cell(1, 25).Chars == U"\u255A"; })) << p->ScreenText();
-  p->WaitSettled();
+  WaitForPicker(*p);
+  EXPECT_EQ(p->Cell(1, 25).Chars, U"\u255A") << "the grid's last row";
   EXPECT_EQ(Highlight(*p), std::make_pair(2, 14)) << "the key moved the highlight";
   EndWithEsc(*p);
   ExpectTerminalGivenBack(*p);
@@ -300,10 +288,10 @@ TEST_F(TerminalTest, ShrinkingShowsTheNoticeAndALargerTerminalShowsTheScreenTopL
   auto p = Start();
   WaitForPicker(*p);
   p->Resize(60, 30);
-  ASSERT_TRUE(p->WaitForText("MORVAKEN needs 80x25; this terminal is 60x30.")) << p->ScreenText();
+  ASSERT_TRUE(p->WaitForText("MORVAKEN needs 80x24; this terminal is 60x30.")) << p->ScreenText();
   p->Resize(100, 30);
-  ASSERT_TRUE(p->WaitUntil([&] { return p->Cell(1, 25).Chars == U"\u255A"; })) << p->ScreenText();
-  p->WaitSettled();
+  WaitForPicker(*p);
+  EXPECT_EQ(p->Cell(1, 25).Chars, U"\u255A") << "the grid's last row";
   ExpectCells(*p, {
                       {"grid corner", 1, 1, U'\u2554', 14, 1},
                       {"background", 79, 24, U'\u2593', 1, 0},
@@ -345,10 +333,7 @@ TEST_P(SignalTest, GivesTheTerminalBackAndEndsByTheSignal) {
   auto p = Start();
   WaitForPicker(*p);
   p->Signal(GetParam());
-  const auto status = p->WaitExit();
-  ASSERT_TRUE(status.has_value()) << "still running after " << strsignal(GetParam());
-  EXPECT_TRUE(status->Signaled);
-  EXPECT_EQ(status->Signal, GetParam());
+  EXPECT_EQ(p->Ending(), "signal " + std::to_string(GetParam())) << strsignal(GetParam());
   ExpectTerminalGivenBack(*p);
 }
 
@@ -366,10 +351,7 @@ INSTANTIATE_TEST_SUITE_P(Signals, SignalTest,
 
 TEST_F(TerminalTest, NoSavedGamesIsPrintedAfterLeavingTheFullScreen) {
   auto p = Start();
-  const auto status = p->WaitExit();
-  ASSERT_TRUE(status.has_value());
-  EXPECT_TRUE(status->Exited);
-  EXPECT_EQ(status->Code, 0);
+  ExpectEndsWithZero(*p);
   ExpectTerminalGivenBack(*p);
   EXPECT_EQ(AfterLeaving(p->RawOutput()),
             "No saved games found.\n"
@@ -400,10 +382,7 @@ TEST_P(RuntimeErrorTest, ReportsErrorHundredAfterLeavingAndExitsWithIt) {
     WaitForPicker(*p);
     p->SendKey(Key::kEnter);
   }
-  const auto status = p->WaitExit();
-  ASSERT_TRUE(status.has_value()) << p->ScreenText();
-  EXPECT_TRUE(status->Exited);
-  EXPECT_EQ(status->Code, 100);
+  ExpectExitCode(*p, 100);
   ExpectTerminalGivenBack(*p);
   const std::string words = AfterLeaving(p->RawOutput());
   EXPECT_TRUE(std::regex_match(words, std::regex("Runtime error 100 at [0-9A-F]{4}:[0-9A-F]{4}\\.\n"
@@ -422,9 +401,9 @@ INSTANTIATE_TEST_SUITE_P(ShortSaves, RuntimeErrorTest,
 TEST_F(TerminalTest, WithoutUtf8TheGlyphsHaveAsciiStandIns) {
   WriteTwoSaves();
   auto p = Start(80, 25, "xterm-256color", "C");
-  ASSERT_TRUE(p->WaitUntil([&] { return p->Cell(1, 25).Chars == U"+"; })) << p->ScreenText();
-  p->WaitSettled();
+  WaitForPicker(*p);
   ExpectCells(*p, {
+                      {"grid's last row", 1, 25, U'+', 14, 1},
                       {"grid corner", 1, 1, U'+', 14, 1},
                       {"double line", 2, 1, U'=', 14, 1},
                       {"side", 1, 2, U'|', 14, 1},

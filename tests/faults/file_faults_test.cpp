@@ -21,7 +21,7 @@
 #include <string>
 #include <vector>
 
-#include "pty_harness.h"
+#include "pty_steps.h"
 #include "save_fixture.h"
 #include "saves/save_file.h"
 
@@ -304,14 +304,12 @@ class FileFaultTest : public testing::TestWithParam<FaultCase> {
 
   // Opens the first member of save 0, strikes, and stores it unedited through the exit menu.
   void StoreAfterStrike(PtyProgram& p, const FaultCase& c) {
-    ASSERT_TRUE(p.WaitForText(kSaveName, kWaitMs)) << p.ScreenText();
-    ASSERT_TRUE(p.WaitSettled());
+    ASSERT_NO_FATAL_FAILURE(WaitForPicker(p, kWaitMs));
     p.SendKey(Key::kEnter);
     ASSERT_TRUE(p.WaitForText("Vaelis", kWaitMs)) << p.ScreenText();
     ASSERT_TRUE(p.WaitSettled());
     ASSERT_NO_FATAL_FAILURE(Strike(c));
-    p.SendKey(Key::kEsc);
-    ASSERT_TRUE(p.WaitForText("ave and exit this character", kWaitMs)) << p.ScreenText();
+    ASSERT_NO_FATAL_FAILURE(OpenExitMenu(p, kWaitMs));
     p.SendKeys("S");
   }
 
@@ -378,8 +376,7 @@ TEST_P(FileFaultTest, EndsWithTheReportAndLeavesTheFileAsItWas) {
 
   auto p = Start(c);
   if (c.When != When::kAtStart) {
-    ASSERT_TRUE(p->WaitForText(kSaveName, kWaitMs)) << p->ScreenText();
-    ASSERT_TRUE(p->WaitSettled());
+    ASSERT_NO_FATAL_FAILURE(WaitForPicker(*p, kWaitMs));
     if (c.When == When::kBeforeLoad) {
       ASSERT_NO_FATAL_FAILURE(Strike(c));
     }
@@ -388,8 +385,7 @@ TEST_P(FileFaultTest, EndsWithTheReportAndLeavesTheFileAsItWas) {
       ASSERT_TRUE(p->WaitForText("Vaelis", kWaitMs)) << p->ScreenText();
       ASSERT_TRUE(p->WaitSettled());
       ASSERT_NO_FATAL_FAILURE(Strike(c));
-      p->SendKey(Key::kEsc);
-      ASSERT_TRUE(p->WaitForText("ave and exit this character", kWaitMs)) << p->ScreenText();
+      ASSERT_NO_FATAL_FAILURE(OpenExitMenu(*p, kWaitMs));
       p->SendKeys("S");
       if (c.Fault == Fault::kRewrittenThenSpaceRunsOut) {
         ASSERT_TRUE(p->WaitForText("The save file was changed by", kWaitMs)) << p->ScreenText();
@@ -398,11 +394,8 @@ TEST_P(FileFaultTest, EndsWithTheReportAndLeavesTheFileAsItWas) {
       }
     }
   }
-  const std::optional<ExitStatus> status = p->WaitExit(kWaitMs);
-  ASSERT_TRUE(status.has_value()) << "still running:\n" << p->ScreenText();
-  ASSERT_TRUE(status->Exited) << "signal " << status->Signal;
+  ExpectExitCode(*p, c.Number, kWaitMs);
 
-  EXPECT_EQ(status->Code, c.Number);
   EXPECT_EQ(WordsAfterFullScreen(p->RawOutput()), ReportWords(c));
   EXPECT_FALSE(p->AltScreen());
 
@@ -435,10 +428,7 @@ TEST_P(StoreFlushTest, FailingFlushEndsWithItsReport) {
   const std::set<std::string> entries = Entries(dir_.Path());
   auto p = Start(c);
   ASSERT_NO_FATAL_FAILURE(StoreAfterStrike(*p, c));
-  const std::optional<ExitStatus> status = p->WaitExit(kWaitMs);
-  ASSERT_TRUE(status.has_value()) << "still running:\n" << p->ScreenText();
-  ASSERT_TRUE(status->Exited) << "signal " << status->Signal;
-  EXPECT_EQ(status->Code, 162);
+  ExpectExitCode(*p, 162, kWaitMs);
   EXPECT_EQ(WordsAfterFullScreen(p->RawOutput()),
             "Runtime error 162 at 0C13:0829.\r\n" + DetailLine(Fault::kFlushFails));
   EXPECT_FALSE(p->AltScreen());
@@ -462,10 +452,7 @@ TEST_P(DoubleFaultTest, SaysTheHeadIsPartlyOldAndPartlyNew) {
   WriteSaves(c.Length);
   auto p = Start(c);
   ASSERT_NO_FATAL_FAILURE(StoreAfterStrike(*p, c));
-  const std::optional<ExitStatus> status = p->WaitExit(kWaitMs);
-  ASSERT_TRUE(status.has_value()) << "still running:\n" << p->ScreenText();
-  ASSERT_TRUE(status->Exited) << "signal " << status->Signal;
-  EXPECT_EQ(status->Code, 101);
+  ExpectExitCode(*p, 101, kWaitMs);
   EXPECT_EQ(WordsAfterFullScreen(p->RawOutput()), ReportWords(c));
   // The first half is the new head's (record 0's offset 38 became 100), the rest as it was.
   const Bytes now = fixture::ReadFileBytes(SavePath());
@@ -490,13 +477,10 @@ TEST_P(StoreFlushWatchTest, StoreFlushesTheSaveAfterWritingIt) {
   WriteSaves(c.Length);
   auto p = Start(c);
   ASSERT_NO_FATAL_FAILURE(StoreAfterStrike(*p, c));
-  ASSERT_TRUE(p->WaitForText("Other Save", kWaitMs)) << p->ScreenText();  // the picker again
-  ASSERT_TRUE(p->WaitSettled());
+  ASSERT_NO_FATAL_FAILURE(WaitForPicker(*p, kWaitMs));  // the picker again
+  EXPECT_NE(p->FindRow("Other Save"), 0) << p->ScreenText();
   p->SendKey(Key::kEsc);
-  const std::optional<ExitStatus> status = p->WaitExit(kWaitMs);
-  ASSERT_TRUE(status.has_value()) << "still running:\n" << p->ScreenText();
-  ASSERT_TRUE(status->Exited) << "signal " << status->Signal;
-  EXPECT_EQ(status->Code, 0);
+  ExpectExitCode(*p, 0, kWaitMs);
 
   const std::vector<std::string> calls = LoggedCalls();
   ASSERT_FALSE(calls.empty()) << "the store neither wrote nor flushed the save";
@@ -529,16 +513,14 @@ TEST_F(DirectoryAsSaveTest, IsPassedOverBesideARealSave) {
   ASSERT_TRUE(fs::create_directory(fixture::SavePath(dir_.Path(), 0)));
   fixture::SaveFixture().SaveName("Real Save").Member(0, "Vaelis").WriteTo(dir_.Path(), 1);
   auto p = Start();
-  ASSERT_TRUE(p->WaitForText("Real Save", kWaitMs)) << p->ScreenText();
-  ASSERT_TRUE(p->WaitSettled());
+  ASSERT_NO_FATAL_FAILURE(WaitForPicker(*p, kWaitMs));
+  EXPECT_NE(p->FindRow("Real Save"), 0) << p->ScreenText();
   // Save 0's title box is blank, and the cursor rests on save 1's first member.
   for (int col = 2; col <= 20; ++col)
     EXPECT_TRUE(p->Cell(col, 2).Chars == U" ") << "column " << col << ":\n" << p->ScreenText();
   EXPECT_EQ(p->Cell(13, 14).Bg, 4) << p->ScreenText();
   p->SendKey(Key::kEsc);
-  const std::optional<ExitStatus> status = p->WaitExit(kWaitMs);
-  ASSERT_TRUE(status.has_value() && status->Exited);
-  EXPECT_EQ(status->Code, 0);
+  ExpectExitCode(*p, 0, kWaitMs);
   EXPECT_EQ(WordsAfterFullScreen(p->RawOutput()), "");
   EXPECT_TRUE(fs::is_directory(fixture::SavePath(dir_.Path(), 0)));
 }
@@ -551,23 +533,19 @@ TEST_F(DirectoryAsSaveTest, ReadOnlyFileIsPassedOverForEveryUser) {
   const Bytes before = fixture::ReadFileBytes(read_only);
   fixture::SaveFixture().SaveName("Real Save").Member(0, "Odo").WriteTo(dir_.Path(), 1);
   auto p = Start();
-  ASSERT_TRUE(p->WaitForText("Real Save", kWaitMs)) << p->ScreenText();
-  ASSERT_TRUE(p->WaitSettled());
+  ASSERT_NO_FATAL_FAILURE(WaitForPicker(*p, kWaitMs));
+  EXPECT_NE(p->FindRow("Real Save"), 0) << p->ScreenText();
   EXPECT_EQ(p->FindRow("Kept As It Is"), 0) << p->ScreenText();
   EXPECT_EQ(p->Cell(13, 14).Bg, 4) << "the cursor is on save 1\n" << p->ScreenText();
   p->SendKey(Key::kEsc);
-  const std::optional<ExitStatus> status = p->WaitExit(kWaitMs);
-  ASSERT_TRUE(status.has_value() && status->Exited);
-  EXPECT_EQ(status->Code, 0);
+  ExpectExitCode(*p, 0, kWaitMs);
   EXPECT_TRUE(fixture::ReadFileBytes(read_only) == before);
 }
 
 TEST_F(DirectoryAsSaveTest, AloneMeansNoSavedGames) {
   ASSERT_TRUE(fs::create_directory(fixture::SavePath(dir_.Path(), 0)));
   auto p = Start();
-  const std::optional<ExitStatus> status = p->WaitExit(kWaitMs);
-  ASSERT_TRUE(status.has_value() && status->Exited);
-  EXPECT_EQ(status->Code, 0);
+  ExpectExitCode(*p, 0, kWaitMs);
   EXPECT_EQ(WordsAfterFullScreen(p->RawOutput()),
             "No saved games found.\r\n"
             "This program must be run from your VID2 directory\r\n"

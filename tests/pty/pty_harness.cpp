@@ -387,6 +387,31 @@ std::optional<ExitStatus> PtyProgram::WaitExit(int max_ms) {
   }
 }
 
+bool PtyProgram::WaitForPicker(int max_ms, int quiet_ms) {
+  return WaitForText(kPickerHelpLine, max_ms) && WaitSettled(quiet_ms, max_ms);
+}
+
+bool PtyProgram::OpenExitMenu(int max_ms, int quiet_ms) {
+  SendKey(Key::kEsc);
+  return WaitForText(kExitMenuSaveLine, max_ms) && WaitSettled(quiet_ms, max_ms);
+}
+
+bool PtyProgram::SaveAndReturn(int max_ms, int quiet_ms) {
+  if (!OpenExitMenu(max_ms, quiet_ms)) return false;
+  SendKeys("S");
+  return WaitForPicker(max_ms, quiet_ms);
+}
+
+std::string PtyProgram::Ending(int max_ms) {
+  const std::optional<ExitStatus> status = WaitExit(max_ms);
+  return status ? Describe(*status) : "running";
+}
+
+std::string Describe(const ExitStatus& status) {
+  if (status.Signaled) return "signal " + std::to_string(status.Signal);
+  return "exit " + std::to_string(status.Code);
+}
+
 ScreenCell PtyProgram::Cell(int col, int row) const {
   ScreenCell out;
   if (col < 1 || row < 1 || col > cols_ || row > rows_) return out;

@@ -130,6 +130,18 @@ class PtyProgram {
   // Until the program has ended; reads all of its output first. Nothing when `max_ms` passed.
   std::optional<ExitStatus> WaitExit(int max_ms = 5000);
 
+  // --- Steps many tests take (tests/pty/pty_steps.h turns them into test failures) -------------
+  // Until the picker is whole: its help box is up, then the output has settled. The help box
+  // stands in the same place on every terminal type, in every locale and at 24 lines as at 25.
+  bool WaitForPicker(int max_ms = 5000, int quiet_ms = 150);
+  // Esc on the sheet, until the exit menu is up and the output has settled.
+  bool OpenExitMenu(int max_ms = 5000, int quiet_ms = 150);
+  // From the sheet: the exit menu, "S", and until the picker is back (the character stored).
+  bool SaveAndReturn(int max_ms = 5000, int quiet_ms = 150);
+  // Until the program has ended, as WaitExit: "exit N", "signal N", or "running" when `max_ms`
+  // passed first.
+  std::string Ending(int max_ms = 5000);
+
   ScreenCell Cell(int col, int row) const;
   std::string RowText(int row) const;  // UTF-8
   // The first row (1-based) containing `text`, or 0.
@@ -175,6 +187,13 @@ class PtyProgram {
   std::string raw_;
   std::unique_ptr<Emulator> emu_;
 };
+
+// The words the steps wait for: the picker's help box's last line, the exit menu's first.
+inline constexpr std::string_view kPickerHelpLine = "<ESC> to exit MORVAKEN";
+inline constexpr std::string_view kExitMenuSaveLine = "ave and exit this character";
+
+// "exit N" or "signal N".
+std::string Describe(const ExitStatus& status);
 
 // The screen's text as one line: its rows without their trailing blanks, the empty ones left out,
 // joined by a blank (for a notice that wraps at the terminal's width).

@@ -19,7 +19,7 @@
 #include <thread>
 #include <vector>
 
-#include "pty_harness.h"
+#include "pty_steps.h"
 #include "save_fixture.h"
 
 namespace morvaken::e2e {
@@ -229,10 +229,7 @@ TEST_P(UnusableTerminalTest, IsRefusedBeforeAnythingIsDrawn) {
   Launch launch = LaunchIn(MORVAKEN_BINARY, dir_.Path(), TerminalEnv(tc.Term));
   launch.Env.push_back("TERMINFO=" + terminfo_.Path());
   PtyProgram p(launch);
-  const auto status = p.WaitExit();
-  ASSERT_TRUE(status.has_value()) << "still running\n" << p.ScreenText();
-  EXPECT_TRUE(status->Exited);
-  EXPECT_EQ(status->Code, 1);
+  ExpectExitCode(p, 1);
   // Standard error is the terminal too: the one line is all that reaches it (the terminal turns
   // its line feed into CR LF).
   std::string text = p.RawOutput();

@@ -14,15 +14,13 @@
 #include <string>
 #include <vector>
 
-#include "pty_harness.h"
+#include "pty_steps.h"
 #include "save_fixture.h"
 
 namespace morvaken::e2e {
 namespace {
 
-constexpr const char* kPickerHelp = "<ESC> to exit MORVAKEN";
 constexpr const char* kSheetTitle = "Character Stats Window";
-constexpr const char* kExitMenuSave = "ave and exit this character";
 constexpr int kNameCol = 20;  // the saved-game name field on row 2 of the sheet
 constexpr int kNameRow = 2;
 constexpr int kNameWidth = 19;
@@ -65,12 +63,6 @@ class TerminalsTest : public testing::Test {
   fixture::Bytes original_;
 };
 
-// The picker is complete once its help box is up; its bottom row comes in the same refresh.
-void WaitForPicker(PtyProgram& p) {
-  ASSERT_TRUE(p.WaitForText(kPickerHelp)) << p.ScreenText();
-  p.WaitSettled();
-}
-
 // Enter on the first party member of save 0; the editor starts typing into the saved-game name.
 void OpenFirstCharacter(PtyProgram& p) {
   WaitForPicker(p);
@@ -111,7 +103,8 @@ using Screen = std::vector<ScreenCell>;
 
 Screen Snapshot(const PtyProgram& p) {
   Screen cells;
-  for (int row = 1; row <= 25; ++row)
+  // At 24 lines the rows shown, 1 to 24.
+  for (int row = 1; row <= std::min(25, p.Rows()); ++row)
     for (int col = 1; col <= 80; ++col) cells.push_back(p.Cell(col, row));
   return cells;
 }
@@ -141,7 +134,7 @@ std::string Differences(const Screen& before, const Screen& now) {
 bool NoticeShown(const PtyProgram& p, int cols, int rows) {
   std::string text;
   for (int row = 1; row <= rows; ++row) text += p.RowText(row);
-  return text.find("80x25") != std::string::npos &&
+  return text.find("80x24") != std::string::npos &&
          text.find(std::to_string(cols) + "x" + std::to_string(rows)) != std::string::npos;
 }
 
@@ -163,13 +156,6 @@ void ExpectTerminalGivenBack(const PtyProgram& p) {
   const struct termios modes = p.TtyModes();
   EXPECT_NE(modes.c_lflag & ICANON, 0u) << "line editing not restored";
   EXPECT_NE(modes.c_lflag & ECHO, 0u) << "echo not restored";
-}
-
-void ExpectEndsWithZero(PtyProgram& p) {
-  const auto status = p.WaitExit();
-  ASSERT_TRUE(status.has_value()) << "the program did not end\n" << p.ScreenText();
-  EXPECT_TRUE(status->Exited);
-  EXPECT_EQ(status->Code, 0);
 }
 
 // --- Terminal types ----------------------------------------------------------------------------
@@ -293,8 +279,7 @@ TEST_F(TerminalsTest, WithoutUtf8EveryScreenIsAsciiWithStandInsForTheLines) {
   // Typing works the same without UTF-8.
   TypeText(*p, "Az");
   EXPECT_TRUE(p->WaitUntil([&] { return NameField(*p) == Padded("Az"); })) << p->ScreenText();
-  p->SendKey(Key::kEsc);
-  ASSERT_TRUE(p->WaitForText(kExitMenuSave)) << p->ScreenText();
+  ASSERT_NO_FATAL_FAILURE(OpenExitMenu(*p));
   p->SendKeys("q");
   WaitForPicker(*p);
   p->SendKey(Key::kEsc);
@@ -338,7 +323,7 @@ TEST_F(TerminalsTest, ResizingWhileTypingShowsTheNoticeThenTheSameScreenAndLoses
       const int cols = size.first;
       const int rows = size.second;
       p->Resize(cols, rows);
-      if (cols >= 80 && rows >= 25) {
+      if (cols >= 80 && rows >= 24) {
         ASSERT_TRUE(p->WaitUntil([&] {
           return Differences(before, Snapshot(*p)).empty() && ParkedOnKeyRead(p->Pid());
         })) << "not the same screen at "
@@ -359,8 +344,7 @@ TEST_F(TerminalsTest, ResizingWhileTypingShowsTheNoticeThenTheSameScreenAndLoses
   EXPECT_TRUE(p->WaitUntil([&] { return NameField(*p) == Padded("Abcd ef"); }))
       << "field holds \"" << NameField(*p) << "\"";
   p->SendKey(Key::kEnter);
-  p->SendKey(Key::kEsc);
-  ASSERT_TRUE(p->WaitForText(kExitMenuSave)) << p->ScreenText();
+  ASSERT_NO_FATAL_FAILURE(OpenExitMenu(*p));
   p->SendKeys("s");
   WaitForPicker(*p);
   p->SendKey(Key::kEsc);
@@ -408,10 +392,7 @@ TEST_P(SignalWhileEditingTest, GivesTheTerminalBackAndLeavesTheSaveUntouched) {
   ASSERT_TRUE(p->WaitUntil([&] { return NameField(*p) == Padded("Lost"); })) << p->ScreenText();
   ASSERT_TRUE(p->AltScreen());
   p->Signal(GetParam());
-  const auto status = p->WaitExit();
-  ASSERT_TRUE(status.has_value()) << "still running after " << strsignal(GetParam());
-  EXPECT_TRUE(status->Signaled) << "ended by exit code " << status->Code;
-  EXPECT_EQ(status->Signal, GetParam());
+  EXPECT_EQ(p->Ending(), "signal " + std::to_string(GetParam())) << strsignal(GetParam());
   ExpectTerminalGivenBack(*p);
   EXPECT_EQ(SaveBytes(), original_) << "the save file changed";
 }
@@ -432,7 +413,7 @@ TEST_P(AltKeyWhileEditingTest, IsNotEscFollowedByTheLetter) {
   ASSERT_NO_FATAL_FAILURE(OpenAndTypeName(*p, "Ab"));
   p->SendAlt(GetParam());
   p->WaitSettled(300);
-  EXPECT_EQ(p->FindRow(kExitMenuSave), 0) << "Alt+" << GetParam() << " opened the exit menu";
+  EXPECT_EQ(p->FindRow(kExitMenuSaveLine), 0) << "Alt+" << GetParam() << " opened the exit menu";
   EXPECT_TRUE(p->Running());
 
   // The input goes on, with neither the Esc nor the letter in it.
@@ -441,8 +422,7 @@ TEST_P(AltKeyWhileEditingTest, IsNotEscFollowedByTheLetter) {
       << "field holds \"" << NameField(*p) << "\"";
   EXPECT_EQ(p->Cell(kNameCol, kNameRow).Bg, 4) << "the field is no longer being typed into";
 
-  p->SendKey(Key::kEsc);
-  ASSERT_TRUE(p->WaitForText(kExitMenuSave)) << p->ScreenText();
+  ASSERT_NO_FATAL_FAILURE(OpenExitMenu(*p));
   p->SendKeys("q");
   WaitForPicker(*p);
   p->SendKey(Key::kEsc);
@@ -468,8 +448,7 @@ class LoneEscTest : public TerminalsTest, public testing::WithParamInterface<Lon
 TEST_P(LoneEscTest, OpensTheExitMenuAndTheNextKeyChooses) {
   auto p = Start();
   ASSERT_NO_FATAL_FAILURE(OpenAndTypeName(*p, "Ab"));
-  p->SendKey(Key::kEsc);  // the harness pauses after it, as a person would
-  ASSERT_TRUE(p->WaitForText(kExitMenuSave)) << p->ScreenText();
+  ASSERT_NO_FATAL_FAILURE(OpenExitMenu(*p));  // the harness pauses after Esc, as a person would
   p->SendKeys(std::string(1, GetParam().MenuKey));
   WaitForPicker(*p);
   p->SendKey(Key::kEsc);
@@ -545,10 +524,10 @@ void SendNoticeKey(PtyProgram& p, const std::string& key) {
 TEST_P(NoticeWhileEditingTest, TakesNoKeyAndTheEditingGoesOn) {
   auto p = Start();
   ASSERT_NO_FATAL_FAILURE(OpenAndTypeName(*p, "Lost"));
-  p->Resize(80, 24);
+  p->Resize(80, 23);
   ASSERT_TRUE(p->WaitUntil([&] {
     return ScreenAsOneLine(*p) ==
-           "MORVAKEN needs 80x25; this terminal is 80x24. Make it larger to go on editing.";
+           "MORVAKEN needs 80x24; this terminal is 80x23. Make it larger to go on editing.";
   })) << p->ScreenText();
   p->WaitSettled();
   SendNoticeKey(*p, GetParam().Key);
@@ -563,18 +542,17 @@ TEST_P(NoticeWhileEditingTest, TakesNoKeyAndTheEditingGoesOn) {
   TypeText(*p, "y");
   ASSERT_TRUE(p->WaitUntil([&] { return NameField(*p) == Padded("Losty"); })) << p->ScreenText();
   p->SendKey(Key::kEnter);
-  p->SendKey(Key::kEsc);
-  ASSERT_TRUE(p->WaitForText(kExitMenuSave)) << p->ScreenText();
+  ASSERT_NO_FATAL_FAILURE(OpenExitMenu(*p));
   p->SendKeys("s");
   WaitForPicker(*p);
   const fixture::Bytes saved = SaveBytes();
   ASSERT_EQ(saved.size(), original_.size());
   EXPECT_EQ(std::string(saved.begin(), saved.begin() + 19), "Losty" + std::string(14, '\0'));
 
-  p->Resize(80, 24);
+  p->Resize(80, 23);
   ASSERT_TRUE(p->WaitUntil([&] {
     return ScreenAsOneLine(*p) ==
-           "MORVAKEN needs 80x25; this terminal is 80x24. Make it larger, or press Esc to leave.";
+           "MORVAKEN needs 80x24; this terminal is 80x23. Make it larger, or press Esc to leave.";
   })) << p->ScreenText();
   p->WaitSettled();
   SendNoticeKey(*p, GetParam().Key);
@@ -626,13 +604,13 @@ TEST_P(EscDelayTest, DecidesWhetherAKeyAfterAPauseBelongsToTheEsc) {
   }
   // Alt+S: ignored while typing, and typing goes on.
   p->WaitSettled(300);
-  EXPECT_EQ(p->FindRow(kExitMenuSave), 0) << "the Esc was taken alone";
+  EXPECT_EQ(p->FindRow(kExitMenuSaveLine), 0) << "the Esc was taken alone";
   TypeText(*p, "c");
   ASSERT_TRUE(p->WaitUntil([&] { return NameField(*p) == Padded("Abc"); }))
       << "field holds \"" << NameField(*p) << "\"";
   // A lone Esc is still Esc, once the delay has passed.
   p->SendKeys("\x1b");
-  ASSERT_TRUE(p->WaitForText(kExitMenuSave, 10000)) << p->ScreenText();
+  ASSERT_TRUE(p->WaitForText(kExitMenuSaveLine, 10000)) << p->ScreenText();
   p->SendKeys("q");
   WaitForPicker(*p);
   p->SendKey(Key::kEsc);
@@ -702,8 +680,7 @@ TEST_P(SuspendTest, GivesTheTerminalBackStopsAndComesBackWhole) {
   TypeText(*p, "c");
   EXPECT_TRUE(p->WaitUntil([&] { return NameField(*p) == Padded("Abc"); }))
       << "field holds \"" << NameField(*p) << "\"";
-  p->SendKey(Key::kEsc);
-  ASSERT_TRUE(p->WaitForText(kExitMenuSave)) << p->ScreenText();
+  ASSERT_NO_FATAL_FAILURE(OpenExitMenu(*p));
   p->SendKeys("s");
   WaitForPicker(*p);
   p->SendKey(Key::kEsc);
@@ -766,8 +743,7 @@ TEST_F(TerminalsTest, SignalsIgnoredOnEntryStayIgnored) {
   EXPECT_TRUE(p->Running());
   EXPECT_NE(ProcessState(p->Pid()), 'T');
   EXPECT_TRUE(p->AltScreen());
-  p->SendKey(Key::kEsc);
-  ASSERT_TRUE(p->WaitForText(kExitMenuSave)) << p->ScreenText();
+  ASSERT_NO_FATAL_FAILURE(OpenExitMenu(*p));
   p->SendKeys("q");
   WaitForPicker(*p);
   p->SendKey(Key::kEsc);
@@ -792,8 +768,7 @@ TEST_F(TerminalsTest, TypedHouseIsStoredAsCode127AndTheDelByteStaysBackspace) {
   const std::string shown = "A" + Utf8(U"\u2302") + "b" + std::string(16, ' ');
   ASSERT_TRUE(p->WaitUntil([&] { return NameField(*p) == shown; }))
       << "field holds \"" << NameField(*p) << "\"";
-  p->SendKey(Key::kEsc);
-  ASSERT_TRUE(p->WaitForText(kExitMenuSave)) << p->ScreenText();
+  ASSERT_NO_FATAL_FAILURE(OpenExitMenu(*p));
   p->SendKeys("s");
   WaitForPicker(*p);
   p->SendKey(Key::kEsc);

@@ -42,7 +42,7 @@ stop
 
 # Too small: the notice, other keys ignored, Esc leaves with exit code 0.
 start 60 20
-if wait_for screen "MORVAKEN needs 80x25; this terminal is 60x20."; then
+if wait_for screen "MORVAKEN needs 80x24; this terminal is 60x20."; then
   keys a Up
   keys Escape
   wait_for out "left 0"

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "pty_harness.h"
+#include "pty_steps.h"
 #include "save_fixture.h"
 
 namespace morvaken::e2e {
@@ -47,11 +47,9 @@ std::unique_ptr<PtyProgram> Start(Build build, const std::string& dir,
   return std::make_unique<PtyProgram>(launch);
 }
 
-// The picker is whole once its grid's bottom left corner is drawn.
-void WaitForPicker(PtyProgram& p) {
-  ASSERT_TRUE(p.WaitUntil([&] { return p.Cell(1, 25).Chars == U"\u255A"; }, kStartMs))
-      << p.ScreenText();
-  p.WaitSettled(300, kKeyMs);
+// The picker's first screen, with the patience Wine needs.
+void WaitForFirstPicker(PtyProgram& p) {
+  WaitForPicker(p, kStartMs, 300);
 }
 
 void Press(PtyProgram& p, Key key) {
@@ -64,9 +62,10 @@ void Type(PtyProgram& p, std::string_view text) {
   p.WaitSettled(300, kKeyMs);
 }
 
-std::optional<ExitStatus> EscAndExit(PtyProgram& p) {
+// Esc in the picker, and the end with 0.
+void EscAndExit(PtyProgram& p) {
   p.SendKey(Key::kEsc);
-  return p.WaitExit(kExitMs);
+  ExpectExitCode(p, 0, kExitMs);
 }
 
 // Two saves: "Into the Darkmoon" (Vaelis, Odo; slots 2..5 empty) and "Temple Catacombs".
@@ -111,7 +110,7 @@ TEST(WineTest, PickerShowsItsGlyphsAndTheRedHighlight) {
   fixture::TempDir dir;
   WriteTwoSaves(dir.Path());
   auto p = Start(Build::kWindows, dir.Path());
-  ASSERT_NO_FATAL_FAILURE(WaitForPicker(*p));
+  ASSERT_NO_FATAL_FAILURE(WaitForFirstPicker(*p));
   ExpectCells(*p, {
                       {"grid corner", 1, 1, U'\u2554', kYellow, kBlue},
                       {"first box's right corner", 21, 1, U'\u2557', kYellow, kAny},
@@ -144,9 +143,7 @@ TEST(WineTest, PickerShowsItsGlyphsAndTheRedHighlight) {
   EXPECT_NE(p->RowText(18).find("CREATE?"), std::string::npos) << p->ScreenText();
   EXPECT_EQ(p->Cell(2, 18).Bg, kRed);
   EXPECT_NE(p->Cell(2, 14).Bg, kRed) << "the old highlight is gone";
-  const auto status = EscAndExit(*p);
-  ASSERT_TRUE(status.has_value()) << p->ScreenText();
-  EXPECT_EQ(status->Code, 0);
+  EscAndExit(*p);
 }
 
 // As the README tells Windows players: `morvaken.exe C:\Games\EOB2`. Wine's drive Z: is the root.
@@ -156,12 +153,10 @@ TEST(WineTest, TheGameDirectoryMayBeGivenAsAWindowsPath) {
   std::string windows_path = "Z:" + dir.Path();
   std::replace(windows_path.begin(), windows_path.end(), '/', '\\');
   auto p = Start(Build::kWindows, "/", {windows_path});
-  ASSERT_NO_FATAL_FAILURE(WaitForPicker(*p));
+  ASSERT_NO_FATAL_FAILURE(WaitForFirstPicker(*p));
   EXPECT_NE(p->RowText(2).find("Into the Darkmoon"), std::string::npos) << p->ScreenText();
   EXPECT_NE(p->RowText(14).find("Vaelis"), std::string::npos) << p->ScreenText();
-  const auto status = EscAndExit(*p);
-  ASSERT_TRUE(status.has_value()) << p->ScreenText();
-  EXPECT_EQ(status->Code, 0);
+  EscAndExit(*p);
 }
 
 // One save, "Into the Darkmoon", with a fighter in slot 0.
@@ -202,17 +197,8 @@ Bytes EditAndStore(Build build, const std::vector<std::string>& args = {}) {
   EXPECT_NE(p->FindRow("CLASS"), 0) << p->ScreenText();
   Type(*p, "d");
   Press(*p, Key::kEnter);
-  p->SendKey(Key::kEsc);
-  EXPECT_TRUE(p->WaitForText("ave and exit this character", kKeyMs)) << p->ScreenText();
-  p->WaitSettled(300, kKeyMs);
-  Type(*p, "S");
-  EXPECT_TRUE(p->WaitForText("Eye of the Beholder II", kKeyMs)) << p->ScreenText();
-  p->WaitSettled(300, kKeyMs);
-  const auto status = EscAndExit(*p);
-  EXPECT_TRUE(status.has_value()) << p->ScreenText();
-  if (status) {
-    EXPECT_EQ(status->Code, 0);
-  }
+  EXPECT_TRUE(p->SaveAndReturn(kKeyMs, 300)) << p->ScreenText();
+  EscAndExit(*p);
   return fixture::ReadFileBytes(fixture::SavePath(dir.Path(), 0));
 }
 
@@ -248,13 +234,10 @@ TEST_P(WayOutTest, EndsWithItsCodeAndWordsOnTheConsoleGivenBack) {
   way.Make(dir.Path());
   auto p = Start(Build::kWindows, dir.Path());
   if (way.InPicker) {
-    ASSERT_NO_FATAL_FAILURE(WaitForPicker(*p));
+    ASSERT_NO_FATAL_FAILURE(WaitForFirstPicker(*p));
     p->SendKey(*way.InPicker);
   }
-  const auto status = p->WaitExit(kExitMs);
-  ASSERT_TRUE(status.has_value()) << p->ScreenText();
-  EXPECT_TRUE(status->Exited);
-  EXPECT_EQ(status->Code, way.Code);
+  ExpectExitCode(*p, way.Code, kExitMs);
   // Wine does not always repaint the first screen buffer: the words may land over the last
   // screen, so they are looked for, not the whole screen compared.
   for (const std::string& line : way.Words) EXPECT_NE(p->FindRow(line), 0) << p->ScreenText();
@@ -281,6 +264,40 @@ INSTANTIATE_TEST_SUITE_P(
                            100,
                            {"Runtime error 100 at 0B11:0828.", "morvaken: EOBDATA0.SAV: "}}),
     [](const testing::TestParamInfo<WayOut>& param) { return std::string(param.param.Name); });
+
+// A console window of 24 rows shows rows 1 to 24 of the screen, as a terminal of 24 lines does:
+// no notice, the window does not scroll down to the hidden cursor, the side window whole.
+TEST(WineTest, AConsoleOfTwentyFourRowsShowsTheScreenWithoutItsLastRow) {
+  fixture::TempDir dir;
+  WriteTwoSaves(dir.Path());
+  Launch launch;
+  launch.Path = WINE_RUN;
+  launch.Args = {"--prefix", WINE_PREFIX, MORVAKEN_WINDOWS_EXE};
+  launch.WorkingDir = dir.Path();
+  launch.Env = TerminalEnv();
+  launch.Rows = 24;
+  PtyProgram p(launch);
+  ASSERT_NO_FATAL_FAILURE(WaitForFirstPicker(p));
+  EXPECT_EQ(p.FindRow("MORVAKEN needs"), 0) << p.ScreenText();
+  ExpectCells(p, {
+                     {"grid corner", 1, 1, U'\u2554', kYellow, kBlue},
+                     {"the sixth slot's row", 1, 24, U'\u2551', kYellow, kAny},
+                     {"highlighted slot", 2, 14, U'V', kWhite, kRed},
+                 });
+  Press(p, Key::kEnter);
+  ASSERT_TRUE(p.WaitForText("Help Window", kKeyMs)) << p.ScreenText();
+  p.WaitSettled(300, kKeyMs);
+  EXPECT_NE(p.RowText(1).find("Character Stats Window"), std::string::npos) << p.ScreenText();
+  ExpectCells(p, {
+                     {"the sheet's bottom left", 1, 24, U'\u255A', kAny, kAny},
+                     {"the side window's bottom right", 80, 24, U'\u255D', kAny, kAny},
+                     {"the field being typed into", 20, 2, U'I', kWhite, kRed},
+                 });
+  EXPECT_TRUE(p.OpenExitMenu(kKeyMs, 300)) << p.ScreenText();
+  Type(p, "Q");
+  ASSERT_NO_FATAL_FAILURE(WaitForPicker(p, kKeyMs, 300));
+  EscAndExit(p);
+}
 
 }  // namespace
 }  // namespace morvaken::e2e

@@ -137,7 +137,7 @@ void CursesTerminal::Suspend() {
 // --- Drawing ------------------------------------------------------------------------------------
 
 bool CursesTerminal::BigEnough() const {
-  return COLS >= Console::kCols && LINES >= Console::kRows;
+  return ShowsScreen(COLS, LINES);
 }
 
 short CursesTerminal::PairFor(short fg, short bg) {
@@ -151,7 +151,9 @@ short CursesTerminal::PairFor(short fg, short bg) {
 
 void CursesTerminal::PaintCells() {
   std::array<cchar_t, Console::kCols> line{};
-  for (int row = 1; row <= Console::kRows; ++row) {
+  // On a terminal of 24 lines row 25 gives way; the cursor never stands there but while hidden.
+  const int rows = std::min(LINES, Console::kRows);
+  for (int row = 1; row <= rows; ++row) {
     for (int col = 1; col <= Console::kCols; ++col) {
       const Cell& cell = last_.At(col, row);
       attr_t attrs = cell.Blink ? A_BLINK : A_NORMAL;
@@ -173,7 +175,7 @@ void CursesTerminal::PaintCells() {
     }
     mvadd_wchnstr(row - 1, 0, line.data(), Console::kCols);
   }
-  move(last_.CursorRow() - 1, last_.CursorColumn() - 1);
+  move(std::min(last_.CursorRow(), rows) - 1, last_.CursorColumn() - 1);
 }
 
 void CursesTerminal::PaintNotice() {

@@ -343,6 +343,8 @@ void WindowsConsoleTerminal::PaintCells() {
   std::vector<CHAR_INFO> line;
   for (const win_console::Run& run :
        win_console::ChangedRuns(painted_valid_ ? &painted_ : nullptr, last_)) {
+    // A window of 24 rows shows rows 1 to 24; row 25 gives way (a resize repaints it all).
+    if (run.Row > rows_) continue;
     line.clear();
     for (int col = run.First; col <= run.Last; ++col)
       line.push_back(win_console::ToCharInfo(last_.At(col, run.Row)));
@@ -369,8 +371,11 @@ void WindowsConsoleTerminal::PaintNotice() {
 }
 
 void WindowsConsoleTerminal::PlaceCursor() {
+  // Within the window: the console would scroll the window to a cursor below it. Only the hidden
+  // cursor ever rests on row 25.
+  const int row = std::min(last_.CursorRow(), rows_);
   SetConsoleCursorPosition(buffer_, COORD{static_cast<SHORT>(origin_.X + last_.CursorColumn() - 1),
-                                          static_cast<SHORT>(origin_.Y + last_.CursorRow() - 1)});
+                                          static_cast<SHORT>(origin_.Y + row - 1)});
   const CONSOLE_CURSOR_INFO cursor{kCursorPercent, cursor_visible_ ? TRUE : FALSE};
   SetConsoleCursorInfo(buffer_, &cursor);
 }

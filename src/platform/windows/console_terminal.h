@@ -12,6 +12,7 @@
 #include "base/keys.h"
 #include "platform/platform.h"
 #include "screen/console.h"
+#include "screen/size_notice.h"
 
 namespace morvaken {
 
@@ -74,7 +75,7 @@ class WindowsConsoleTerminal : public PlatformTerminal {
  private:
   // Reads the size the console can show; true when it changed since the last time.
   bool Measure();
-  bool Fits() const { return cols_ >= Console::kCols && rows_ >= Console::kRows; }
+  bool Fits() const { return ShowsScreen(cols_, rows_); }
   void Repaint();
   void PaintCells();
   void PaintNotice();
