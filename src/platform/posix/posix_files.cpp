@@ -230,9 +230,9 @@ int Follow(const std::string& path, const Last& last) {
 // Opens `path` as a save may be opened, following only trusted links. -1 with errno set otherwise
 // (ENOENT for a link not trusted).
 int OpenSave(const std::string& path) {
-  // O_NONBLOCK keeps a FIFO or device from stalling the open; regular files ignore it.
-  const int flags = O_RDWR | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW;
-  return Follow(path, [flags](int dir, const char* name) {
+  return Follow(path, [](int dir, const char* name) {
+    // O_NONBLOCK keeps a FIFO or device from stalling the open; regular files ignore it.
+    constexpr int flags = O_RDWR | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW;
     int fd;
     do fd = ::openat(dir, name, flags);
     while (fd < 0 && errno == EINTR);
