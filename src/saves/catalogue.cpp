@@ -40,17 +40,6 @@ std::string BaseName(const std::string& path) {
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-// A file length as "1,000".
-std::string WithThousands(int64_t size) {
-  const std::string digits = std::to_string(size);
-  std::string out;
-  for (size_t i = 0; i < digits.size(); ++i) {
-    if (i > 0 && (digits.size() - i) % 3 == 0) out += ',';
-    out += digits[i];
-  }
-  return out;
-}
-
 }  // namespace
 
 std::string SavePath(FileAccess& files, const std::string& dir, int n) {
@@ -75,7 +64,15 @@ bool ScanSave(FileAccess& files, const std::string& path, int n, SaveCatalogue& 
   catalogue.SaveNames[n].clear();
   // One open serves as the existence test and the scan.
   SaveFile file(files, path, FileUse::kScan, SaveFile::IfPresent{});
-  if (!file.Present()) return false;
+  if (!file.Present()) {
+    // A save that is there but cannot be written (a read-only file system, a read-only file) is
+    // absent to the picker; the user is told why once the run is over.
+    const FileError& why = file.Missing();
+    if (why.Number != file_errors::kNoSuchFile && !why.NotAFile)
+      catalogue.PassedOver[BaseName(path)] =
+          "cannot be opened for writing (" + why.Reason + "); passed over";
+    return false;
+  }
   if (file.Size() < kScanSize) {
     catalogue.PassedOver[BaseName(path)] =
         WithThousands(file.Size()) + " bytes, too short to be a saved game; passed over";

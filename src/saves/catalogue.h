@@ -34,8 +34,9 @@ std::array<std::string, kSaveSlots> SavePaths(FileAccess& files, const std::stri
 
 // Reads the names of save n, from the file at `path`, into the catalogue. False when the file is
 // absent (it cannot be opened for reading and writing), or too short to hold the names, which keeps
-// one bad file from blocking the others (a note in PassedOver says so); its saved-game name is
-// cleared then, which is what marks it absent.
+// one bad file from blocking the others (a note in PassedOver says so, as it does for a file that
+// is there but cannot be opened for writing); its saved-game name is cleared then, which is what
+// marks it absent.
 bool ScanSave(FileAccess& files, const std::string& path, int n, SaveCatalogue& catalogue);
 
 }  // namespace morvaken

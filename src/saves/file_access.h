@@ -25,6 +25,16 @@ inline constexpr int kGeneralFailure = 162;  // I/O error, anything else
 struct FileError {
   int Number = 0;
   std::string Reason;
+  bool NotAFile = false;  // the name is there, but for no regular file (a directory, a device)
+};
+
+// Which file it is (device and file number), how many names it has, and its length: enough to tell
+// whether the file at a path is still the one an open writes, as it was.
+struct FileState {
+  uint64_t Device = 0;
+  uint64_t Number = 0;
+  uint64_t Links = 0;
+  int64_t Length = 0;
 };
 
 // One open save file: an existing regular file, open for reading and writing.
@@ -38,6 +48,8 @@ class OpenFile {
   virtual int64_t ReadAt(int64_t offset, std::span<uint8_t> out, FileError& error) = 0;
   // Up to data.size() bytes at `offset`: the number written, or -1 with `error` set.
   virtual int64_t WriteAt(int64_t offset, std::span<const uint8_t> data, FileError& error) = 0;
+  // The file as it is now, through this open.
+  virtual bool StateNow(FileState& state, FileError& error) = 0;
   // Makes what was written reach the disk.
   virtual bool Flush(FileError& error) = 0;
   // Closes it; false with `error` set when the system reports a failure (it is closed anyway).
@@ -52,6 +64,9 @@ class FileAccess {
   // it, and never blocks on a FIFO or a device. A file that nobody may write (no write permission
   // bit, the read-only attribute) is refused as access denied, whoever runs the program.
   virtual std::unique_ptr<OpenFile> OpenExisting(const std::string& path, FileError& error) = 0;
+  // The file now at `path`, reached as OpenExisting reaches it (the same links followed): false
+  // with `error` set when there is none (2) or it cannot be looked at.
+  virtual bool StateAt(const std::string& path, FileState& state, FileError& error) = 0;
   // The names in a directory, without "." and ".."; empty when it cannot be read.
   virtual std::vector<std::string> ListDirectory(const std::string& dir) = 0;
   virtual bool IsDirectory(const std::string& path) = 0;

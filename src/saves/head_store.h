@@ -31,7 +31,8 @@ class HeadStore {
   // The head as the file held it when it was opened.
   const HeadImage& Current() const { return current_; }
   // Writes `head` over the file's head, flushes and closes it. Should the write stop partway,
-  // what the file held (Current()) is put back.
+  // what the file held (Current()) is put back; a file changed meanwhile ends the program
+  // (SaveFile::WriteHead).
   void Write(const HeadImage& head);
   // Closes it without writing, reporting a failure; a HeadStore dropped without either closes
   // quietly.

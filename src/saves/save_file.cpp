@@ -38,6 +38,16 @@ FileError ShortRead() {
 
 }  // namespace
 
+std::string WithThousands(int64_t size) {
+  const std::string digits = std::to_string(size);
+  std::string out;
+  for (size_t i = 0; i < digits.size(); ++i) {
+    if (i > 0 && (digits.size() - i) % 3 == 0) out += ',';
+    out += digits[i];
+  }
+  return out;
+}
+
 std::string RuntimeErrorReport(int number, FileSite site, uint32_t offset) {
   char text[48];
   std::snprintf(text, sizeof text, "Runtime error %03d at %04X:%04X.\n", number % 1000,
@@ -53,18 +63,17 @@ void EndWithRuntimeError(const FileError& error, FileSite site, uint32_t offset,
 }
 
 SaveFile::SaveFile(FileAccess& files, const std::string& path, FileUse use)
-    : path_(path), use_(use) {
+    : files_(files), path_(path), use_(use) {
   FileError error;
   file_ = files.OpenExisting(path, error);
   if (!file_) Fail(error, SitesFor(use_).Open, 0);
 }
 
 SaveFile::SaveFile(FileAccess& files, const std::string& path, FileUse use, IfPresent)
-    : path_(path), use_(use) {
+    : files_(files), path_(path), use_(use) {
   // A file that is merely absent leaves no trace, not even in errno.
   const int saved = errno;
-  FileError ignored;
-  file_ = files.OpenExisting(path, ignored);
+  file_ = files.OpenExisting(path, missing_);
   errno = saved;
 }
 
@@ -89,8 +98,10 @@ void SaveFile::ReadHead(std::span<uint8_t> out) {
 }
 
 void SaveFile::WriteHead(std::span<const uint8_t> data, std::span<const uint8_t> previous) {
-  // The caller read the head back through this open just now: the file was long enough then, and
-  // nothing is done to make it longer.
+  // The caller read the head back through this open just now: the file was long enough then, it
+  // is written only while its length is still that one, and nothing is done to make it longer.
+  FileState before;
+  CheckLengthBeforeWrite(before, data.size());
   size_t done = 0;
   while (done < data.size()) {
     FileError error;
@@ -115,7 +126,75 @@ void SaveFile::WriteHead(std::span<const uint8_t> data, std::span<const uint8_t>
 
   reached_ = static_cast<uint32_t>(done);
   FileError error;
-  if (!file_->Flush(error)) Fail(error, FileSite::kStoreFlush, reached_);
+  if (!file_->Flush(error)) {
+    error.Reason += "; the save holds the new head in its first " + std::to_string(done) +
+                    " bytes, but it may not have reached the disk";
+    Fail(error, FileSite::kStoreFlush, reached_);
+  }
+  CheckAfterWrite(before, data, previous);
+}
+
+void SaveFile::CheckLengthBeforeWrite(FileState& before, size_t head_size) {
+  FileError error;
+  if (!file_->StateNow(before, error)) Fail(error, FileSite::kStoreWrite, 0);
+  if (before.Length == Size()) return;
+  // Shortened (or rewritten) since that read: writing the head now could make it longer again.
+  const bool short_now = before.Length < static_cast<int64_t>(head_size);
+  Fail({short_now ? file_errors::kShortRead : file_errors::kGeneralFailure,
+        "the save changed during the store: it is " + WithThousands(before.Length) +
+            " bytes long now, not " + WithThousands(Size()) +
+            " as read just before; nothing was written into it"},
+       FileSite::kStoreWrite, 0);
+}
+
+void SaveFile::CheckAfterWrite(const FileState& before, std::span<const uint8_t> data,
+                               std::span<const uint8_t> previous) {
+  const std::string unchecked =
+      "; the new head was written, but whether the file is still the save could not be checked";
+  FileState after;
+  FileError error;
+  if (!file_->StateNow(after, error)) {
+    error.Reason += unchecked;
+    Fail(error, FileSite::kStoreLookAfter, reached_);
+  }
+  FileState at_path;
+  const bool there = files_.StateAt(path_, at_path, error);
+  if (!there && error.Number != file_errors::kNoSuchFile) {
+    error.Reason += unchecked;
+    Fail(error, FileSite::kStoreLookAfter, reached_);
+  }
+  const bool same_file = there && at_path.Device == after.Device && at_path.Number == after.Number;
+  if (same_file && after.Links == before.Links && after.Length == Size()) return;
+
+  std::string what = "the save changed during the store: ";
+  int number = file_errors::kGeneralFailure;
+  if (!same_file) {
+    // The head went into a file that is no longer the save (moved away, or replaced by a rename),
+    // which may live on under another name: it gets back what it held.
+    const bool restored = PutBack(previous) == previous.size();
+    what += there ? "another file was put in its place, which this store did not touch"
+                  : "no file by its name is left (deleted or moved away)";
+    what += restored ? "; the new head went into the file that was the save, and was taken out "
+                       "of it again"
+                     : "; the new head went into the file that was the save, and is still in it";
+    if (!there) number = file_errors::kNoSuchFile;
+  } else {
+    std::string changes;
+    if (after.Length != Size())
+      changes = "its length went from " + WithThousands(Size()) + " to " +
+                WithThousands(after.Length) + " bytes";
+    if (after.Links != before.Links)
+      changes += (changes.empty() ? "" : " and ") + std::string("its number of links went from ") +
+                 std::to_string(before.Links) + " to " + std::to_string(after.Links);
+    what += changes;
+    if (after.Length < static_cast<int64_t>(data.size())) {
+      what += "; it holds the first " + WithThousands(after.Length) + " bytes of the new head";
+      number = file_errors::kShortRead;
+    } else {
+      what += "; it holds the new head";
+    }
+  }
+  Fail({number, what}, FileSite::kStoreLookAfter, reached_);
 }
 
 size_t SaveFile::PutBack(std::span<const uint8_t> old_bytes) {

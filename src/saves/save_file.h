@@ -25,10 +25,14 @@ enum class FileSite : uint16_t {
   kStoreWrite = 0x0C12,
   kStoreFlush = 0x0C13,
   kStoreClose = 0x0C14,
+  kStoreLookAfter = 0x0C15,  // the look after the write: is the file at the path still the one
 };
 
 // What a file is opened for; picks the sites of its report.
 enum class FileUse { kScan, kLoad, kStore };
+
+// A file length as "46,897".
+std::string WithThousands(int64_t size);
 
 // "Runtime error NNN at SSSS:OOOO.\n"
 std::string RuntimeErrorReport(int number, FileSite site, uint32_t offset);
@@ -40,7 +44,7 @@ std::string RuntimeErrorReport(int number, FileSite site, uint32_t offset);
 class SaveFile {
  public:
   SaveFile(FileAccess& files, const std::string& path, FileUse use);
-  // Opens the file only when it can be, reporting nothing: Present() tells.
+  // Opens the file only when it can be, reporting nothing: Present() tells, and Missing() why not.
   struct IfPresent {};
   SaveFile(FileAccess& files, const std::string& path, FileUse use, IfPresent);
   ~SaveFile();
@@ -55,10 +59,13 @@ class SaveFile {
   // partway, what it got through is put back from `previous` (the head as the file held it just
   // before) and the error is reported as 101; one that fails before writing anything keeps its own
   // number. Should putting back fail as well, the report's reason says how much of the new head is
-  // in the file.
+  // in the file. A file whose length is no longer the one that read found is not written; after
+  // the write, a path that no longer names this file (deleted, renamed over), or a file whose
+  // length or number of names changed meanwhile, ends the program too, saying what it holds.
   void WriteHead(std::span<const uint8_t> data, std::span<const uint8_t> previous);
   void Close();
   bool Present() const { return file_ != nullptr; }
+  const FileError& Missing() const { return missing_; }
   // The file's length when it was opened.
   int64_t Size() const { return file_->Size(); }
 
@@ -66,8 +73,14 @@ class SaveFile {
   [[noreturn]] void Fail(const FileError& error, FileSite site, uint32_t offset);
   // The number of old bytes that were put back, from the start.
   size_t PutBack(std::span<const uint8_t> old_bytes);
+  // Ends the program when the file changed between the last look and the write, or during it.
+  void CheckLengthBeforeWrite(FileState& before, size_t head_size);
+  void CheckAfterWrite(const FileState& before, std::span<const uint8_t> data,
+                       std::span<const uint8_t> previous);
 
+  FileAccess& files_;
   std::unique_ptr<OpenFile> file_;
+  FileError missing_;
   std::string path_;
   FileUse use_;
   uint32_t reached_ = 0;  // the file offset the last read or write got to

@@ -10,10 +10,18 @@
 //                         go through;
 //                         "stuck": as "partial", but every later write fails too, so the old
 //                         bytes cannot be put back either;
+//                         "stuck-later": as "stuck", but the first write after the failing one
+//                         (the first putting back) gets a quarter of its bytes through;
 //                         "flush": writes go through, fsync and fdatasync of it fail;
 //                         "none": nothing fails, for a test that only reads the log
 //   MORVAKEN_FAULT_ARMED_BY  when set, nothing fails until a file of this name exists, so a test
 //                         can let the scan and the load through and strike later
+//   MORVAKEN_FAULT_HOLD   once armed, holds the program once in the gap before a store's write,
+//                         so a test can change the file there: "write", in the first write of that
+//                         file; "check", in the first fstat of a descriptor of it that has been
+//                         read and not yet written (the length check just before the write)
+//   MORVAKEN_FAULT_HELD   the file the hold makes when it begins
+//   MORVAKEN_FAULT_RELEASE  the file whose making ends the hold (after 10 s it ends anyway)
 //   MORVAKEN_FAULT_LOG    when set, a file that gets one line per write ("write") and per fsync or
 //                         fdatasync ("flush") of that file, in order, failed or not
 //
@@ -21,6 +29,7 @@
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <limits.h>
+#include <sys/stat.h>
 #include <sys/types.h>
 #include <sys/uio.h>
 #include <unistd.h>
@@ -108,20 +117,57 @@ void Log(const char* event) {
   errno = saved;
 }
 
-enum class Verdict { kPass, kFail, kHalf };
+// Straight to the system, the hold's own file neither judged nor logged.
+void MakeFile(const char* path) {
+  using OpenFn = int (*)(const char*, int, ...);
+  static OpenFn real_open = Next<OpenFn>("open");
+  static auto real_close = Next<int (*)(int)>("close");
+  const int fd = real_open(path, O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+  if (fd >= 0) real_close(fd);
+}
+
+void Hold(const char* point) {
+  const char* hold = Setting("MORVAKEN_FAULT_HOLD");
+  if (hold == nullptr || std::strcmp(hold, point) != 0 || !Armed()) return;
+  static bool held = false;
+  if (held) return;
+  held = true;
+  const int saved = errno;
+  if (const char* note = Setting("MORVAKEN_FAULT_HELD")) MakeFile(note);
+  const char* release = Setting("MORVAKEN_FAULT_RELEASE");
+  for (int i = 0; i < 1000 && release != nullptr && access(release, F_OK) != 0; ++i) usleep(10000);
+  errno = saved;
+}
+
+// Which descriptors of the file have been read, and written, since they were opened.
+constexpr int kFds = 1024;
+bool g_read[kFds], g_written[kFds];
+
+void Opened(int fd) {
+  if (fd >= 0 && fd < kFds) g_read[fd] = g_written[fd] = false;
+}
+
+void Note(bool* seen, int fd) {
+  if (fd >= 0 && fd < kFds) seen[fd] = true;
+}
+
+enum class Verdict { kPass, kFail, kHalf, kQuarter };
 
 // What happens to this write; errno is set for a failing one.
 Verdict Judge(int fd) {
   if (!FdIsFaultFile(fd)) return Verdict::kPass;
   Log("write");
   if (WritesPass()) return Verdict::kPass;
-  if (PartialWrites() || FaultOn("stuck")) {
+  if (PartialWrites() || FaultOn("stuck") || FaultOn("stuck-later")) {
     static int writes = 0;
     switch (writes++) {
       case 0:
         return Verdict::kHalf;
       case 1:
         break;
+      case 2:
+        if (FaultOn("stuck-later")) return Verdict::kQuarter;
+        [[fallthrough]];
       default:
         if (PartialWrites()) return Verdict::kPass;
         break;
@@ -137,11 +183,17 @@ bool Refuse(int fd) {
 
 template <typename Fn>
 ssize_t WriteAt(Fn real, int fd, const void* buf, size_t count, off_t offset) {
+  if (FdIsFaultFile(fd)) {
+    Hold("write");
+    Note(g_written, fd);
+  }
   switch (Judge(fd)) {
     case Verdict::kFail:
       return -1;
     case Verdict::kHalf:
       return real(fd, buf, count / 2, offset);
+    case Verdict::kQuarter:
+      return real(fd, buf, count / 4, offset);
     case Verdict::kPass:
       break;
   }
@@ -165,7 +217,22 @@ int OpenChecked(const char* next, const char* path, int flags, mode_t mode) {
   using OpenFn = int (*)(const char*, int, ...);
   static OpenFn real_open = Next<OpenFn>("open");
   static OpenFn real_open64 = Next<OpenFn>("open64");
-  return (std::strcmp(next, "open64") == 0 ? real_open64 : real_open)(path, flags, mode);
+  const int fd = (std::strcmp(next, "open64") == 0 ? real_open64 : real_open)(path, flags, mode);
+  Opened(fd);
+  return fd;
+}
+
+template <typename Fn>
+ssize_t ReadAt(Fn real, int fd, void* buf, size_t count, off_t offset) {
+  const ssize_t n = real(fd, buf, count, offset);
+  if (n >= 0 && fd >= 0 && fd < kFds && !g_read[fd] && FdIsFaultFile(fd)) Note(g_read, fd);
+  return n;
+}
+
+template <typename Fn, typename Stat>
+int StatChecked(Fn real, int fd, Stat* st) {
+  if (fd >= 0 && fd < kFds && g_read[fd] && !g_written[fd] && FdIsFaultFile(fd)) Hold("check");
+  return real(fd, st);
 }
 
 }  // namespace
@@ -190,6 +257,26 @@ ssize_t pwrite64(int fd, const void* buf, size_t count, off_t offset) {
 ssize_t writev(int fd, const struct iovec* iov, int count) {
   static auto real = Next<ssize_t (*)(int, const struct iovec*, int)>("writev");
   return Refuse(fd) ? -1 : real(fd, iov, count);
+}
+
+ssize_t pread(int fd, void* buf, size_t count, off_t offset) {
+  static auto real = Next<ssize_t (*)(int, void*, size_t, off_t)>("pread");
+  return ReadAt(real, fd, buf, count, offset);
+}
+
+ssize_t pread64(int fd, void* buf, size_t count, off_t offset) {
+  static auto real = Next<ssize_t (*)(int, void*, size_t, off_t)>("pread64");
+  return ReadAt(real, fd, buf, count, offset);
+}
+
+int fstat(int fd, struct stat* st) {
+  static auto real = Next<int (*)(int, struct stat*)>("fstat");
+  return StatChecked(real, fd, st);
+}
+
+int fstat64(int fd, struct stat64* st) {
+  static auto real = Next<int (*)(int, struct stat64*)>("fstat64");
+  return StatChecked(real, fd, st);
 }
 
 int fsync(int fd) {
@@ -237,7 +324,9 @@ int openat(int dir, const char* path, int flags, ...) {
     return -1;
   }
   static auto real = Next<int (*)(int, const char*, int, ...)>("openat");
-  return real(dir, path, flags, mode);
+  const int fd = real(dir, path, flags, mode);
+  Opened(fd);
+  return fd;
 }
 
 }  // extern "C"

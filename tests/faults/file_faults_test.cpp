@@ -429,11 +429,16 @@ TEST_P(StoreFlushTest, FailingFlushEndsWithItsReport) {
   auto p = Start(c);
   ASSERT_NO_FATAL_FAILURE(StoreAfterStrike(*p, c));
   ExpectExitCode(*p, 162, kWaitMs);
+  // The words say what the file holds: the whole new head, perhaps not yet on the disk.
   EXPECT_EQ(WordsAfterFullScreen(p->RawOutput()),
-            "Runtime error 162 at 0C13:0829.\r\n" + DetailLine(Fault::kFlushFails));
+            "Runtime error 162 at 0C13:0829.\r\nmorvaken: EOBDATA0.SAV: " +
+                std::string(std::strerror(EIO)) +
+                "; the save holds the new head in its first 2089 bytes, but it may not have "
+                "reached the disk\r\n");
   EXPECT_FALSE(p->AltScreen());
   EXPECT_EQ(Entries(dir_.Path()), entries);
   EXPECT_EQ(fixture::ReadFileBytes(SavePath()).size(), c.Length);
+  EXPECT_EQ(fixture::ReadFileBytes(SavePath())[fixture::At(0, fixture::rec::kByte38)], 100);
   EXPECT_TRUE(fixture::ReadFileBytes(fixture::SavePath(dir_.Path(), 1)) == other_before_);
 }
 
@@ -552,6 +557,330 @@ TEST_F(DirectoryAsSaveTest, AloneMeansNoSavedGames) {
             "and saved games must be present.\r\n");
   EXPECT_EQ(Entries(dir_.Path()), std::set<std::string>{"EOBDATA0.SAV"});
 }
+
+// --- Changes in the gap between the last look and the write ----------------------------------
+//
+// The shim holds the program once in that gap (before the length check on the descriptor, or in
+// the write itself) while the test changes the file as another program would. Whatever was done,
+// the store must not return as if all went well, must say what the file holds now, and must never
+// grow a file that was shortened before that check.
+
+enum class GapHold { kCheck, kWrite };
+
+enum class GapChange {
+  kTruncate,    // cut to 2,000 bytes
+  kRenameOver,  // another program's file renamed over the save
+  kRenameAway,  // the save renamed to EOBDATA0.OLD, another program's file made in its place
+  kDelete,      // the save unlinked
+  kHardLink,    // a second name for the save, EOBDATA0.LNK
+};
+
+struct GapCase {
+  const char* Name;
+  GapHold Hold;
+  GapChange Change;
+  int Number;
+  FileSite Site;
+  uint32_t Offset;
+  const char* Reason;  // after "morvaken: EOBDATA0.SAV: the save changed during the store: "
+};
+
+void PrintTo(const GapCase& c, std::ostream* os) {
+  *os << c.Name;
+}
+
+constexpr const char* kTakenOut =
+    "the new head went into the file that was the save, and was taken out of it again";
+
+const GapCase kGapCases[] = {
+    {"TruncatedBeforeTheLengthCheck", GapHold::kCheck, GapChange::kTruncate, 100,
+     FileSite::kStoreWrite, 0,
+     "it is 2,000 bytes long now, not 46,897 as read just before; nothing was written into it"},
+    {"RenamedOverBeforeTheLengthCheck", GapHold::kCheck, GapChange::kRenameOver, 162,
+     FileSite::kStoreLookAfter, fixture::kHeadSize, "another file was put in its place"},
+    {"RenamedOverInTheWrite", GapHold::kWrite, GapChange::kRenameOver, 162,
+     FileSite::kStoreLookAfter, fixture::kHeadSize, "another file was put in its place"},
+    {"RenamedAwayInTheWrite", GapHold::kWrite, GapChange::kRenameAway, 162,
+     FileSite::kStoreLookAfter, fixture::kHeadSize, "another file was put in its place"},
+    {"DeletedInTheWrite", GapHold::kWrite, GapChange::kDelete, 2, FileSite::kStoreLookAfter,
+     fixture::kHeadSize, "no file by its name is left (deleted or moved away)"},
+    // Past the length check only the look after the write can tell: the write has made the file
+    // a head long again, and the words say so.
+    {"TruncatedInTheWrite", GapHold::kWrite, GapChange::kTruncate, 162, FileSite::kStoreLookAfter,
+     fixture::kHeadSize, "its length went from 46,897 to 2,089 bytes; it holds the new head"},
+    {"LinkedInTheWrite", GapHold::kWrite, GapChange::kHardLink, 162, FileSite::kStoreLookAfter,
+     fixture::kHeadSize, "its number of links went from 1 to 2; it holds the new head"},
+};
+
+// The saves of FileFaultTest, and the program started with the shim.
+class ShimmedStoreTest : public testing::Test {
+ protected:
+  std::string SavePath() const { return fixture::SavePath(dir_.Path(), 0); }
+  void WriteSaves() {
+    fixture::SaveFixture()
+        .SaveName(kSaveName)
+        .Member(0, "Vaelis")
+        .Member(1, "Odo")
+        .Scribble(2)
+        .WriteTo(dir_.Path(), 0);
+    fixture::SaveFixture().SaveName("Other Save").Member(0, "Torvald").WriteTo(dir_.Path(), 1);
+    before_ = fixture::ReadFileBytes(SavePath());
+    other_before_ = fixture::ReadFileBytes(fixture::SavePath(dir_.Path(), 1));
+  }
+  // `settings`: the shim's, after MORVAKEN_FAULT_; armed by ArmFile().
+  std::unique_ptr<PtyProgram> StartWith(const std::vector<std::string>& settings) {
+    Launch launch = LaunchIn(MORVAKEN_BINARY, dir_.Path());
+    launch.Env.push_back(std::string("LD_PRELOAD=") + FAULT_SHIM);
+    launch.Env.push_back("MORVAKEN_FAULT_FILE=EOBDATA0.SAV");
+    launch.Env.push_back("MORVAKEN_FAULT_ARMED_BY=" + ArmFile());
+    for (const std::string& setting : settings) launch.Env.push_back("MORVAKEN_FAULT_" + setting);
+    PassSanitizerOptions(launch.Env, true);
+    return std::make_unique<PtyProgram>(launch);
+  }
+  std::string ArmFile() const { return bin_.Path() + "/armed"; }
+
+  // Opens Vaelis, arms the shim, and chooses "S" in the exit menu.
+  static void OpenArmAndStore(PtyProgram& p, const std::string& arm) {
+    ASSERT_TRUE(p.WaitForText(kSaveName, kWaitMs)) << p.ScreenText();
+    ASSERT_TRUE(p.WaitSettled());
+    p.SendKey(Key::kEnter);
+    ASSERT_TRUE(p.WaitForText("Vaelis", kWaitMs)) << p.ScreenText();
+    ASSERT_TRUE(p.WaitSettled());
+    fixture::WriteFileBytes(arm, {});
+    p.SendKey(Key::kEsc);
+    ASSERT_TRUE(p.WaitForText("ave and exit this character", kWaitMs)) << p.ScreenText();
+    p.SendKeys("S");
+  }
+
+  fixture::TempDir dir_;
+  fixture::TempDir bin_;
+  Bytes before_, other_before_;
+};
+
+class StoreGapTest : public ShimmedStoreTest, public testing::WithParamInterface<GapCase> {
+ protected:
+  std::unique_ptr<PtyProgram> StartHolding(GapHold hold) {
+    return StartWith({"ON=none",
+                      std::string("HOLD=") + (hold == GapHold::kCheck ? "check" : "write"),
+                      "HELD=" + Held(), "RELEASE=" + Release()});
+  }
+  std::string Held() const { return bin_.Path() + "/held"; }
+  std::string Release() const { return bin_.Path() + "/release"; }
+  std::string Beside(const char* name) const { return dir_.Path() + "/" + name; }
+
+  // Another program's save: Odo took damage.
+  Bytes Theirs() const {
+    Bytes theirs = before_;
+    theirs[fixture::At(1, fixture::rec::kHitPoints)] ^= 0x0F;
+    return theirs;
+  }
+
+  void Change(GapChange change) {
+    const std::string save = SavePath();
+    switch (change) {
+      case GapChange::kTruncate:
+        ASSERT_EQ(truncate(save.c_str(), kShrunk), 0) << std::strerror(errno);
+        break;
+      case GapChange::kRenameOver:
+        fixture::WriteFileBytes(Beside("EOBDATA0.TMP"), Theirs());
+        ASSERT_EQ(rename(Beside("EOBDATA0.TMP").c_str(), save.c_str()), 0) << std::strerror(errno);
+        break;
+      case GapChange::kRenameAway:
+        ASSERT_EQ(rename(save.c_str(), Beside("EOBDATA0.OLD").c_str()), 0) << std::strerror(errno);
+        fixture::WriteFileBytes(save, Theirs());
+        break;
+      case GapChange::kDelete:
+        ASSERT_EQ(unlink(save.c_str()), 0) << std::strerror(errno);
+        break;
+      case GapChange::kHardLink:
+        ASSERT_EQ(link(save.c_str(), Beside("EOBDATA0.LNK").c_str()), 0) << std::strerror(errno);
+        break;
+    }
+  }
+
+  // The file the store wrote holds the new head: record 0's offset 38 became 100, the rest of it
+  // is as it was.
+  void ExpectNewHead(const Bytes& now, size_t length) const {
+    ASSERT_EQ(now.size(), length);
+    EXPECT_EQ(now[fixture::At(0, fixture::rec::kByte38)], 100);
+    EXPECT_TRUE(std::equal(now.begin() + fixture::kHeadSize, now.end(),
+                           before_.begin() + fixture::kHeadSize));
+  }
+};
+
+TEST_P(StoreGapTest, SaysTheSaveChangedAndWhatItHolds) {
+  const GapCase& c = GetParam();
+  WriteSaves();
+  auto p = StartHolding(c.Hold);
+  ASSERT_NO_FATAL_FAILURE(OpenArmAndStore(*p, ArmFile()));
+  ASSERT_TRUE(p->WaitUntil([&] { return fs::exists(Held()); }, kWaitMs)) << "never held:\n"
+                                                                         << p->ScreenText();
+  ASSERT_NO_FATAL_FAILURE(Change(c.Change));
+  fixture::WriteFileBytes(Release(), {});
+
+  const std::optional<ExitStatus> status = p->WaitExit(kWaitMs);
+  ASSERT_TRUE(status.has_value()) << "still running:\n" << p->ScreenText();
+  ASSERT_TRUE(status->Exited) << "signal " << status->Signal;
+  EXPECT_EQ(status->Code, c.Number);
+  std::string reason = c.Reason;
+  if (c.Change == GapChange::kRenameOver || c.Change == GapChange::kRenameAway)
+    reason += std::string(", which this store did not touch; ") + kTakenOut;
+  if (c.Change == GapChange::kDelete) reason += std::string("; ") + kTakenOut;
+  EXPECT_EQ(WordsAfterFullScreen(p->RawOutput()),
+            ReportLine(c.Number, c.Site, c.Offset) +
+                "morvaken: EOBDATA0.SAV: the save changed during the store: " + reason + "\r\n");
+  EXPECT_FALSE(p->AltScreen());
+
+  const Bytes now = fs::exists(SavePath()) ? fixture::ReadFileBytes(SavePath()) : Bytes{};
+  switch (c.Change) {
+    case GapChange::kTruncate:
+      if (c.Hold == GapHold::kCheck) {
+        EXPECT_TRUE(now == Bytes(before_.begin(), before_.begin() + kShrunk))
+            << "a shortened save was written";
+      } else {
+        ExpectNewHead(now, fixture::kHeadSize);
+      }
+      break;
+    case GapChange::kRenameOver:
+      EXPECT_TRUE(now == Theirs()) << fixture::Differences(Theirs(), now);
+      break;
+    case GapChange::kRenameAway:
+      EXPECT_TRUE(now == Theirs()) << fixture::Differences(Theirs(), now);
+      EXPECT_TRUE(fixture::ReadFileBytes(Beside("EOBDATA0.OLD")) == before_)
+          << "the store's head is still in the file that was the save";
+      break;
+    case GapChange::kDelete:
+      EXPECT_FALSE(fs::exists(SavePath()));
+      break;
+    case GapChange::kHardLink:
+      ExpectNewHead(now, kReal);
+      break;
+  }
+  EXPECT_TRUE(fixture::ReadFileBytes(fixture::SavePath(dir_.Path(), 1)) == other_before_);
+}
+
+INSTANTIATE_TEST_SUITE_P(Gap, StoreGapTest, testing::ValuesIn(kGapCases),
+                         [](const testing::TestParamInfo<GapCase>& param) {
+                           return std::string(param.param.Name);
+                         });
+
+// --- Putting the old bytes back gets some of them through, then fails -------------------------
+//
+// The words count the new head's bytes still in the file: those the write got through less those
+// put back.
+TEST_F(ShimmedStoreTest, DoubleFaultCountsWhatPuttingBackGotThrough) {
+  WriteSaves();
+  auto started = StartWith({"ERRNO=" + std::to_string(ENOSPC), "ON=stuck-later"});
+  PtyProgram& p = *started;
+  ASSERT_NO_FATAL_FAILURE(OpenArmAndStore(p, ArmFile()));
+  const std::optional<ExitStatus> status = p.WaitExit(kWaitMs);
+  ASSERT_TRUE(status.has_value()) << "still running:\n" << p.ScreenText();
+  ASSERT_TRUE(status->Exited) << "signal " << status->Signal;
+  EXPECT_EQ(status->Code, 101);
+  // Half the head (1,044 bytes) went through; putting back got a quarter of those (261) back.
+  constexpr size_t kWritten = fixture::kHeadSize / 2, kPutBack = kWritten / 4;
+  EXPECT_EQ(WordsAfterFullScreen(p.RawOutput()),
+            ReportLine(101, FileSite::kStoreWrite, kWritten) +
+                "morvaken: EOBDATA0.SAV: " + std::strerror(ENOSPC) +
+                "; putting the old bytes back failed too: the save's first 2089 bytes are now "
+                "partly old and partly new, " +
+                std::to_string(kWritten - kPutBack) +
+                " bytes of the new head reached the file\r\n");
+  const Bytes now = fixture::ReadFileBytes(SavePath());
+  ASSERT_EQ(now.size(), kReal);
+  // Record 0's offset 38 (file offset 57), the one byte the new head changes, was put back.
+  EXPECT_TRUE(std::equal(now.begin(), now.begin() + kPutBack, before_.begin())) << "put back";
+  EXPECT_TRUE(std::equal(now.begin() + kWritten, now.end(), before_.begin() + kWritten));
+}
+
+// --- Saves that are there but cannot be opened for writing at the start -----------------------
+//
+// The picker passes them over as absent; once the run is over, standard error names each one and
+// says why, so "No saved games found." on a read-only file system is not left unexplained.
+enum class Unwritable {
+  kShimReadOnlyFs,   // opening EOBDATA0.SAV for writing fails with EROFS (preloaded shim)
+  kMountedReadOnly,  // both saves on a tmpfs remounted read-only (root, own mount namespace)
+  kReadOnlyFile,     // EOBDATA0.SAV chmod 0444, EOBDATA1.SAV writable
+};
+
+struct UnwritableCase {
+  const char* Name;
+  Unwritable How;
+};
+
+void PrintTo(const UnwritableCase& c, std::ostream* os) {
+  *os << c.Name;
+}
+
+class UnwritableAtStartTest : public ShimmedStoreTest,
+                              public testing::WithParamInterface<UnwritableCase> {
+ protected:
+  void TearDown() override {
+    if (mounted_) umount2(dir_.Path().c_str(), MNT_DETACH);
+  }
+  bool mounted_ = false;
+};
+
+TEST_P(UnwritableAtStartTest, NamesEachSaveAndWhyOnceTheRunIsOver) {
+  const UnwritableCase& c = GetParam();
+  if (c.How == Unwritable::kMountedReadOnly) {
+    if (!OwnMountNamespace()) GTEST_SKIP() << "no mount namespace here (the shim case stands in)";
+    ASSERT_EQ(mount("morvaken-faults", dir_.Path().c_str(), "tmpfs", 0, "size=1m,mode=0700"), 0)
+        << std::strerror(errno);
+    mounted_ = true;
+  }
+  WriteSaves();
+  if (c.How == Unwritable::kShimReadOnlyFs) {
+    ASSERT_EQ(unlink(fixture::SavePath(dir_.Path(), 1).c_str()), 0);
+  }
+  if (c.How == Unwritable::kMountedReadOnly) {
+    ASSERT_EQ(
+        mount("morvaken-faults", dir_.Path().c_str(), "tmpfs", MS_REMOUNT | MS_RDONLY, nullptr), 0)
+        << std::strerror(errno);
+  }
+  if (c.How == Unwritable::kReadOnlyFile) {
+    ASSERT_EQ(chmod(SavePath().c_str(), 0444), 0);
+  }
+  fixture::WriteFileBytes(ArmFile(), {});
+  // The shim fails opens only in the first case; in the others it is there but does nothing.
+  auto p = StartWith({c.How == Unwritable::kShimReadOnlyFs ? "ON=open" : "ON=none",
+                      "ERRNO=" + std::to_string(EROFS)});
+
+  const std::string none =
+      "No saved games found.\r\n"
+      "This program must be run from your VID2 directory\r\n"
+      "and saved games must be present.\r\n";
+  const std::string why = std::strerror(c.How == Unwritable::kReadOnlyFile ? EACCES : EROFS);
+  std::string want =
+      "morvaken: EOBDATA0.SAV: cannot be opened for writing (" + why + "); passed over\r\n";
+  if (c.How == Unwritable::kReadOnlyFile) {
+    // The picker as before, with the other save: Esc there.
+    ASSERT_TRUE(p->WaitForText("Other Save", kWaitMs)) << p->ScreenText();
+    ASSERT_TRUE(p->WaitSettled());
+    EXPECT_EQ(p->FindRow(kSaveName), 0) << p->ScreenText();
+    p->SendKey(Key::kEsc);
+  } else if (c.How == Unwritable::kMountedReadOnly) {
+    want = none + want + "morvaken: EOBDATA1.SAV: cannot be opened for writing (" + why +
+           "); passed over\r\n";
+  } else {
+    want = none + want;
+  }
+  const std::optional<ExitStatus> status = p->WaitExit(kWaitMs);
+  ASSERT_TRUE(status.has_value()) << "still running:\n" << p->ScreenText();
+  ASSERT_TRUE(status->Exited) << "signal " << status->Signal;
+  EXPECT_EQ(status->Code, 0);
+  EXPECT_EQ(WordsAfterFullScreen(p->RawOutput()), want);
+  EXPECT_TRUE(fixture::ReadFileBytes(SavePath()) == before_);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Start, UnwritableAtStartTest,
+    testing::Values(UnwritableCase{"ReadOnlyFileSystem", Unwritable::kShimReadOnlyFs},
+                    UnwritableCase{"MountedReadOnly", Unwritable::kMountedReadOnly},
+                    UnwritableCase{"ReadOnlyFile", Unwritable::kReadOnlyFile}),
+    [](const testing::TestParamInfo<UnwritableCase>& param) {
+      return std::string(param.param.Name);
+    });
 
 }  // namespace
 }  // namespace morvaken::e2e

@@ -42,6 +42,9 @@ class WatchingFiles : public FileAccess {
     if (!file) return nullptr;
     return std::make_unique<Watched>(std::move(file), *this);
   }
+  bool StateAt(const std::string& path, FileState& state, FileError& error) override {
+    return PlatformFiles().StateAt(path, state, error);
+  }
   std::vector<std::string> ListDirectory(const std::string& dir) override {
     return PlatformFiles().ListDirectory(dir);
   }
@@ -62,6 +65,9 @@ class WatchingFiles : public FileAccess {
     int64_t WriteAt(int64_t offset, std::span<const uint8_t> data, FileError& error) override {
       files_.Note(true);
       return file_->WriteAt(offset, data, error);
+    }
+    bool StateNow(FileState& state, FileError& error) override {
+      return file_->StateNow(state, error);
     }
     bool Flush(FileError& error) override { return file_->Flush(error); }
     bool Close(FileError& error) override { return file_->Close(error); }

@@ -238,19 +238,29 @@ TEST(SaveFile, OnlyTheUsersOwnSymbolicLinkIsFollowed) {
     if (own) want[0] = 'X';
     EXPECT_TRUE(fixture::ReadFileBytes(target) == want);
   }
-  // As an ordinary user, a link that root made in the directory is not that user's either.
-  TempDir dir, elsewhere;
-  fixture::HandToNobody(dir.Path());
-  fixture::HandToNobody(elsewhere.Path());
-  const std::string target = SaveFixture().SaveName("Pointed At").WriteTo(elsewhere.Path(), 3);
-  fixture::HandToNobody(target);
-  const std::string link = fixture::SavePath(dir.Path(), 0);
-  ASSERT_EQ(symlink(target.c_str(), link.c_str()), 0);
-  const int seen = fixture::RunAsNobody([&] {
-    return static_cast<int>(
-        SaveFile(PlatformFiles(), link, FileUse::kScan, SaveFile::IfPresent{}).Present());
-  });
-  EXPECT_EQ(seen, 0);
+  // As an ordinary user: a link that root made in the directory is followed (root could put
+  // anything there anyway), one of a third user's is not.
+  struct Maker {
+    unsigned Uid;
+    int Present;
+  } makers[] = {{0, 1}, {fixture::kNobody - 1, 0}};
+  for (const Maker& m : makers) {
+    SCOPED_TRACE(testing::Message()
+                 << "link of user " << m.Uid << ", followed by " << fixture::kNobody);
+    TempDir dir, elsewhere;
+    fixture::HandToNobody(dir.Path());
+    fixture::HandToNobody(elsewhere.Path());
+    const std::string target = SaveFixture().SaveName("Pointed At").WriteTo(elsewhere.Path(), 3);
+    fixture::HandToNobody(target);
+    const std::string link = fixture::SavePath(dir.Path(), 0);
+    ASSERT_EQ(symlink(target.c_str(), link.c_str()), 0);
+    ASSERT_EQ(lchown(link.c_str(), m.Uid, m.Uid), 0);
+    const int seen = fixture::RunAsNobody([&] {
+      return static_cast<int>(
+          SaveFile(PlatformFiles(), link, FileUse::kScan, SaveFile::IfPresent{}).Present());
+    });
+    EXPECT_EQ(seen, m.Present);
+  }
 }
 
 TEST(SaveFile, ErrorNumbersFromTheSystemsErrors) {

@@ -16,6 +16,7 @@ set(MORVAKEN_UNIT_TESTS
   keys_test.cpp
   kit_test.cpp
   line_editor_test.cpp
+  link_chain_test.cpp
   names_test.cpp
   notices_test.cpp
   parse_number_test.cpp
@@ -31,6 +32,7 @@ set(MORVAKEN_UNIT_TESTS
 # What needs the POSIX file system (chmod 0444, mkfifo, running as user 65534, the POSIX file
 # access): left out where the files are Windows'.
 set(MORVAKEN_POSIX_UNIT_TESTS
+  link_chain_test.cpp
   notices_test.cpp
   picker_test.cpp
   save_file_test.cpp)

@@ -184,6 +184,47 @@ TEST_F(WindowsFilesTest, TellsDirectoriesFromFiles) {
   EXPECT_FALSE(files_.IsDirectory(Path("missing")));
 }
 
+// What the look after a store's write compares: the file at the path and the open one are the same
+// (volume, file number), and the open one's links and length follow what happens to it.
+TEST_F(WindowsFilesTest, TellsWhetherThePathStillNamesTheOpenFile) {
+  MakeFile("EOBDATA0.SAV", Counting(100));
+  MakeFile("EOBDATA1.SAV", Counting(10));
+  FileError error;
+  auto file = files_.OpenExisting(Path("EOBDATA0.SAV"), error);
+  ASSERT_NE(file, nullptr) << error.Reason;
+  FileState open{}, at_path{}, other{};
+  ASSERT_TRUE(file->StateNow(open, error)) << error.Reason;
+  ASSERT_TRUE(files_.StateAt(Path("EOBDATA0.SAV"), at_path, error)) << error.Reason;
+  EXPECT_EQ(at_path.Device, open.Device);
+  EXPECT_EQ(at_path.Number, open.Number);
+  EXPECT_EQ(open.Links, 1u);
+  EXPECT_EQ(open.Length, 100);
+  ASSERT_TRUE(files_.StateAt(Path("EOBDATA1.SAV"), other, error)) << error.Reason;
+  EXPECT_NE(other.Number, open.Number);
+  EXPECT_EQ(other.Length, 10);
+
+  ASSERT_TRUE(CreateHardLinkW(WidenUtf8(Path("EOBDATA0.LNK")).c_str(),
+                              WidenUtf8(Path("EOBDATA0.SAV")).c_str(), nullptr));
+  // Another program cuts the file short through a handle of its own.
+  const HANDLE cutter = CreateFileW(WidenUtf8(Path("EOBDATA0.SAV")).c_str(), GENERIC_WRITE,
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(cutter, INVALID_HANDLE_VALUE);
+  LARGE_INTEGER at{};
+  at.QuadPart = 40;
+  ASSERT_TRUE(SetFilePointerEx(cutter, at, nullptr, FILE_BEGIN));
+  ASSERT_TRUE(SetEndOfFile(cutter));
+  CloseHandle(cutter);
+  FileState now{};
+  ASSERT_TRUE(file->StateNow(now, error)) << error.Reason;
+  EXPECT_EQ(now.Number, open.Number);
+  EXPECT_EQ(now.Links, 2u);
+  EXPECT_EQ(now.Length, 40);
+
+  EXPECT_FALSE(files_.StateAt(Path("missing"), other, error));
+  EXPECT_EQ(error.Number, file_errors::kNoSuchFile);
+}
+
 TEST(Win32Errors, MapOntoTheReportsNumbers) {
   const struct {
     DWORD Code;

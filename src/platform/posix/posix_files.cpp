@@ -5,8 +5,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <string_view>
+#include <vector>
 
 namespace morvaken {
 namespace {
@@ -45,6 +48,8 @@ class PosixFile : public OpenFile {
       return -1;
     }
   }
+
+  bool StateNow(FileState& state, FileError& error) override;
 
   bool Flush(FileError& error) override {
     if (::fsync(fd_) == 0) return true;
@@ -94,62 +99,190 @@ int ErrorNumber(int err) {
 
 namespace {
 
-bool SameFile(const struct stat& a, const struct stat& b) {
-  return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+// How many links a save's name may lead through, the system's own limit.
+constexpr int kMaxLinks = 40;
+
+// Directories are held open only to look names up in them.
+#if defined(O_PATH) && !defined(__EMSCRIPTEN__)
+constexpr int kDirFlags = O_PATH | O_DIRECTORY | O_CLOEXEC | O_NOFOLLOW;
+#elif defined(O_SEARCH)
+constexpr int kDirFlags = O_SEARCH | O_DIRECTORY | O_CLOEXEC | O_NOFOLLOW;
+#else
+constexpr int kDirFlags = O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOFOLLOW;
+#endif
+
+// A link is followed only when the user running the program made it, or root, who could put
+// anything anywhere anyway; anyone else's could lead a store (by root, say) to another file.
+bool Trusted(const struct stat& link) {
+  return link.st_uid == ::geteuid() || link.st_uid == 0;
 }
 
-int OpenRetrying(const char* path, int flags) {
-  int fd;
-  do fd = ::open(path, flags);
-  while (fd < 0 && errno == EINTR);
-  return fd;
+// The same link both times: its text cannot change, so the same inode, owner and change time
+// mean the text read between the two looks is this link's.
+bool SameLink(const struct stat& a, const struct stat& b) {
+  return S_ISLNK(b.st_mode) && a.st_dev == b.st_dev && a.st_ino == b.st_ino &&
+         a.st_uid == b.st_uid && a.st_ctim.tv_sec == b.st_ctim.tv_sec &&
+         a.st_ctim.tv_nsec == b.st_ctim.tv_nsec;
 }
 
-// Opens `path` as a save may be opened: a symbolic link only when the user running the program
-// owns it, as if it were the file it points to; anyone else's link is as good as no file, so a
-// link planted in a directory others can write never leads a store to another file. -1 with errno
-// set otherwise (ENOENT for such a link).
-int OpenSave(const char* path) {
-  // O_NONBLOCK keeps a FIFO or device from stalling the open; regular files ignore it.
-  const int flags = O_RDWR | O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
-  for (int tries = 0; tries < 3; ++tries) {
-    // Whatever the name is, unless it is a link.
-    int fd = OpenRetrying(path, flags | O_NOFOLLOW);
-    if (fd >= 0 || errno != ELOOP) return fd;
+// The names of `path` as a stack: the next one last.
+void PushNames(std::string_view path, std::vector<std::string>& names) {
+  std::vector<std::string> these;
+  size_t at = 0;
+  while (at <= path.size()) {
+    const size_t slash = std::min(path.find('/', at), path.size());
+    if (slash > at && path.substr(at, slash - at) != ".")
+      these.emplace_back(path.substr(at, slash - at));
+    at = slash + 1;
+  }
+  names.insert(names.end(), these.rbegin(), these.rend());
+}
+
+class HeldDir {
+ public:
+  ~HeldDir() { Set(AT_FDCWD); }
+  int Fd() const { return fd_; }
+  void Set(int fd) {
+    if (fd_ != AT_FDCWD) ::close(fd_);
+    fd_ = fd;
+  }
+
+ private:
+  int fd_ = AT_FDCWD;
+};
+
+// Goes down `path` one name at a time, from directories held open, so that each name is looked up
+// exactly once, in the directory where the one before it led; every link on the way (the name's
+// own, one in the middle of a chain, one naming a directory) is read here, and must be trusted.
+// `last(dir, name)` does the work on the last name without following it: >= 0 when done, or -1
+// with errno set, ELOOP when the name is a link after all. A link not trusted, or a chain too long,
+// ends it as ENOENT or ELOOP.
+template <typename Last>
+int Follow(const std::string& path, const Last& last) {
+  std::vector<std::string> names;
+  PushNames(path, names);
+  HeldDir dir;
+  if (path.front() == '/') {
+    const int root = ::open("/", kDirFlags);
+    if (root < 0) return -1;
+    dir.Set(root);
+  }
+  int links = 0;
+  while (!names.empty()) {
+    const std::string name = std::move(names.back());
+    names.pop_back();
+    if (names.empty()) {
+      const int done = last(dir.Fd(), name.c_str());
+      if (done >= 0 || errno != ELOOP) return done;
+    } else {
+      const int next = ::openat(dir.Fd(), name.c_str(), kDirFlags);
+      if (next >= 0) {
+        dir.Set(next);
+        continue;
+      }
+      if (errno != ELOOP && errno != ENOTDIR && errno != EINTR) return -1;
+    }
+    // A link, or a name that was one a moment ago (then it is looked up again).
     struct stat link {};
-    if (::lstat(path, &link) != 0) return -1;
-    if (!S_ISLNK(link.st_mode)) continue;  // replaced since the open: look again
-    if (link.st_uid != ::geteuid()) {
+    if (::fstatat(dir.Fd(), name.c_str(), &link, AT_SYMLINK_NOFOLLOW) != 0) return -1;
+    if (++links > kMaxLinks) {
+      errno = ELOOP;
+      return -1;
+    }
+    if (!S_ISLNK(link.st_mode)) {
+      if (!names.empty() && !S_ISDIR(link.st_mode)) {
+        errno = ENOTDIR;
+        return -1;
+      }
+      names.push_back(name);
+      continue;
+    }
+    if (!Trusted(link)) {
       errno = ENOENT;
       return -1;
     }
-    fd = OpenRetrying(path, flags);
-    if (fd < 0) return -1;
-    // The link may have been swapped for another between the look and the open: the file opened
-    // must be the one this same link leads to now.
-    struct stat opened {};
+    char target[4096];
+    const ssize_t n = ::readlinkat(dir.Fd(), name.c_str(), target, sizeof target);
+    if (n < 0) return -1;
+    if (n == 0 || static_cast<size_t>(n) == sizeof target) {
+      errno = n == 0 ? ENOENT : ENAMETOOLONG;
+      return -1;
+    }
     struct stat again {};
-    struct stat target {};
-    if (::fstat(fd, &opened) == 0 && ::lstat(path, &again) == 0 && S_ISLNK(again.st_mode) &&
-        SameFile(again, link) && again.st_uid == link.st_uid && ::stat(path, &target) == 0 &&
-        SameFile(target, opened))
-      return fd;
-    ::close(fd);
+    if (::fstatat(dir.Fd(), name.c_str(), &again, AT_SYMLINK_NOFOLLOW) != 0) return -1;
+    if (!SameLink(link, again)) {
+      names.push_back(name);  // replaced in between: look again
+      continue;
+    }
+    const std::string_view text(target, static_cast<size_t>(n));
+    PushNames(text, names);
+    if (text.front() == '/') {
+      const int root = ::open("/", kDirFlags);
+      if (root < 0) return -1;
+      dir.Set(root);
+    }
+    if (names.empty()) names.emplace_back(".");  // a link to "/" or "."; a directory, no save
   }
-  errno = ENOENT;
+  errno = EISDIR;  // the path names a directory
   return -1;
 }
 
+// Opens `path` as a save may be opened, following only trusted links. -1 with errno set otherwise
+// (ENOENT for a link not trusted).
+int OpenSave(const std::string& path) {
+  return Follow(path, [](int dir, const char* name) {
+    // O_NONBLOCK keeps a FIFO or device from stalling the open; regular files ignore it.
+    constexpr int flags = O_RDWR | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW;
+    int fd;
+    do fd = ::openat(dir, name, flags);
+    while (fd < 0 && errno == EINTR);
+    return fd;
+  });
+}
+
+FileState StateOf(const struct stat& st) {
+  return {static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino),
+          static_cast<uint64_t>(st.st_nlink), static_cast<int64_t>(st.st_size)};
+}
+
+bool PosixFile::StateNow(FileState& state, FileError& error) {
+  struct stat st {};
+  if (::fstat(fd_, &st) != 0) {
+    error = ErrorFrom(errno);
+    return false;
+  }
+  state = StateOf(st);
+  return true;
+}
+
 }  // namespace
+
+bool PosixFiles::StateAt(const std::string& path, FileState& state, FileError& error) {
+  struct stat st {};
+  const int done =
+      path.empty() ? (errno = ENOENT, -1) : Follow(path, [&st](int dir, const char* name) {
+        if (::fstatat(dir, name, &st, AT_SYMLINK_NOFOLLOW) != 0) return -1;
+        if (!S_ISLNK(st.st_mode)) return 0;
+        errno = ELOOP;
+        return -1;
+      });
+  if (done < 0) {
+    error = ErrorFrom(errno);
+    return false;
+  }
+  state = StateOf(st);
+  return true;
+}
 
 std::unique_ptr<OpenFile> PosixFiles::OpenExisting(const std::string& path, FileError& error) {
   if (path.empty()) {
     error = ErrorFrom(ENOENT);
     return nullptr;
   }
-  const int fd = OpenSave(path.c_str());
+  const int fd = OpenSave(path);
   if (fd < 0) {
     error = ErrorFrom(errno);
+    error.NotAFile = errno == EISDIR;
     return nullptr;
   }
   struct stat st {};
@@ -161,6 +294,7 @@ std::unique_ptr<OpenFile> PosixFiles::OpenExisting(const std::string& path, File
     const int err = S_ISDIR(st.st_mode) ? EISDIR : EACCES;
     ::close(fd);
     error = ErrorFrom(err);
+    error.NotAFile = !S_ISREG(st.st_mode);
     return nullptr;
   }
   return std::make_unique<PosixFile>(fd, static_cast<int64_t>(st.st_size));

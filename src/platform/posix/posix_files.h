@@ -1,4 +1,5 @@
-// Save-file access on POSIX systems: open, pread, pwrite, fsync and close.
+// Save-file access on POSIX systems: open, pread, pwrite, fsync and close, links followed only
+// when trusted.
 #pragma once
 
 #include "saves/file_access.h"
@@ -8,6 +9,7 @@ namespace morvaken {
 class PosixFiles : public FileAccess {
  public:
   std::unique_ptr<OpenFile> OpenExisting(const std::string& path, FileError& error) override;
+  bool StateAt(const std::string& path, FileState& state, FileError& error) override;
   std::vector<std::string> ListDirectory(const std::string& dir) override;
   bool IsDirectory(const std::string& path) override;
 };

@@ -1,8 +1,10 @@
 #include "platform/posix/signals.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <termios.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -65,18 +67,48 @@ bool g_can_suspend = false;  // SIGTSTP was not ignored on entry (a shell with j
 alignas(16) char g_alt_stack[64 * 1024];
 bool g_alt_stack_ours = false;
 
+// How long a handler tries to write the sequence to a terminal that takes nothing (output stopped,
+// a reader that has stalled) before it gives up, so that the signal still ends the process.
+constexpr int kRestoreTryMs = 100;
+
+int MsSince(const struct timespec& start) {
+  struct timespec now {};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return static_cast<int>((now.tv_sec - start.tv_sec) * 1000 +
+                          (now.tv_nsec - start.tv_nsec) / 1000000);
+}
+
+// Writes what the terminal takes of `p` within kRestoreTryMs, never blocking: the descriptor is
+// non-blocking meanwhile, and its flags, which others sharing the terminal see too, are put back.
+void WriteWithoutBlocking(int fd, const char* p, size_t left) {
+  const int flags = fcntl(fd, F_GETFL);
+  if (flags < 0) return;
+  const bool switched = (flags & O_NONBLOCK) == 0;
+  if (switched && fcntl(fd, F_SETFL, flags | O_NONBLOCK) != 0) return;
+  struct timespec start {};
+  clock_gettime(CLOCK_MONOTONIC, &start);
+  while (left > 0) {
+    const ssize_t n = write(fd, p, left);
+    if (n > 0) {
+      p += n;
+      left -= static_cast<size_t>(n);
+      continue;
+    }
+    if (n < 0 && errno == EINTR) continue;
+    if (n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK)) break;
+    const int wait = kRestoreTryMs - MsSince(start);
+    struct pollfd out {
+      fd, POLLOUT, 0
+    };
+    if (wait <= 0 || poll(&out, 1, wait) <= 0) break;
+  }
+  if (switched) fcntl(fd, F_SETFL, flags);
+}
+
 void RestoreAndRaise(int sig) {
   if (g_armed) {
     const int i = g_restore_index;
-    const char* p = g_restore[i];
-    size_t left = static_cast<size_t>(g_restore_len[i]);
-    while (left > 0) {
-      const ssize_t n = write(g_tty_fd, p, left);
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) break;
-      p += n;
-      left -= static_cast<size_t>(n);
-    }
+    WriteWithoutBlocking(g_tty_fd, g_restore[i], static_cast<size_t>(g_restore_len[i]));
     if (g_tty_saved) tcsetattr(g_tty_fd, TCSANOW, &g_tty_modes);
     g_armed = 0;
   }

@@ -36,6 +36,9 @@ class WebFile : public OpenFile {
     }
     return n;
   }
+  bool StateNow(FileState& state, FileError& error) override {
+    return file_->StateNow(state, error);
+  }
   bool Flush(FileError& error) override { return file_->Flush(error); }
   bool Close(FileError& error) override {
     if (!file_->Close(error)) return false;

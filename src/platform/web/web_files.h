@@ -12,6 +12,9 @@ class WebFiles : public FileAccess {
   // Before each open the page refreshes the in-memory copy from the user's folder, where it has
   // one, so a store's check sees what another program wrote there meanwhile.
   std::unique_ptr<OpenFile> OpenExisting(const std::string& path, FileError& error) override;
+  bool StateAt(const std::string& path, FileState& state, FileError& error) override {
+    return files_.StateAt(path, state, error);
+  }
   std::vector<std::string> ListDirectory(const std::string& dir) override {
     return files_.ListDirectory(dir);
   }

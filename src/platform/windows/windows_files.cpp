@@ -23,6 +23,13 @@ OVERLAPPED At(int64_t offset) {
   return where;
 }
 
+FileState StateOf(const BY_HANDLE_FILE_INFORMATION& info) {
+  return {
+      info.dwVolumeSerialNumber,
+      (static_cast<uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow, info.nNumberOfLinks,
+      static_cast<int64_t>((static_cast<uint64_t>(info.nFileSizeHigh) << 32) | info.nFileSizeLow)};
+}
+
 class WindowsFile : public OpenFile {
  public:
   WindowsFile(HANDLE handle, int64_t size) : handle_(handle), size_(size) {}
@@ -54,6 +61,16 @@ class WindowsFile : public OpenFile {
       return -1;
     }
     return done;
+  }
+
+  bool StateNow(FileState& state, FileError& error) override {
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (!GetFileInformationByHandle(handle_, &info)) {
+      error = ErrorFor(GetLastError());
+      return false;
+    }
+    state = StateOf(info);
+    return true;
   }
 
   bool Flush(FileError& error) override {
@@ -141,6 +158,7 @@ std::unique_ptr<OpenFile> WindowsFiles::OpenExisting(const std::string& path, Fi
                                     FILE_ATTRIBUTE_NORMAL, nullptr);
   if (handle == INVALID_HANDLE_VALUE) {
     error = ErrorFor(GetLastError());
+    error.NotAFile = IsDirectory(path);
     return nullptr;
   }
   // Only a file on a disk: a device (CON, NUL, a serial port) or a pipe is not a save file. The
@@ -152,11 +170,29 @@ std::unique_ptr<OpenFile> WindowsFiles::OpenExisting(const std::string& path, Fi
       (info.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY)) != 0) {
     CloseHandle(handle);
     error = ErrorFor(ERROR_ACCESS_DENIED);
+    error.NotAFile = !disk || (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
     return nullptr;
   }
   const int64_t size =
       static_cast<int64_t>((static_cast<uint64_t>(info.nFileSizeHigh) << 32) | info.nFileSizeLow);
   return std::make_unique<WindowsFile>(handle, size);
+}
+
+bool WindowsFiles::StateAt(const std::string& path, FileState& state, FileError& error) {
+  // Only the file's attributes, and no share refused, so that no other program is kept out.
+  const HANDLE handle = CreateFileW(WidenUtf8(path).c_str(), FILE_READ_ATTRIBUTES,
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                    OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) {
+    error = ErrorFor(GetLastError());
+    return false;
+  }
+  BY_HANDLE_FILE_INFORMATION info{};
+  const bool known = GetFileInformationByHandle(handle, &info) != 0;
+  if (!known) error = ErrorFor(GetLastError());
+  CloseHandle(handle);
+  if (known) state = StateOf(info);
+  return known;
 }
 
 std::vector<std::string> WindowsFiles::ListDirectory(const std::string& dir) {

@@ -21,6 +21,7 @@ std::string NarrowToUtf8(const std::wstring& text);
 class WindowsFiles : public FileAccess {
  public:
   std::unique_ptr<OpenFile> OpenExisting(const std::string& path, FileError& error) override;
+  bool StateAt(const std::string& path, FileState& state, FileError& error) override;
   std::vector<std::string> ListDirectory(const std::string& dir) override;
   bool IsDirectory(const std::string& path) override;
 };
