@@ -15,6 +15,24 @@ namespace {
 constexpr int kTopSave = kSaveSlots - 1;
 constexpr int kTopChar = kPartySlots - 1;
 
+// The grid's one rule of places: save i's column and title box, party slot j's row. A title box
+// spans from the column's left line to 19 columns right of its first cell.
+int CellColumn(int save) {
+  return 11 * save + 2;
+}
+int BoxLeft(int save) {
+  return CellColumn(save) - 1;
+}
+int BoxRight(int save) {
+  return CellColumn(save) + 19;
+}
+int CellRow(int slot) {
+  return 2 * slot + 14;
+}
+int TitleRow(int save) {
+  return 2 * save + 2;
+}
+
 void PrepareScreen(Session& s) {
   Console& con = s.Con;
   SetBackgroundOf(con, Role::kPlain);
@@ -65,13 +83,13 @@ void DrawTableRow(Console& con, int row, uint8_t left, uint8_t cross, uint8_t fi
 
 void DrawGrid(Console& con) {
   SetRole(con, Role::kPickerFrame);
-  for (int i = 0; i < kSaveSlots; ++i) DrawFrame(con, 11 * i + 1, 2 * i + 1, 11 * i + 21, 13);
+  for (int i = 0; i < kSaveSlots; ++i) DrawFrame(con, BoxLeft(i), TitleRow(i) - 1, BoxRight(i), 13);
   for (int i = 1; i < kSaveSlots; ++i) {
-    con.GotoXY(11 * i + 10, 2 * i + 1);
+    con.GotoXY(BoxRight(i - 1), TitleRow(i) - 1);
     con.WriteChar(202);
   }
   for (int i = 1; i < kSaveSlots; ++i) {
-    con.GotoXY(11 * i + 1, 13);
+    con.GotoXY(BoxLeft(i), 13);
     con.WriteChar(206);
   }
   con.GotoXY(1, 13);
@@ -106,9 +124,9 @@ std::string_view ShownCharName(const Session& s, int i, int j) {
 }
 
 void WriteSaveColumn(Session& s, int i) {
-  WriteNamePadded(s.Con, 11 * i + 2, 2 * i + 2, 19, s.SaveNames[i]);
+  WriteNamePadded(s.Con, CellColumn(i), TitleRow(i), 19, s.SaveNames[i]);
   for (int j = 0; j < kPartySlots; ++j)
-    WriteNamePadded(s.Con, 11 * i + 2, 2 * j + 14, 10, ShownCharName(s, i, j));
+    WriteNamePadded(s.Con, CellColumn(i), CellRow(j), 10, ShownCharName(s, i, j));
 }
 
 bool SaveEmpty(const Session& s, int n) {
@@ -132,7 +150,7 @@ void Highlight(Session& s) {
   WriteSaveColumn(s, s.CurSave);
   const bool in_use = s.CharInUse[s.CurSave][s.CurChar];
   SetRole(con, in_use ? Role::kHighlight : Role::kHighlightEmpty);
-  WriteNamePadded(con, 11 * s.CurSave + 2, 2 * s.CurChar + 14, 10,
+  WriteNamePadded(con, CellColumn(s.CurSave), CellRow(s.CurChar), 10,
                   in_use ? ShownCharName(s, s.CurSave, s.CurChar) : "CREATE?");
 }
 
