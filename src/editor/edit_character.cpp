@@ -71,64 +71,8 @@ Move Refused(Move move) {
   return move == Move::kExitMenu ? move : Move::kStay;
 }
 
-// A const character gives a pointer to const.
-template <typename C>
-auto* AbilityOf(C& c, Field field) {
-  switch (field) {
-    case Field::kStrength:
-      return &c.Strength;
-    case Field::kIntelligence:
-      return &c.Intelligence;
-    case Field::kWisdom:
-      return &c.Wisdom;
-    case Field::kDexterity:
-      return &c.Dexterity;
-    case Field::kConstitution:
-      return &c.Constitution;
-    case Field::kCharisma:
-      return &c.Charisma;
-    default:
-      return static_cast<decltype(&c.Strength)>(nullptr);
-  }
-}
-
-bool IsClassRowField(Field field) {
-  return field >= Field::kLevel1 && field <= Field::kExperience3;
-}
-
-// Class column of a level or experience field, as an index 0..2, and which of the two it is.
-size_t ColumnOf(Field field) {
-  return static_cast<size_t>((Number(field) - Number(Field::kLevel1)) / 2);
-}
-bool IsLevel(Field field) {
-  return (Number(field) - Number(Field::kLevel1)) % 2 == 0;
-}
-
 int32_t CurrentValue(const Session& s, Field field) {
-  const Character& c = s.WorkingCharacter;
-  if (const AbilityPair* a = AbilityOf(c, field)) return a->Second;
-  if (IsClassRowField(field))
-    return IsLevel(field) ? c.Level[ColumnOf(field)] : c.Experience[ColumnOf(field)];
-  if (field == Field::kMaxHitPoints) return c.MaxHitPoints;
-  if (field == Field::kPortrait) return c.Portrait;
-  return 0;
-}
-
-// `value` has been checked against the field's range.
-void StoreValue(Session& s, Field field, int32_t value) {
-  Character& c = s.WorkingCharacter;
-  if (AbilityPair* a = AbilityOf(c, field)) {
-    a->First = a->Second = static_cast<uint8_t>(value);
-  } else if (IsClassRowField(field)) {
-    if (IsLevel(field))
-      c.Level[ColumnOf(field)] = static_cast<uint8_t>(value);
-    else
-      c.Experience[ColumnOf(field)] = value;
-  } else if (field == Field::kMaxHitPoints) {
-    c.MaxHitPoints = c.HitPoints = static_cast<int16_t>(value);
-  } else if (field == Field::kPortrait) {
-    c.Portrait = static_cast<uint8_t>(value);
-  }
+  return Info(field).Value.Get(s.WorkingCharacter);
 }
 
 void WritePortrait(Session& s) {
@@ -163,7 +107,7 @@ Move RunNumberField(Session& s, Field field) {
   if (!input.Text.empty()) {
     const std::optional<int32_t> value = ParseNumber(input.Text);
     if (value && *value >= f.Min && *value <= f.Max)
-      StoreValue(s, field, *value);
+      f.Value.Set(s.WorkingCharacter, *value);
     else
       move = Refused(move);
   }
@@ -195,14 +139,13 @@ Move RunExtraStrength(Session& s, Move arrived) {
   con.GotoXY(kStrengthMarkX, kStrengthMarkY);
   con.Write("/");
   for (;;) {
-    AbilityPair& extra = s.WorkingCharacter.ExtraStrength;
-    const LineInput input = EditLine(s, f.X, f.Y, f.Width, std::to_string(extra.Second),
+    const LineInput input = EditLine(s, f.X, f.Y, f.Width, std::to_string(CurrentValue(s, f.Id)),
                                      EndsFor(s, Field::kExtraStrength));
     const std::optional<int32_t> parsed =
         input.Text.empty() ? std::nullopt : ParseNumber(input.Text);
     const int32_t value = parsed.value_or(0);
     if (value >= f.Min && value <= f.Max) {
-      if (parsed) extra.First = extra.Second = static_cast<uint8_t>(value);
+      if (parsed) f.Value.Set(s.WorkingCharacter, value);
       const Move move = MoveOf(input.Ending);
       return !input.Text.empty() && !parsed ? Refused(move) : move;
     }
