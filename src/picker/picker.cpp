@@ -129,12 +129,30 @@ void WriteSaveColumn(Session& s, int i) {
     WriteNamePadded(s.Con, CellColumn(i), CellRow(j), 10, ShownCharName(s, i, j));
 }
 
+// A party cell takes a click between its column's lines; the last column is the wide one.
+void MarkSaveColumn(Console& con, int i) {
+  const int right = i + 1 < kSaveSlots ? BoxLeft(i + 1) - 1 : BoxRight(i) - 1;
+  for (int j = 0; j < kPartySlots; ++j)
+    con.Mark(
+        CellColumn(i), CellRow(j), right, CellRow(j),
+        PlaceTarget({Place::Kind::kPickerCell, static_cast<uint8_t>(i), static_cast<uint8_t>(j)}));
+}
+
 bool SaveEmpty(const Session& s, int n) {
   return s.SaveNames[n].empty();
 }
 
+bool LastTwoEmpty(const Session& s, int save) {
+  return !s.CharInUse[save][4] && !s.CharInUse[save][5];
+}
 bool LastTwoEmpty(const Session& s) {
-  return !s.CharInUse[s.CurSave][4] && !s.CharInUse[s.CurSave][5];
+  return LastTwoEmpty(s, s.CurSave);
+}
+
+// The keys' rules of where the cursor may rest: never on a save with an empty name, and on the
+// sixth row only where the fifth or sixth holds a character.
+bool Reachable(const Session& s, int save, int slot) {
+  return !SaveEmpty(s, save) && !(slot == kTopChar && LastTwoEmpty(s, save));
 }
 
 // Steps CurSave by `step` while it rests on a save with an empty name, wrapping at either end.
@@ -159,7 +177,26 @@ void RemoveHighlight(Session& s) {
   WriteSaveColumn(s, s.CurSave);
 }
 
+// A click: on a cell the keys can reach, the cursor goes there, and a click on the highlighted
+// cell (or a double click) opens it as Enter; on a save's title box, that save.
+void PointCursor(Session& s) {
+  const Place p = s.Key.Pointed;
+  if (p.Index >= kSaveSlots || p.Row >= kPartySlots) return;
+  if (p.What == Place::Kind::kSaveTitle) {
+    if (!SaveEmpty(s, p.Index)) s.CurSave = p.Index;
+  } else if (p.What == Place::Kind::kPickerCell && Reachable(s, p.Index, p.Row)) {
+    const bool highlighted = p.Index == s.CurSave && p.Row == s.CurChar;
+    s.CurSave = p.Index;
+    s.CurChar = p.Row;
+    if (highlighted || s.Key.IsDoubleClick()) s.Key = CharacterKey(keys::kEnter);
+  }
+}
+
 void MoveCursor(Session& s) {
+  if (s.Key.IsPointed()) {
+    PointCursor(s);
+    return;
+  }
   switch (s.Key.LastScan) {
     case keys::kHome:
     case keys::kPgUp:
@@ -215,7 +252,10 @@ void PickCharacter(Session& s) {
 
   DrawGrid(s.Con);
   SetRole(s.Con, Role::kPickerName);
-  for (int i = 0; i < kSaveSlots; ++i) WriteSaveColumn(s, i);
+  for (int i = 0; i < kSaveSlots; ++i) {
+    WriteSaveColumn(s, i);
+    MarkSaveColumn(s.Con, i);
+  }
 
   do {
     s.Key = KeyPress{};
