@@ -29,11 +29,19 @@ bool RightMoves(const Character& c, Field field) {
 }
 
 LineEnds EndsFor(const Session& s, Field field) {
-  return LineEnds{Info(field).LeftMoves, RightMoves(s.WorkingCharacter, field)};
+  return LineEnds{Info(field).LeftMoves, RightMoves(s.WorkingCharacter, field), FieldPlace(field)};
 }
 
-// The move a key that ended a field's action asks for. Enter moves as Down.
-Move MoveOf(const KeyPress& key) {
+// The move a key that ended a field's action asks for. Enter moves as Down; a click on a field
+// goes there.
+Step MoveOf(const KeyPress& key) {
+  if (key.IsPointed()) {
+    const Place& p = key.Pointed;
+    if (p.What == Place::Kind::kField && p.Index >= Number(kFirstField) &&
+        p.Index <= Number(kLastField))
+      return {Move::kToField, FieldNumbered(p.Index)};
+    return Move::kStay;
+  }
   switch (key.LastKey) {
     case keys::kEnter:
       return Move::kDown;
@@ -67,8 +75,8 @@ Move MoveOf(const KeyPress& key) {
 }
 
 // A refused input runs the same field again, unless its Esc asks for the exit menu.
-Move Refused(Move move) {
-  return move == Move::kExitMenu ? move : Move::kStay;
+Step Refused(Step move) {
+  return move.How == Move::kExitMenu ? move : Move::kStay;
 }
 
 int32_t CurrentValue(const Session& s, Field field) {
@@ -94,7 +102,7 @@ void ShowWhole(Session& s, Field field, const std::string& before) {
   s.Con.Write(PadCut(now, static_cast<int>(cells)));
 }
 
-Move RunNumberField(Session& s, Field field) {
+Step RunNumberField(Session& s, Field field) {
   const FieldInfo& f = Info(field);
   if (field == Field::kPortrait) {
     SetRole(s.Con, Role::kHighlight);
@@ -103,7 +111,7 @@ Move RunNumberField(Session& s, Field field) {
   ShowHelp(s.Con, field);
   const std::string before = std::to_string(CurrentValue(s, field));
   const LineInput input = EditLine(s, f.X, f.Y, f.Width, before, EndsFor(s, field));
-  Move move = MoveOf(input.Ending);
+  Step move = MoveOf(input.Ending);
   if (!input.Text.empty()) {
     const std::optional<int32_t> value = ParseNumber(input.Text);
     if (value && *value >= f.Min && *value <= f.Max)
@@ -125,13 +133,14 @@ Move RunNumberField(Session& s, Field field) {
 }
 
 // `arrived` is the move that led here.
-Move RunExtraStrength(Session& s, Move arrived) {
+Step RunExtraStrength(Session& s, Step arrived) {
   Console& con = s.Con;
   if (!ExtraStrengthAvailable(s.WorkingCharacter)) {
-    // Passed over: the move that led here is made once more, so the cursor goes on its way.
+    // Passed over: the move that led here is made once more, so the cursor goes on its way. A
+    // click on it goes to the strength its mark belongs to.
     SetRole(con, Role::kSheet);
     BlankStrengthMark(con, s.WorkingCharacter);
-    return arrived;
+    return arrived.How == Move::kToField ? Step{Move::kToField, Field::kStrength} : arrived;
   }
   const FieldInfo& f = Info(Field::kExtraStrength);
   ShowHelp(con, Field::kExtraStrength);
@@ -146,14 +155,14 @@ Move RunExtraStrength(Session& s, Move arrived) {
     const int32_t value = parsed.value_or(0);
     if (value >= f.Min && value <= f.Max) {
       if (parsed) f.Value.Set(s.WorkingCharacter, value);
-      const Move move = MoveOf(input.Ending);
+      const Step move = MoveOf(input.Ending);
       return !input.Text.empty() && !parsed ? Refused(move) : move;
     }
     // Out of range: start over at once; the key that ended the input is dropped.
   }
 }
 
-Move RunNameField(Session& s, Field field) {
+Step RunNameField(Session& s, Field field) {
   const FieldInfo& f = Info(field);
   ShowHelp(s.Con, field);
   std::string& name =
@@ -165,7 +174,7 @@ Move RunNameField(Session& s, Field field) {
   return MoveOf(input.Ending);
 }
 
-Move RunChoiceField(Session& s, Field field) {
+Step RunChoiceField(Session& s, Field field) {
   Console& con = s.Con;
   SetRole(con, Role::kHighlight);
   ShowChoiceValue(con, s.WorkingCharacter, field);
@@ -181,7 +190,7 @@ Move RunChoiceField(Session& s, Field field) {
   return MoveOf(ending);
 }
 
-Move RunSpellbook(Session& s) {
+Step RunSpellbook(Session& s) {
   SetRole(s.Con, Role::kSheetLabel);
   WriteLabel(s.Con, Field::kSpellbook);
   const KeyPress closing = SpellbookWindow(s);
@@ -190,13 +199,14 @@ Move RunSpellbook(Session& s) {
   return MoveOf(closing);
 }
 
-Move RunEquipment(Session& s) {
+Step RunEquipment(Session& s) {
   SetRole(s.Con, Role::kSheetLabel);
   WriteLabel(s.Con, Field::kEquipment);
   ShowHelp(s.Con, Field::kEquipment);
   ReadKeyPress(s);
-  Move move = MoveOf(s.Key);
-  if (s.Key.LastKey == keys::kEnter) {
+  Step move = MoveOf(s.Key);
+  // A click on EQUIPMENT while it is current opens it, as Enter does.
+  if (s.Key.LastKey == keys::kEnter || move == Step{Move::kToField, Field::kEquipment}) {
     // The backpack editor's Esc closes only it: the field's action runs again.
     EquipmentWindow(s);
     move = Move::kStay;
@@ -207,7 +217,7 @@ Move RunEquipment(Session& s) {
 }
 
 // Runs the field's action; gives the move the user asked for there.
-Move RunFieldAction(Session& s, Field field, Move arrived) {
+Step RunFieldAction(Session& s, Field field, Step arrived) {
   switch (Info(field).Action) {
     case FieldAction::kNumber:
       return RunNumberField(s, field);
@@ -260,7 +270,8 @@ Field ColumnStep(Field field, Move move) {
 
 }  // namespace
 
-Field NextField(Field field, Move move, const Character& c) {
+Field NextField(Field field, Step step, const Character& c) {
+  const Move move = step.How;
   switch (move) {
     case Move::kHome:
       return kFirstField;
@@ -278,6 +289,8 @@ Field NextField(Field field, Move move, const Character& c) {
       return Next(ColumnStep(field, move));
     case Move::kPgDn:
       return GroupDown(field);
+    case Move::kToField:
+      return step.To;
     case Move::kStay:
     case Move::kExitMenu:
       break;
@@ -287,11 +300,11 @@ Field NextField(Field field, Move move, const Character& c) {
 
 void EditCharacter(Session& s) {
   s.CurField = kFirstField;
-  Move move = Move::kStay;
+  Step move = Move::kStay;
   for (;;) {
     move = RunFieldAction(s, s.CurField, move);
     s.CurField = NextField(s.CurField, move, s.WorkingCharacter);
-    if (move != Move::kExitMenu) continue;
+    if (move.How != Move::kExitMenu) continue;
     // Only the last opening of the menu counts.
     s.SaveOnExit = false;
     const StoreChoice choice = ExitMenu(s);
@@ -301,8 +314,11 @@ void EditCharacter(Session& s) {
       if (!InMageClasses(s.WorkingCharacter.Class)) s.GrantAllMageSpells = false;
       return;
     }
-    // Continue: the same field's action runs again, without a move.
-    move = Move::kStay;
+    // Continue: the same field's action runs again, without a move; a click on a field that
+    // closed the menu goes there.
+    move = MoveOf(s.Key);
+    if (move.How != Move::kToField) move = Move::kStay;
+    s.CurField = NextField(s.CurField, move, s.WorkingCharacter);
   }
 }
 

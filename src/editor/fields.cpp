@@ -105,4 +105,10 @@ const FieldInfo& Info(Field f) {
   return kFields[static_cast<size_t>(Number(f) - 1)];
 }
 
+void MarkField(Console& con, Field f) {
+  const FieldInfo& i = Info(f);
+  con.Mark(i.Label.empty() ? i.X : i.LabelX, i.Y, i.X + i.Width - 1, i.Y,
+           PlaceTarget(FieldPlace(f)));
+}
+
 }  // namespace morvaken

@@ -7,7 +7,9 @@
 #include <span>
 #include <string_view>
 
+#include "base/keys.h"
 #include "saves/layout.h"
+#include "screen/console.h"
 #include "session/field_id.h"
 
 namespace morvaken {
@@ -45,6 +47,13 @@ struct FieldInfo {
 };
 
 const FieldInfo& Info(Field f);
+
+// The place a click on the field points at.
+constexpr Place FieldPlace(Field f) {
+  return Place{Place::Kind::kField, static_cast<uint8_t>(Number(f)), 0};
+}
+// Marks the field's label and value (for SPELLBOOK and EQUIPMENT the label) as its click target.
+void MarkField(Console& con, Field f);
 
 // Where exceptional strength is marked: "/" at this cell, the value right of it.
 inline constexpr int kStrengthMarkX = 20, kStrengthMarkY = 5;
