@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -94,7 +95,11 @@ class Console {
   void PutGlyph(uint8_t ch);
 
   std::array<Cell, kCols * kRows> cells_{};
-  std::array<Target, kCols * kRows> targets_{};
+  // Shared by the copies of a console until one of them marks (copy on write): a terminal that
+  // keeps a copy of what it showed copies the cells, not the targets.
+  using TargetGrid = std::array<Target, kCols * kRows>;
+  bool AnyMarked(int x1, int y1, int x2, int y2) const;
+  std::shared_ptr<TargetGrid> targets_;
   int cursor_x_ = 1, cursor_y_ = 1;
   int win_x1_ = 1, win_y1_ = 1, win_x2_ = kCols, win_y2_ = kRows;
   uint8_t fg_ = 7, bg_ = 0;

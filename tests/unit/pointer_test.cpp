@@ -64,6 +64,24 @@ TEST(ClickTargets, MarkingReplacesWhatIsBeneathAndClearingTakesItAway) {
   EXPECT_TRUE(con.TargetAt(80, 25).Empty());
 }
 
+TEST(ClickTargets, ACopyOfTheConsoleHasTheTargetsOfThatMomentAndKeepsThem) {
+  Console con;
+  con.Mark(1, 1, 5, 1, KeyTarget('A'));
+  const Console shown = con;  // as a terminal keeps what it showed
+  Console other = con;
+  con.Mark(1, 1, 2, 1, KeyTarget('B'));
+  other.Unmark(4, 1, 5, 1);
+  EXPECT_EQ(shown.TargetAt(1, 1), KeyTarget('A'));
+  EXPECT_EQ(shown.TargetAt(5, 1), KeyTarget('A'));
+  EXPECT_EQ(con.TargetAt(1, 1), KeyTarget('B'));
+  EXPECT_EQ(con.TargetAt(5, 1), KeyTarget('A'));
+  EXPECT_EQ(other.TargetAt(1, 1), KeyTarget('A'));
+  EXPECT_TRUE(other.TargetAt(5, 1).Empty());
+  con.ClrScr();
+  EXPECT_TRUE(con.TargetAt(3, 1).Empty());
+  EXPECT_EQ(shown.TargetAt(3, 1), KeyTarget('A'));
+}
+
 TEST(ClickTargets, TheCellsAreTheSameWithAndWithoutTargets) {
   Console plain, marked;
   for (Console* con : {&plain, &marked}) {
