@@ -25,17 +25,20 @@ struct Cell {
 struct Target {
   uint8_t Key = 0, Scan = 0;  // a key target: the character, or 0 and the extended code
   Place Where{};
+  // A click here leads to typing (a name or a number field): where a platform has a keyboard to
+  // bring up for it (a touch screen's), this is where.
+  bool TakesText = false;
   bool Empty() const { return Key == 0 && Scan == 0 && Where.What == Place::Kind::kNone; }
   bool operator==(const Target&) const = default;
 };
 constexpr Target KeyTarget(int ch) {
-  return Target{static_cast<uint8_t>(ch), 0, {}};
+  return Target{static_cast<uint8_t>(ch), 0, {}, false};
 }
 constexpr Target ExtendedTarget(int code) {
-  return Target{0, static_cast<uint8_t>(code), {}};
+  return Target{0, static_cast<uint8_t>(code), {}, false};
 }
-constexpr Target PlaceTarget(Place where) {
-  return Target{0, 0, where};
+constexpr Target PlaceTarget(Place where, bool takes_text = false) {
+  return Target{0, 0, where, takes_text};
 }
 
 class Console {

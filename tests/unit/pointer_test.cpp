@@ -10,6 +10,7 @@
 #include "app/main_cycle.h"
 #include "editor/edit_character.h"
 #include "editor/equipment.h"
+#include "editor/fields.h"
 #include "editor/sheet.h"
 #include "picker/picker.h"
 #include "save_fixture.h"
@@ -376,6 +377,19 @@ TEST(SheetClicks, AFieldBecomesCurrentAsIfReachedByMoves) {
     EXPECT_TRUE(rig.Run(c.Script));
     EXPECT_EQ(rig.S.CurField, c.Want);
   }
+}
+
+TEST(SheetClicks, NameAndNumberFieldsSayTheyTakeText) {
+  SheetRig rig;
+  for (Field f = kFirstField; f <= kLastField; ++f) {
+    const FieldInfo& i = Info(f);
+    const Target t = rig.S.Con.TargetAt(i.X, i.Y);
+    EXPECT_EQ(t.Where, FieldAt(f)) << Number(f);
+    const bool typed = f != Field::kRaceSex && f != Field::kClass && f != Field::kAlignment &&
+                       f != Field::kSpellbook && f != Field::kEquipment;
+    EXPECT_EQ(t.TakesText, typed) << Number(f);
+  }
+  EXPECT_FALSE(rig.S.Con.TargetAt(45, 25).TakesText);  // the prompt's <ESC>
 }
 
 TEST(SheetClicks, LeavingByAClickKeepsWhatWasTypedAsAMoveDoes) {
