@@ -377,6 +377,8 @@ void EditCharacter(Session& s) {
 
 void ResumeAfterChangedStore(Session& s) {
   s.SaveOnExit = false;
+  // The colours the "Saving character stats" box left would go into the sheet's blanks.
+  SetRole(s.Con, Role::kPlain);
   ShowCharacterSheet(s);
   DrawBanner(s.Con);
   if (!EndsEditing(s, CheckStore(s))) EditFromCurrentField(s);

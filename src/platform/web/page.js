@@ -346,7 +346,7 @@
         FS.writeFile(path, e.data);
         if (e.readOnly) FS.chmod(path, 0o444);
       } catch (error) {
-        notes.push(passedOver(e.name, 'the page could not hold it (' + describe(error) + ')'));
+        notes.push(passedOver(e.name, 'the page could not hold it: ' + describe(error)));
         handles.delete(e.name);
       }
     }
@@ -371,7 +371,7 @@
   }
 
   function describe(e) { return String((e && e.message) || e || 'no reason given'); }
-  function passedOver(name, why) { return 'Passed over “' + name + '”: ' + why + '.'; }
+  function passedOver(name, why) { return 'Passed over “' + name + '”: ' + why; }
 
   // The name a file handed in is known by in the run's folder: its last part. Null for a name no
   // file can have there.
@@ -404,8 +404,7 @@
     try {
       return new Uint8Array(await bounded(file.arrayBuffer(), 'read'));
     } catch (e) {
-      notes.push(passedOver(file.name, 'the browser could not read it, as it cannot read a folder (' +
-                                           describe(e) + ')'));
+      notes.push(passedOver(file.name, 'the browser cannot read it as a file (a folder?): ' + describe(e)));
       return null;
     }
   }
