@@ -39,7 +39,16 @@
   // --- The program's run -------------------------------------------------------------------
   let runtime = null;        // the runtime, once loaded
   let state = 'loading';
-  let keyQueue = [];         // keys read before the program asked
+  // Keys read before the program asked, from keyQueue[keyNext] on (a paste can be 64K of them:
+  // shift() would move all the rest each time).
+  let keyQueue = [], keyNext = 0;
+  const keysQueued = () => keyQueue.length - keyNext;
+  function dropKeys() { keyQueue = []; keyNext = 0; }
+  function nextKey() {
+    const k = keyQueue[keyNext++];
+    if (keyNext === keyQueue.length) dropKeys();
+    return k;
+  }
   let wake = null;           // the waiting ReadKey's wake-up
   let waiters = [];          // whenWaiting() promises
   let running = null;        // the Promise of the run in progress
@@ -74,18 +83,19 @@
   // waiting, and shows the screen once after them (KeyWaiting).
   function pushKeys(list) {
     if (!list.length) return;
-    keyQueue.push(...list);
+    keyQueue = keyNext ? keyQueue.slice(keyNext).concat(list) : keyQueue.concat(list);
+    keyNext = 0;
     if (!wake) return;
     const w = wake;
     wake = null;
     setState('busy');
     sliceStart = performance.now();
-    w(keyQueue.shift());
+    w(nextKey());
   }
   // When the program last got the thread from the page; a long paste hands it back now and then,
   // so the page's timers and events run meanwhile.
   let sliceStart = 0;
-  const SLICE_MS = 50;
+  const SLICE_MS = 16;
 
   // The page's side of the program's calls (page_library.js).
   const page = {
@@ -114,27 +124,27 @@
       --api.paints;
     },
     waitKey(wakeUp) {
-      if (keyQueue.length && performance.now() - sliceStart < SLICE_MS) {
-        wakeUp(keyQueue.shift());
+      if (keysQueued() && performance.now() - sliceStart < SLICE_MS) {
+        wakeUp(nextKey());
         return;
       }
       wake = wakeUp;
-      if (!keyQueue.length) {
+      if (!keysQueued()) {
         setState('waiting');
         return;
       }
       setTimeout(() => {
         if (wake !== wakeUp) return;  // woken meanwhile (a key, a stop)
-        if (!keyQueue.length) {
+        if (!keysQueued()) {
           setState('waiting');
           return;
         }
         wake = null;
         sliceStart = performance.now();
-        wakeUp(keyQueue.shift());
+        wakeUp(nextKey());
       }, 0);
     },
-    keyWaiting() { return keyQueue.length > 0; },
+    keyWaiting() { return keysQueued() > 0; },
     // Before the program opens a save: the file as it is in the user's folder now. Nothing (no
     // Promise) for a file that is not in one.
     refresh(path) {
@@ -262,7 +272,7 @@
   function run() {
     const M = runtime;
     output = [];
-    keyQueue = [];
+    dropKeys();
     wake = null;
     api.exitCode = null;
     showReport([]);
@@ -313,7 +323,7 @@
   async function stop() {
     if (!running) return;
     stopping = true;
-    keyQueue = [];
+    dropKeys();
     pushKey(-1);
     await running;
     stopping = false;
@@ -502,10 +512,14 @@
   function sendTyped() {
     const typed = typingEl.value;
     typingEl.value = '';
+    sendText(typed);
+  }
+  function sendText(typed) {
     if (!runtime || !running) return;
-    const list = [];
+    const list = [], codes = new Map();  // a paste repeats its few characters
     for (const ch of typed) {
-      const k = decode(ch === '\n' ? 'Enter' : ch, '', 0);
+      let k = codes.get(ch);
+      if (k === undefined) codes.set(ch, k = decode(ch === '\n' ? 'Enter' : ch, '', 0));
       if (k >= 0) list.push(k);
     }
     pushKeys(list);
@@ -518,6 +532,14 @@
   typingEl.addEventListener('input', (e) => {
     if (composing || e.isComposing) return;
     sendTyped();
+  });
+  // A paste goes to the program as it is: let into the textarea, its lines would take the
+  // browser's editing seconds to insert.
+  typingEl.addEventListener('paste', (e) => {
+    const text = e.clipboardData && e.clipboardData.getData('text/plain');
+    if (!text || composing) return;
+    e.preventDefault();
+    sendText(text.replace(/\r\n?/g, '\n'));
   });
 
   const touch = window.matchMedia && window.matchMedia('(pointer: coarse)').matches;
