@@ -144,7 +144,8 @@
         wakeUp(nextKey());
       }, 0);
     },
-    keyWaiting() { return keysQueued() > 0; },
+    // A key, not the stop (-1), which is no key.
+    keyWaiting() { return keysQueued() > 0 && keyQueue[keyNext] >= 0; },
     // Before the program opens a save: the file as it is in the user's folder now. Nothing (no
     // Promise) for a file that is not in one.
     refresh(path) {
