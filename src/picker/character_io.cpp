@@ -58,18 +58,23 @@ void EncodeCharacter(Session& s) {
                           s.GrantAllMageSpells);
 }
 
-void WriteSaveImage(Session& s) {
-  if (std::unique_ptr<HeadStore> store = std::move(s.Store)) {
-    // Opened and checked by the exit menu after the box went up: written at once.
-    store->Write(s.SaveImage);
-    return;
+bool WriteSaveImage(Session& s) {
+  try {
+    if (std::unique_ptr<HeadStore> store = std::move(s.Store)) {
+      // Opened and checked by the exit menu after the box went up: written at once.
+      store->Write(s.SaveImage);
+      return true;
+    }
+    DrawSavingBox(s.Con);
+    s.Term.Show(s.Con);
+    // With nobody to ask, a save that another program changed since the load is left as that
+    // program wrote it.
+    StoreHeadIfUnchanged(s.Files, SavePath(s.Files, s.SaveDir, s.CurSave), s.SaveImageAsRead,
+                         s.SaveImage);
+  } catch (const ChangedDuringStore&) {
+    return false;
   }
-  DrawSavingBox(s.Con);
-  s.Term.Show(s.Con);
-  // With nobody to ask, a save that another program changed since the load is left as that
-  // program wrote it.
-  StoreHeadIfUnchanged(s.Files, SavePath(s.Files, s.SaveDir, s.CurSave), s.SaveImageAsRead,
-                       s.SaveImage);
+  return true;
 }
 
 }  // namespace morvaken
