@@ -9,6 +9,7 @@
 'use strict';
 
 const assert = require('node:assert/strict');
+const { execFileSync } = require('node:child_process');
 const fs = require('node:fs');
 const path = require('node:path');
 const { KnownDevices } = require('puppeteer-core');
@@ -43,6 +44,9 @@ function options() {
 
 const OPT = options();
 const DEMO = h.demoSaves(OPT.tools);
+// The version the page must show: the terminal build's, from the same project().
+const VERSION = execFileSync(path.join(OPT.tools, 'morvaken'), ['--version'], { encoding: 'utf8' })
+  .trim().replace(/^morvaken /, '');
 const DEMO_FILES = fs.readdirSync(DEMO).sort().map((n) => path.join(DEMO, n));
 const terminalCache = new Map();
 
@@ -96,6 +100,8 @@ async function openPage(t, how, opts = {}) {
     onRequest: (url) => t.requests.push(url),
   });
   assert.equal(await web.page.title(), 'MORVAKEN');
+  assert.equal(await web.page.$eval('h1', (e) => e.textContent), `MORVAKEN ${VERSION}`,
+    'the page does not show the version the terminal build has');
   return web;
 }
 

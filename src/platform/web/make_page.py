@@ -2,11 +2,12 @@
 """Makes the page's shell: the template with the page's code and a font of the code page 437 glyphs;
 and, once the page is linked, its policy.
 
-usage: make_page.py TEMPLATE PAGE_JS CP437_CPP FONT OUTPUT
+usage: make_page.py TEMPLATE PAGE_JS CP437_CPP FONT VERSION OUTPUT
        make_page.py --policy PAGE
 
 The font is the subset of FONT (Unifont, whose glyphs are exact 8x16 cells) that holds the glyph of
-every code page 437 code, as src/screen/cp437.cpp lists them, as WOFF2 in base64.
+every code page 437 code, as src/screen/cp437.cpp lists them, as WOFF2 in base64. The page shows
+VERSION, the project's.
 
 --policy lets the linked PAGE run only its own scripts: the script-src of its Content-Security-Policy
 becomes the SHA-256 hash of each of its inline scripts, as they are now (the runtime's among them),
@@ -49,7 +50,7 @@ def main():
         seal(sys.argv[2])
         return
     logging.disable(logging.WARNING)  # Unifont's old timestamps
-    template, page_js, cp437_cpp, font, output = sys.argv[1:]
+    template, page_js, cp437_cpp, font, version, output = sys.argv[1:]
     with open(cp437_cpp, encoding="utf-8") as f:
         table = f.read()
     codes = set(range(0x20, 0x7F))
@@ -64,6 +65,8 @@ def main():
     options.layout_features = []
     options.name_IDs = [0, 1, 2, 3, 4, 5, 6, 13, 14]  # the names and the licence
     options.notdef_outline = True
+    # The font keeps its own time stamp: a page built later is the same bytes (scripts/release).
+    options.recalc_timestamp = False
     # Unifont sets an OS/2 range bit this fontTools does not know, which recomputing would reject.
     options.prune_unicode_ranges = False
     loaded = subset.load_font(font, options)
@@ -81,7 +84,7 @@ def main():
         page = f.read()
     with open(page_js, encoding="utf-8") as f:
         script = f.read()
-    page = page.replace("@FONT_WOFF2@", woff2).replace("@PAGE_JS@", script)
+    page = page.replace("@FONT_WOFF2@", woff2).replace("@PAGE_JS@", script).replace("@VERSION@", version)
     with open(output, "w", encoding="utf-8") as f:
         f.write(page)
 
