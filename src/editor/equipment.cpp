@@ -172,6 +172,8 @@ void EquipmentWindow(Session& s) {
   SideWindow window(con, "Equipment Window", 3);
   DrawWindow(con, window);
   BackpackGrid grid(con, window, s.Backpack);
+  const TypingScope typing(
+      s, {SideWindow::kLeft, SideWindow::kTop, SideWindow::kRight, SideWindow::kBottom});
 
   do {
     grid.Present();

@@ -14,6 +14,7 @@ void morvaken_web_show(const uint32_t* cells, int column, int row);
 void morvaken_web_cursor(int visible);
 int morvaken_web_wait_key();
 void morvaken_web_leave();
+void morvaken_web_typing(int left, int top, int right, int bottom);
 }
 
 namespace morvaken {
@@ -41,7 +42,20 @@ void WebTerminal::Show(const Console& console) {
 KeyPress WebTerminal::ReadKey() {
   const int got = morvaken_web_wait_key();
   if (got < 0) throw ProgramEnd{};
+  // A pointer event is action << 16 | column << 8 | row (page.js), above every key.
+  if (got > 0xFFFF) {
+    const int action = got >> 16;
+    if (action < static_cast<int>(Pointer::Action::kClick) ||
+        action > static_cast<int>(Pointer::Action::kWheelDown))
+      return ReadKey();
+    return PointerAt(static_cast<Pointer::Action>(action), got >> 8 & 0xFF, got & 0xFF);
+  }
   return {static_cast<uint8_t>(got & 0xFF), static_cast<uint8_t>(got >> 8)};
+}
+
+void WebTerminal::SetTypingArea(const TypingArea& area) {
+  if (!active_) return;
+  morvaken_web_typing(area.Left, area.Top, area.Right, area.Bottom);
 }
 
 void WebTerminal::SetCursorType(uint16_t shape) {

@@ -17,12 +17,13 @@ class WebTerminal : public PlatformTerminal {
   WebTerminal& operator=(const WebTerminal&) = delete;
 
   void Show(const Console& console) override;
-  // Waits for the page's next key; when the page starts the program again on other saves, ends
-  // this run as the size notice's Esc does, quietly.
+  // Waits for the page's next key or pointer event; when the page starts the program again on
+  // other saves, ends this run as the size notice's Esc does, quietly.
   KeyPress ReadKey() override;
   void SetCursorType(uint16_t shape) override;
   bool Monochrome() const override { return false; }
   void Leave() override;
+  void SetTypingArea(const TypingArea& area) override;
 
  private:
   // Each cell for the page: its glyph's code point in the low 24 bits, the attribute above
