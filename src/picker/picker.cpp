@@ -83,7 +83,12 @@ void DrawTableRow(Console& con, int row, uint8_t left, uint8_t cross, uint8_t fi
 
 void DrawGrid(Console& con) {
   SetRole(con, Role::kPickerFrame);
-  for (int i = 0; i < kSaveSlots; ++i) DrawFrame(con, BoxLeft(i), TitleRow(i) - 1, BoxRight(i), 13);
+  // Each title box is drawn over the one before it, and so is its click target.
+  for (int i = 0; i < kSaveSlots; ++i) {
+    DrawFrame(con, BoxLeft(i), TitleRow(i) - 1, BoxRight(i), 13);
+    con.Mark(BoxLeft(i), TitleRow(i) - 1, BoxRight(i), 13,
+             PlaceTarget({Place::Kind::kSaveTitle, static_cast<uint8_t>(i), 0}));
+  }
   for (int i = 1; i < kSaveSlots; ++i) {
     con.GotoXY(BoxRight(i - 1), TitleRow(i) - 1);
     con.WriteChar(202);
