@@ -551,6 +551,12 @@ test('touch: the on-screen keys are shown and work; without touch they are not s
   for (const name of ['Esc', 'PgDn', 'Backspace']) assert.equal(await touchKey(desk, name), null, `on-screen ${name} without touch`);
 });
 
+// ---- the pointer, and the page at a phone's, a laptop's and a large window's size ------------
+
+require('./pointer_tests')({
+  test, h, openPage, openDemoFiles, terminal, assertSameScreen, assertSameBytes, PICKER_LINE,
+});
+
 // ---- the runner -------------------------------------------------------------------------------
 
 async function runOne(entry) {
