@@ -240,10 +240,11 @@ module.exports = function pointerTests(ctx) {
       await openDemoFiles(web);
       const b = await boxes(web);
       assert.equal(b.aboutOpen, false, 'the introduction is still open');
-      const cell = b.cells[0][0];
+      const cell = { w: b.cells[0][0].w, h: b.rows[0].h };
       assert.ok(cell.w >= minCell, `cells of ${cell.w}x${cell.h} px`);
       // Layout rounds to 1/64 px.
       assert.ok(Math.abs(cell.h - 2 * cell.w) < 0.05, `cells of ${cell.w}x${cell.h} px, not twice as high as wide`);
+      assert.ok(Math.abs(b.screen.w - 4 - 80 * cell.w) < 0.05, `a grid ${b.screen.w} px wide for cells of ${cell.w}`);
       assert.ok(b.screen.y < height / 4, `the grid starts ${b.screen.y} px down`);
       const bottom = b.screen.y + b.screen.h;
       assert.ok(bottom <= height + 0.5 && bottom >= height - 8, `the grid ends at ${bottom} px of ${height}`);
