@@ -27,20 +27,6 @@ void DrawPickerHelp(Console& con);
 // The "Saving character stats" box on a cleared black screen, left in blinking white on black.
 void DrawSavingBox(Console& con);
 
-// While it lives, the terminal knows where typing goes (Terminal::SetTypingArea).
-class TypingScope {
- public:
-  TypingScope(Screen& screen, const TypingArea& area) : term_(screen.Term) {
-    term_.SetTypingArea(area);
-  }
-  ~TypingScope() { term_.SetTypingArea({}); }
-  TypingScope(const TypingScope&) = delete;
-  TypingScope& operator=(const TypingScope&) = delete;
-
- private:
-  Terminal& term_;
-};
-
 // Home, Up, PgUp, End, Down and PgDn: the extended keys that end every line input and choice list.
 bool IsFieldMoveKey(uint8_t scan);
 

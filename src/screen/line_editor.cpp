@@ -31,8 +31,6 @@ LineInput EditLine(Screen& screen, int x, int y, int width, std::string_view ini
   // The typed text must hold at least one character for the overwrite rule to work.
   width = std::clamp(width, 1, kTypedCapacity);
   std::string typed;
-  // The input's line up to its last cell, the field's label included.
-  const TypingScope typing(screen, {1, y, x + width - 1, y});
 
   SetRole(con, Role::kHighlight);
   con.GotoXY(x, y);

@@ -1,6 +1,6 @@
 // The seam between the program and a real (or scripted) terminal. A platform implements the four
-// pure calls; the others have defaults that are right for a terminal that is never too small,
-// reads one key at a time and has a keyboard of its own.
+// pure calls; the other two have defaults that are right for a terminal that is never too small
+// and reads one key at a time.
 #pragma once
 
 #include <cstdint>
@@ -10,12 +10,6 @@
 namespace morvaken {
 
 class Console;
-
-// A rectangle of cells, inclusive, counted from 1; all 0 for none.
-struct TypingArea {
-  int Left = 0, Top = 0, Right = 0, Bottom = 0;
-  bool operator==(const TypingArea&) const = default;
-};
 
 class Terminal {
  public:
@@ -39,9 +33,6 @@ class Terminal {
   // The screen is then shown once after them rather than after every one. Never true for an
   // event that is no key (a resize): the screen must be up to date before the terminal waits.
   virtual bool KeyWaiting() { return false; }
-  // Told where typing goes while a name, a number or the backpack's digits wait for it, and an
-  // empty area when nothing does: a touch screen brings up its keyboard for a tap there only.
-  virtual void SetTypingArea(const TypingArea& /*area*/) {}
 };
 
 }  // namespace morvaken

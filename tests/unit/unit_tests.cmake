@@ -1,6 +1,7 @@
 # The unit tests, one list for every build that runs them: the native one (tests/CMakeLists.txt),
 # Windows under Wine (tests/windows) and the web under node (tests/webunit).
 set(MORVAKEN_UNIT_TESTS
+  backpack_typing_test.cpp
   choice_lists_test.cpp
   codec_test.cpp
   colours_test.cpp
@@ -28,8 +29,7 @@ set(MORVAKEN_UNIT_TESTS
   size_notice_test.cpp
   spellbook_test.cpp
   store_check_test.cpp
-  tables_test.cpp
-  typing_area_test.cpp)
+  tables_test.cpp)
 # What needs the POSIX file system (chmod 0444, mkfifo, running as user 65534, the POSIX file
 # access): left out where the files are Windows'.
 set(MORVAKEN_POSIX_UNIT_TESTS

@@ -46,7 +46,7 @@ module.exports = function pointerTests(ctx) {
       await web.keys(arg);
       return;
     }
-    const [x, y] = await cellPoint(web, await find(web, arg));
+    const [x, y] = await cellPoint(web, typeof arg === 'string' ? await find(web, arg) : arg);
     if (what === 'click') await web.page.mouse.click(x, y);
     else if (what === 'double') await web.page.mouse.click(x, y, { count: 2 });
     else if (what === 'tap') await web.page.touchscreen.tap(x, y);
@@ -129,6 +129,11 @@ module.exports = function pointerTests(ctx) {
       [['tap', 'Race/Sex'], ['PgDn'], false],          // a list: the keyboard goes
       [['tap', 'Character Name'], ['Home', 'Down'], true],
       [['tap', 'Help Window'], [], false],             // nothing there: the keyboard goes
+      [['tap', 'EQUIPMENT'], ['End', 'Left'], false],
+      [['tap', 'EQUIPMENT'], ['Enter'], false],        // the backpack opens
+      [['tap', { column: 65, row: 17 }], ['Right', 'Down'], true],  // a slot takes hex digits
+      [['keys', ['=a']], ['=a'], true],
+      [['tap', '<ESC>'], ['Esc'], false],              // the backpack's own <ESC>
       [['tap', '<ESC>'], ['Esc'], false],
       [['tap', 'Save and exit'], ['=S'], false],
     ];

@@ -33,7 +33,9 @@
     if (text === undefined) glyphs.set(code, text = String.fromCodePoint(code));
     return text;
   };
-  // What each cell shows now: code point | attribute << 24, as the program sends it.
+  // What each cell shows now, as the program sends it: code point | attribute << 24, and
+  // TAKES_TEXT where a tap leads to typing (web_terminal.h).
+  const GLYPH = 0x1FFFFF, TAKES_TEXT = 0x800000;
   const shown = new Uint32Array(COLS * ROWS).fill(0x07000020);
 
   // --- The program's run -------------------------------------------------------------------
@@ -84,7 +86,7 @@
         const v = data[i], old = shown[i];
         if (v === old) continue;
         // The cell's own text node changed in place: cheaper to lay out than a new one.
-        if ((v & 0xFFFFFF) !== (old & 0xFFFFFF)) texts[i].data = glyph(v & 0xFFFFFF);
+        if ((v ^ old) & GLYPH) texts[i].data = glyph(v & GLYPH);
         if (v >>> 24 !== old >>> 24) cells[i].className = CLASSES[v >>> 24];
         shown[i] = v;
       }
@@ -99,7 +101,6 @@
     cursor(visible) { cursorEl.hidden = !visible; },
     // The program has left the full screen, as a terminal's is given back: the grid is blank.
     leave() {
-      page.typing(0, 0, 0, 0);
       cursorEl.hidden = true;
       page.show(new Uint32Array(COLS * ROWS).fill(0x07000020), 1, 1);
       --api.paints;
@@ -367,24 +368,14 @@
   // number (web_terminal.cpp); the actions are Pointer::Action's.
   const CLICK = 1, DOUBLE_CLICK = 2, WHEEL_UP = 3, WHEEL_DOWN = 4;
   const cellIndex = new Map(cells.map((cell, i) => [cell, i]));
-  // Where typing goes now (Terminal::SetTypingArea), in cells; null where nothing takes it.
-  let typingArea = null;
-  page.typing = (left, top, right, bottom) => {
-    typingArea = left > 0 ? {left, top, right, bottom} : null;
-  };
 
-  // The cell under an event, {column, row} from 1, or null off the grid.
+  // The cell under an event, {column, row} from 1 and its index, or null off the grid.
   function cellOf(e) {
     const i = cellIndex.get(e.target);
-    return i === undefined ? null : {column: i % COLS + 1, row: Math.floor(i / COLS) + 1};
+    return i === undefined ? null : {column: i % COLS + 1, row: Math.floor(i / COLS) + 1, i};
   }
   function pushPointer(action, cell) {
     pushKey(action << 16 | cell.column << 8 | cell.row);
-  }
-  function typesAt(cell) {
-    const a = typingArea;
-    return !!a && cell.column >= a.left && cell.column <= a.right && cell.row >= a.top &&
-           cell.row <= a.bottom;
   }
 
   // A finger's tap selects; the system keyboard comes up only where the tap lands on something
@@ -399,11 +390,12 @@
     if (!runtime || !running || e.button !== 0) return;
     const cell = cellOf(e);
     if (!cell) return;
+    // Read off the screen the tap landed on, before the program answers it.
+    const typing = (shown[cell.i] & TAKES_TEXT) !== 0;
     // The second click of a double click comes as one; further ones as plain clicks again.
     pushPointer(e.detail === 2 ? DOUBLE_CLICK : CLICK, cell);
     if (!touched) return;
-    // The program has taken the tap by now, unless it was busy: it tells where typing goes.
-    if (typesAt(cell)) typingEl.focus({preventScroll: true});
+    if (typing) typingEl.focus({preventScroll: true});
     else screen.focus({preventScroll: true});
   });
 

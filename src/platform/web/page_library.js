@@ -17,9 +17,6 @@ mergeInto(LibraryManager.library, {
   morvaken_web_leave: function() {
     Module.page.leave();
   },
-  morvaken_web_typing: function(left, top, right, bottom) {
-    Module.page.typing(left, top, right, bottom);
-  },
   morvaken_web_wait_key: function() {
     return Asyncify.handleSleep(function(wakeUp) {
       Module.page.waitKey(wakeUp);

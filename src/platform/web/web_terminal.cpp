@@ -14,7 +14,6 @@ void morvaken_web_show(const uint32_t* cells, int column, int row);
 void morvaken_web_cursor(int visible);
 int morvaken_web_wait_key();
 void morvaken_web_leave();
-void morvaken_web_typing(int left, int top, int right, int bottom);
 }
 
 namespace morvaken {
@@ -33,8 +32,9 @@ void WebTerminal::Show(const Console& console) {
     for (int column = 1; column <= Console::kCols; ++column) {
       const Cell& cell = console.At(column, row);
       const uint32_t attr = (cell.Fg & 15u) | (cell.Bg & 7u) << 4 | (cell.Blink ? 0x80u : 0u);
+      const uint32_t typing = console.TargetAt(column, row).TakesText ? 1u << 23 : 0u;
       cells_[static_cast<size_t>((row - 1) * Console::kCols + column - 1)] =
-          static_cast<uint32_t>(cp437::ToUnicode(cell.Ch)) | attr << 24;
+          static_cast<uint32_t>(cp437::ToUnicode(cell.Ch)) | typing | attr << 24;
     }
   morvaken_web_show(cells_.data(), console.CursorColumn(), console.CursorRow());
 }
@@ -51,11 +51,6 @@ KeyPress WebTerminal::ReadKey() {
     return PointerAt(static_cast<Pointer::Action>(action), got >> 8 & 0xFF, got & 0xFF);
   }
   return {static_cast<uint8_t>(got & 0xFF), static_cast<uint8_t>(got >> 8)};
-}
-
-void WebTerminal::SetTypingArea(const TypingArea& area) {
-  if (!active_) return;
-  morvaken_web_typing(area.Left, area.Top, area.Right, area.Bottom);
 }
 
 void WebTerminal::SetCursorType(uint16_t shape) {

@@ -23,10 +23,10 @@ class WebTerminal : public PlatformTerminal {
   void SetCursorType(uint16_t shape) override;
   bool Monochrome() const override { return false; }
   void Leave() override;
-  void SetTypingArea(const TypingArea& area) override;
 
  private:
-  // Each cell for the page: its glyph's code point in the low 24 bits, the attribute above
+  // Each cell for the page: its glyph's code point in the low 21 bits, bit 23 set where a tap
+  // leads to typing (the page brings up a touch screen's keyboard there), the attribute above
   // (foreground 0-3, background 4-6, blink 7).
   std::array<uint32_t, Console::kCols * Console::kRows> cells_{};
   bool active_ = true;
