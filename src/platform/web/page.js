@@ -392,7 +392,7 @@
     if (!cell) return;
     // Read off the screen the tap landed on, before the program answers it.
     const typing = (shown[cell.i] & TAKES_TEXT) !== 0;
-    // The second click of a double click comes as one; further ones as plain clicks again.
+    // The second click of a pair is a double click; a third is a plain click again.
     pushPointer(e.detail === 2 ? DOUBLE_CLICK : CLICK, cell);
     if (!touched) return;
     if (typing) typingEl.focus({preventScroll: true});
