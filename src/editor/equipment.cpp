@@ -95,8 +95,9 @@ class BackpackGrid {
     for (int k = 0; k < kSlots; ++k) {
       texts_[static_cast<size_t>(k)] = WordToHex(words[static_cast<size_t>(k)]);
       Write(k);
+      // A slot takes typed hex digits.
       window_.MarkPlace(SlotColumn(k), SlotRow(k), kDigits,
-                        Place{Place::Kind::kBackpackSlot, static_cast<uint8_t>(k), 0});
+                        Place{Place::Kind::kBackpackSlot, static_cast<uint8_t>(k), 0}, true);
     }
   }
 

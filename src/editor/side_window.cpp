@@ -38,8 +38,9 @@ void SideWindow::MarkKey(int column, int row, int width, uint8_t key) {
   con_.Mark(kLeft + column, kTop + row, kLeft + column + width - 1, kTop + row, KeyTarget(key));
 }
 
-void SideWindow::MarkPlace(int column, int row, int width, Place place) {
-  con_.Mark(kLeft + column, kTop + row, kLeft + column + width - 1, kTop + row, PlaceTarget(place));
+void SideWindow::MarkPlace(int column, int row, int width, Place place, bool takes_text) {
+  con_.Mark(kLeft + column, kTop + row, kLeft + column + width - 1, kTop + row,
+            PlaceTarget(place, takes_text));
 }
 
 void SideWindow::EnterTextArea() {

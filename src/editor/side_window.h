@@ -28,10 +28,10 @@ class SideWindow {
   // the exit menu shows them. A click on the line gives the letter.
   void WriteChoice(int row, std::string_view letter, std::string_view rest);
   // Click targets, relative to the frame: the whole inside of `row`, or `width` cells from
-  // `column`, as a key or a place.
+  // `column`, as a key or a place (`takes_text`: a click there leads to typing).
   void MarkKey(int row, uint8_t key);
   void MarkKey(int column, int row, int width, uint8_t key);
-  void MarkPlace(int column, int row, int width, Place place);
+  void MarkPlace(int column, int row, int width, Place place, bool takes_text = false);
   // Restricts output to the text area, the inside of the frame less one column on either side,
   // so text written there wraps and scrolls within it. LeaveTextArea gives the whole screen back.
   void EnterTextArea();

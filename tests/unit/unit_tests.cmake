@@ -1,6 +1,7 @@
 # The unit tests, one list for every build that runs them: the native one (tests/CMakeLists.txt),
 # Windows under Wine (tests/windows) and the web under node (tests/webunit).
 set(MORVAKEN_UNIT_TESTS
+  backpack_typing_test.cpp
   changed_store_test.cpp
   choice_lists_test.cpp
   codec_test.cpp

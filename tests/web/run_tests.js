@@ -564,6 +564,12 @@ require('./hardening_tests')({
   startAgainButton, terminal, assertSameScreen, assertSameBytes, filesArg, MAKE_FILES, demoBytes,
 });
 
+// ---- the pointer, and the page at a phone's, a laptop's and a large window's size ------------
+
+require('./pointer_tests')({
+  test, h, openPage, openDemoFiles, terminal, assertSameScreen, assertSameBytes, PICKER_LINE,
+});
+
 // ---- the runner -------------------------------------------------------------------------------
 
 async function runOne(entry) {

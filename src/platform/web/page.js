@@ -15,7 +15,7 @@
   let rules = '';
   PALETTE.forEach((c, i) => {
     rules += '.f' + i + '{color:' + c + '}';
-    if (i < 8) rules += '.b' + i + '{background-color:' + c + '}';
+    if (i < 8) rules += '.b' + i + '{background-color:' + c + ';--b:' + c + '}';
   });
   document.head.appendChild(document.createElement('style')).textContent = rules;
 
@@ -33,7 +33,9 @@
     if (text === undefined) glyphs.set(code, text = String.fromCodePoint(code));
     return text;
   };
-  // What each cell shows now: code point | attribute << 24, as the program sends it.
+  // What each cell shows now, as the program sends it: code point | attribute << 24, and
+  // TAKES_TEXT where a tap leads to typing (web_terminal.h).
+  const GLYPH = 0x1FFFFF, TAKES_TEXT = 0x800000;
   const shown = new Uint32Array(COLS * ROWS).fill(0x07000020);
 
   // --- The program's run -------------------------------------------------------------------
@@ -104,7 +106,7 @@
         const v = data[i], old = shown[i];
         if (v === old) continue;
         // The cell's own text node changed in place: cheaper to lay out than a new one.
-        if ((v & 0xFFFFFF) !== (old & 0xFFFFFF)) texts[i].data = glyph(v & 0xFFFFFF);
+        if ((v ^ old) & GLYPH) texts[i].data = glyph(v & GLYPH);
         if (v >>> 24 !== old >>> 24) cells[i].className = CLASSES[v >>> 24];
         shown[i] = v;
       }
@@ -362,6 +364,8 @@
       }
     }
     saves = {dir, handles, label, notes};
+    // The introduction folds away, to leave the window's height to the screen.
+    $('about').open = false;
     // Focused before the run: focusing after it would lay out the grid the run has just written,
     // once more than the frame that shows it.
     screen.focus();
@@ -554,21 +558,75 @@
 
   const touch = window.matchMedia && window.matchMedia('(pointer: coarse)').matches;
   keysEl.hidden = !touch;
+  // A key of the row leaves the focus where it was: the system keyboard stays up, or stays away.
+  const keepFocus = (e) => { if (e.target.closest('button')) e.preventDefault(); };
+  keysEl.addEventListener('pointerdown', keepFocus);
+  keysEl.addEventListener('mousedown', keepFocus);
   keysEl.addEventListener('click', (e) => {
     const b = e.target.closest('button');
     if (!b || !runtime || !running) return;
+    if (b.id === 'keyboard') {
+      typingEl.focus({preventScroll: true});
+      return;
+    }
     const k = decode(b.dataset.key, '', 0);
     if (k >= 0) pushKey(k);
-    (touch ? typingEl : screen).focus({preventScroll: true});
+    if (document.activeElement !== typingEl) screen.focus({preventScroll: true});
   });
+
+  // --- The pointer --------------------------------------------------------------------------
+  // A pointer event reaches the program as action << 16 | column << 8 | row, above every key's
+  // number (web_terminal.cpp); the actions are Pointer::Action's.
+  const CLICK = 1, DOUBLE_CLICK = 2, WHEEL_UP = 3, WHEEL_DOWN = 4;
+  const cellIndex = new Map(cells.map((cell, i) => [cell, i]));
+
+  // The cell under an event, {column, row} from 1 and its index, or null off the grid.
+  function cellOf(e) {
+    const i = cellIndex.get(e.target);
+    return i === undefined ? null : {column: i % COLS + 1, row: Math.floor(i / COLS) + 1, i};
+  }
+  function pushPointer(action, cell) {
+    pushKey(action << 16 | cell.column << 8 | cell.row);
+  }
+
+  // A finger's tap selects; the system keyboard comes up only where the tap lands on something
+  // that takes typing, so the browser's own focusing of the screen is held back for touches.
+  let touched = false;
   screen.addEventListener('pointerdown', (e) => {
-    if (touch || e.pointerType === 'touch') {
-      e.preventDefault();
-      typingEl.focus({preventScroll: true});
-    } else {
-      screen.focus();
-    }
+    touched = touch || e.pointerType === 'touch';
+    if (touched) e.preventDefault();
+    else screen.focus();
   });
+  screen.addEventListener('click', (e) => {
+    if (!runtime || !running || e.button !== 0) return;
+    const cell = cellOf(e);
+    if (!cell) return;
+    // Read off the screen the tap landed on, before the program answers it.
+    const typing = (shown[cell.i] & TAKES_TEXT) !== 0;
+    // The second click of a pair is a double click; a third is a plain click again.
+    pushPointer(e.detail === 2 ? DOUBLE_CLICK : CLICK, cell);
+    if (!touched) return;
+    if (typing) typingEl.focus({preventScroll: true});
+    else screen.focus({preventScroll: true});
+  });
+
+  // The wheel: one step per notch, whatever a notch measures (a line, a page, 100 px); a touchpad's
+  // small deltas add up to a step. A pause or a change of direction starts afresh.
+  const WHEEL_STEP = 40;  // px
+  let wheelSum = 0, wheelAt = -Infinity;
+  screen.addEventListener('wheel', (e) => {
+    if (!runtime || !running) return;
+    e.preventDefault();
+    const cell = cellOf(e);
+    const delta = e.deltaY * [1, WHEEL_STEP, 10 * WHEEL_STEP][e.deltaMode];
+    if (!cell || !delta) return;
+    if (e.timeStamp - wheelAt > 250 || Math.sign(delta) !== Math.sign(wheelSum)) wheelSum = 0;
+    wheelAt = e.timeStamp;
+    wheelSum += delta;
+    if (Math.abs(wheelSum) < WHEEL_STEP) return;
+    pushPointer(wheelSum > 0 ? WHEEL_DOWN : WHEEL_UP, cell);
+    wheelSum = 0;
+  }, {passive: false});
 
   // --- Saves in -----------------------------------------------------------------------------
   $('open-files').addEventListener('click', () => filesEl.click());

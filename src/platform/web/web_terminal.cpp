@@ -33,8 +33,9 @@ void WebTerminal::Show(const Console& console) {
     for (int column = 1; column <= Console::kCols; ++column) {
       const Cell& cell = console.At(column, row);
       const uint32_t attr = (cell.Fg & 15u) | (cell.Bg & 7u) << 4 | (cell.Blink ? 0x80u : 0u);
+      const uint32_t typing = console.TargetAt(column, row).TakesText ? 1u << 23 : 0u;
       cells_[static_cast<size_t>((row - 1) * Console::kCols + column - 1)] =
-          static_cast<uint32_t>(cp437::ToUnicode(cell.Ch)) | attr << 24;
+          static_cast<uint32_t>(cp437::ToUnicode(cell.Ch)) | typing | attr << 24;
     }
   morvaken_web_show(cells_.data(), console.CursorColumn(), console.CursorRow());
 }
@@ -42,6 +43,14 @@ void WebTerminal::Show(const Console& console) {
 KeyPress WebTerminal::ReadKey() {
   const int got = morvaken_web_wait_key();
   if (got < 0) throw ProgramEnd{};
+  // A pointer event is action << 16 | column << 8 | row (page.js), above every key.
+  if (got > 0xFFFF) {
+    const int action = got >> 16;
+    if (action < static_cast<int>(Pointer::Action::kClick) ||
+        action > static_cast<int>(Pointer::Action::kWheelDown))
+      return ReadKey();
+    return PointerAt(static_cast<Pointer::Action>(action), got >> 8 & 0xFF, got & 0xFF);
+  }
   return {static_cast<uint8_t>(got & 0xFF), static_cast<uint8_t>(got >> 8)};
 }
 

@@ -17,8 +17,8 @@ class WebTerminal : public PlatformTerminal {
   WebTerminal& operator=(const WebTerminal&) = delete;
 
   void Show(const Console& console) override;
-  // Waits for the page's next key; when the page starts the program again on other saves, ends
-  // this run as the size notice's Esc does, quietly.
+  // Waits for the page's next key or pointer event; when the page starts the program again on
+  // other saves, ends this run as the size notice's Esc does, quietly.
   KeyPress ReadKey() override;
   void SetCursorType(uint16_t shape) override;
   bool Monochrome() const override { return false; }
@@ -28,7 +28,8 @@ class WebTerminal : public PlatformTerminal {
   bool KeyWaiting() override;
 
  private:
-  // Each cell for the page: its glyph's code point in the low 24 bits, the attribute above
+  // Each cell for the page: its glyph's code point in the low 21 bits, bit 23 set where a tap
+  // leads to typing (the page brings up a touch screen's keyboard there), the attribute above
   // (foreground 0-3, background 4-6, blink 7).
   std::array<uint32_t, Console::kCols * Console::kRows> cells_{};
   bool active_ = true;
