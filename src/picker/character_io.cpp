@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "saves/backup.h"
 #include "saves/catalogue.h"
 #include "saves/head_store.h"
 #include "saves/save_file.h"
@@ -59,17 +60,22 @@ void EncodeCharacter(Session& s) {
 }
 
 void WriteSaveImage(Session& s) {
+  const std::string path = SavePath(s.Files, s.SaveDir, s.CurSave);
+  bool written = true;
   if (std::unique_ptr<HeadStore> store = std::move(s.Store)) {
     // Opened and checked by the exit menu after the box went up: written at once.
     store->Write(s.SaveImage);
-    return;
+  } else {
+    DrawSavingBox(s.Con);
+    s.Term.Show(s.Con);
+    // With nobody to ask, a save that another program changed since the load is left as that
+    // program wrote it.
+    written = StoreHeadIfUnchanged(s.Files, path, s.SaveImageAsRead, s.SaveImage);
   }
-  DrawSavingBox(s.Con);
-  s.Term.Show(s.Con);
-  // With nobody to ask, a save that another program changed since the load is left as that
-  // program wrote it.
-  StoreHeadIfUnchanged(s.Files, SavePath(s.Files, s.SaveDir, s.CurSave), s.SaveImageAsRead,
-                       s.SaveImage);
+  if (!written) return;
+  StoreNote& note = s.Stored[s.CurSave];
+  note.Stored = true;
+  note.FileName = FileNameOf(path);
 }
 
 }  // namespace morvaken

@@ -64,7 +64,10 @@ TEST(SaveNames, ALowerCaseSaveIsOfferedAndStoredUnderItsOwnName) {
   EXPECT_EQ(RunMainCycle(s), 0);
   EXPECT_EQ(s.SaveNames[0], "Lower Case");
   EXPECT_EQ(s.CharNames[0][0], "Bryn");
-  EXPECT_EQ(Entries(dir.Path()), before) << "nothing renamed or created";
+  // Nothing renamed; the one new file is the backup, in the save's own case.
+  std::set<std::string> want = before;
+  want.insert("eobdata0.bak");
+  EXPECT_EQ(Entries(dir.Path()), want);
   const fixture::Bytes stored = fixture::ReadFileBytes(dir.Path() + "/eobdata0.sav");
   const std::string name(stored.begin() + RecordOffset(0) + kCharNameOffset,
                          stored.begin() + RecordOffset(0) + kCharNameOffset + 4);

@@ -10,6 +10,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "platform/posix/posix_backup.h"
+
 // Last, as its macros would clash with the standard headers.
 #ifndef NCURSES_WIDECHAR
 #define NCURSES_WIDECHAR 1
@@ -66,6 +68,7 @@ alignas(16) char g_alt_stack[64 * 1024];
 bool g_alt_stack_ours = false;
 
 void RestoreAndRaise(int sig) {
+  RemovePendingTemp();  // a backup being written when the signal came
   if (g_armed) {
     const int i = g_restore_index;
     const char* p = g_restore[i];

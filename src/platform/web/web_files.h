@@ -16,6 +16,10 @@ class WebFiles : public FileAccess {
     return files_.ListDirectory(dir);
   }
   bool IsDirectory(const std::string& path) override { return files_.IsDirectory(path); }
+  bool WriteBackup(const std::string& backup_path, std::span<const uint8_t> bytes,
+                   const std::string& save_path, FileError& error) override {
+    return files_.WriteBackup(backup_path, bytes, save_path, error);
+  }
 
  private:
   PosixFiles files_;
