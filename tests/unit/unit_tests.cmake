@@ -1,6 +1,8 @@
 # The unit tests, one list for every build that runs them: the native one (tests/CMakeLists.txt),
 # Windows under Wine (tests/windows) and the web under node (tests/webunit).
 set(MORVAKEN_UNIT_TESTS
+  backup_posix_test.cpp
+  backup_test.cpp
   choice_lists_test.cpp
   codec_test.cpp
   colours_test.cpp
@@ -31,6 +33,7 @@ set(MORVAKEN_UNIT_TESTS
 # What needs the POSIX file system (chmod 0444, mkfifo, running as user 65534, the POSIX file
 # access): left out where the files are Windows'.
 set(MORVAKEN_POSIX_UNIT_TESTS
+  backup_posix_test.cpp
   notices_test.cpp
   picker_test.cpp
   save_file_test.cpp)
