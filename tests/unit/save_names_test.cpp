@@ -43,6 +43,7 @@ TEST(SaveNames, AnyCaseWhenTheProperNameIsMissing) {
       {"two others: absent", {"eobdata0.sav", "Eobdata0.sav"}, "EOBDATA0.SAV"},
       {"another slot does not count", {"eobdata1.sav"}, "EOBDATA0.SAV"},
       {"a longer name does not count", {"eobdata0.sav.bak"}, "EOBDATA0.SAV"},
+      {"nor does a backup", {"EOBDATA0.BAK", "eobdata0.bak"}, "EOBDATA0.SAV"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.What);
