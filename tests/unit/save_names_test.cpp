@@ -9,6 +9,7 @@
 #include "app/main_cycle.h"
 #include "platform/platform.h"
 #include "save_fixture.h"
+#include "saves/backup.h"
 #include "saves/catalogue.h"
 #include "session_rig.h"
 
@@ -65,9 +66,10 @@ TEST(SaveNames, ALowerCaseSaveIsOfferedAndStoredUnderItsOwnName) {
   EXPECT_EQ(RunMainCycle(s), 0);
   EXPECT_EQ(s.SaveNames[0], "Lower Case");
   EXPECT_EQ(s.CharNames[0][0], "Bryn");
-  // Nothing renamed; the one new file is the backup, in the save's own case.
+  // Nothing renamed; the one new file is the backup, in the save's own case (which a file
+  // system that ignores case may have kept as it was).
   std::set<std::string> want = before;
-  want.insert("eobdata0.bak");
+  want.insert(BackupPath(*before.begin()));
   EXPECT_EQ(Entries(dir.Path()), want);
   const fixture::Bytes stored = fixture::ReadFileBytes(dir.Path() + "/eobdata0.sav");
   const std::string name(stored.begin() + RecordOffset(0) + kCharNameOffset,
