@@ -67,6 +67,7 @@ StoreChoice CheckStore(Session& s) {
   const std::string path = SavePath(s.Files, s.SaveDir, s.CurSave);
   HeadImage agreed = s.SaveImageAsRead;
   StoreNote& note = s.Stored[s.CurSave];
+  note.FileName = FileNameOf(path);
   // Only the run's first store into a save keeps a backup: later ones would keep this run's work.
   bool backup = !note.Stored;
   if (backup && !s.Backup) {

@@ -60,22 +60,23 @@ void EncodeCharacter(Session& s) {
 }
 
 void WriteSaveImage(Session& s) {
-  const std::string path = SavePath(s.Files, s.SaveDir, s.CurSave);
-  bool written = true;
-  if (std::unique_ptr<HeadStore> store = std::move(s.Store)) {
-    // Opened and checked by the exit menu after the box went up: written at once.
-    store->Write(s.SaveImage);
-  } else {
-    DrawSavingBox(s.Con);
-    s.Term.Show(s.Con);
-    // With nobody to ask, a save that another program changed since the load is left as that
-    // program wrote it.
-    written = StoreHeadIfUnchanged(s.Files, path, s.SaveImageAsRead, s.SaveImage);
-  }
-  if (!written) return;
   StoreNote& note = s.Stored[s.CurSave];
-  note.Stored = true;
-  note.FileName = FileNameOf(path);
+  if (std::unique_ptr<HeadStore> store = std::move(s.Store)) {
+    // Opened and checked by the exit menu after the box went up: written at once. The check
+    // named the file in the note.
+    store->Write(s.SaveImage);
+    note.Stored = true;
+    return;
+  }
+  DrawSavingBox(s.Con);
+  s.Term.Show(s.Con);
+  // With nobody to ask, a save that another program changed since the load is left as that
+  // program wrote it.
+  const std::string path = SavePath(s.Files, s.SaveDir, s.CurSave);
+  if (StoreHeadIfUnchanged(s.Files, path, s.SaveImageAsRead, s.SaveImage)) {
+    note.Stored = true;
+    note.FileName = FileNameOf(path);
+  }
 }
 
 }  // namespace morvaken
