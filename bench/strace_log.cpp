@@ -33,8 +33,10 @@ std::vector<TracedCall> ReadSaveCalls(const std::string& log_path, const std::st
     if (!std::regex_match(line, match, kLine)) continue;
     std::smatch file;
     const std::string args = match[3].str() + match[5].str();
-    const bool on_dir = !dir.empty() && args.find("<" + dir + ">") != std::string::npos;
-    if (!on_dir && !std::regex_search(args, file, kSave)) continue;
+    // Calls on a save name the directory too (AT_FDCWD</dir>): the save's name decides.
+    const bool on_save = std::regex_search(args, file, kSave);
+    const bool on_dir = !on_save && !dir.empty() && args.find("<" + dir + ">") != std::string::npos;
+    if (!on_save && !on_dir) continue;
     TracedCall call;
     call.At = std::stod(match[1].str());
     call.Name = match[2].str();
