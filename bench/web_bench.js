@@ -4,7 +4,8 @@
 //                           [--terminal-figures FILE] [--reps N] [--keys N]
 //
 // Prints, in the terminal benchmark's columns, the time from navigation to the painted picker,
-// from a key to its painted screen, and the page's size, each beside the terminal build's figure
+// from a key to its painted screen, a 64 KiB paste (and how the page's timers ran meanwhile), and
+// the page's size, each beside the terminal build's figure
 // (read from the terminal benchmark's printed table, --terminal-figures) and its goal. Figures
 // only: nothing here fails on a slow run.
 'use strict';
@@ -141,6 +142,41 @@ async function measureKeys(browser, url, files, count) {
   return times;
 }
 
+// A paste of `bytes` of "abc" and newline into #typing (the picker, then the sheet's fields), from
+// the input event to the frame after the program waits again; meanwhile a 10 ms timer notes the
+// longest time the page did not answer.
+async function measurePaste(browser, url, files, bytes) {
+  const web = await h.WebPage.open(browser, url);
+  await web.chooseFiles(files);
+  await web.waitForText(PICKER_LINE);
+  await web.idle();
+  await web.page.focus('#typing');
+  await web.page.evaluate(() => {
+    const p = (window.__paste = { ticks: 0, longest: 0 });
+    document.getElementById('typing').addEventListener('input', () => {
+      if (p.start === undefined) p.last = p.start = performance.now();
+    }, true);
+    p.timer = setInterval(() => {
+      if (p.start === undefined || p.end !== undefined) return;
+      const now = performance.now();
+      p.longest = Math.max(p.longest, now - p.last);
+      p.last = now;
+      ++p.ticks;
+    }, 10);
+  });
+  await web.cdp.send('Input.insertText', { text: 'abc\n'.repeat(bytes / 4) });
+  const got = await web.page.evaluate(() => window.morvaken.whenWaiting().then(() => new Promise((resolve) => {
+    requestAnimationFrame(() => {
+      const p = window.__paste;
+      p.end = performance.now();
+      clearInterval(p.timer);
+      resolve({ ms: p.end - p.start, ticks: p.ticks, longest: Math.max(p.longest, p.end - p.last) });
+    });
+  })));
+  await web.close();
+  return got;
+}
+
 async function main() {
   const o = options();
   const terminalText = o.terminal && fs.existsSync(o.terminal) ? fs.readFileSync(o.terminal, 'utf8') : '';
@@ -158,6 +194,7 @@ async function main() {
       loads.file.push(await measureLoad(browser, file, saves));
     }
     const keys = await measureKeys(browser, http, files, o.keys);
+    const paste = await measurePaste(browser, http, files, 64 * 1024);
     const size = fs.statSync(o.page).size;
     const binary = path.join(o.tools, 'morvaken');
     const binarySize = fs.existsSync(binary) ? fs.statSync(binary).size : 0;
@@ -177,6 +214,9 @@ async function main() {
     line('key -> painted screen (picker)',
       `${fixed(median(keys), 2)} ms (90% ${fixed(quantile(keys, 0.9), 2)}, max ${fixed(Math.max(...keys), 2)})`,
       termKey ? `${termKey} key -> screen` : 'not given', 'within a frame (16 ms)');
+    line('paste of 64 KiB -> painted screen',
+      `${fixed(paste.ms, 0)} ms (timer ran ${paste.ticks} times, longest pause ${fixed(paste.longest, 0)} ms)`,
+      '', 'within 2 s, timers run');
     line('morvaken.html', `${grouped(size)} B (${fixed(size / 1024, 1)} KiB)`,
       binarySize ? `${grouped(binarySize)} B binary` : '', 'under 400 KB');
   } finally {

@@ -30,9 +30,14 @@ int RunMainCycle(Session& s) {
     ShowCharacterSheet(s);
     DrawBanner(s.Con);
     EditCharacter(s);
-    if (s.SaveOnExit) {
+    while (s.SaveOnExit) {
+      const HeadImage unencoded = s.SaveImage;
       EncodeCharacter(s);
-      WriteSaveImage(s);
+      if (WriteSaveImage(s)) break;
+      // Another program wrote the file while it was being stored, and nothing was: asked about,
+      // as after the exit menu's S, with the head as the editor had it.
+      s.SaveImage = unencoded;
+      ResumeAfterChangedStore(s);
     }
     s.Term.SetEditing(false);
   }

@@ -12,6 +12,7 @@
 #include "editor/numbers.h"
 #include "editor/sheet.h"
 #include "editor/spellbook.h"
+#include "editor/store_check.h"
 #include "editor/tables.h"
 #include "screen/kit.h"
 #include "screen/line_editor.h"
@@ -342,8 +343,18 @@ Field NextField(Field field, Move move, const Character& c) {
   return field;
 }
 
-void EditCharacter(Session& s) {
-  s.CurField = kFirstField;
+namespace {
+
+// True when the exit menu's (or the conflict window's) choice ends the editing.
+bool EndsEditing(Session& s, StoreChoice choice) {
+  if (choice == StoreChoice::kContinue) return false;
+  s.SaveOnExit = choice == StoreChoice::kStore;
+  // A grant is for a mage: it does not outlive a change to a class without mage spells.
+  if (!InMageClasses(s.WorkingCharacter.Class)) s.GrantAllMageSpells = false;
+  return true;
+}
+
+void EditFromCurrentField(Session& s) {
   Move move = Move::kStay;
   for (;;) {
     move = RunFieldAction(s, s.CurField, move);
@@ -351,16 +362,26 @@ void EditCharacter(Session& s) {
     if (move != Move::kExitMenu) continue;
     // Only the last opening of the menu counts.
     s.SaveOnExit = false;
-    const StoreChoice choice = ExitMenu(s);
-    if (choice != StoreChoice::kContinue) {
-      s.SaveOnExit = choice == StoreChoice::kStore;
-      // A grant is for a mage: it does not outlive a change to a class without mage spells.
-      if (!InMageClasses(s.WorkingCharacter.Class)) s.GrantAllMageSpells = false;
-      return;
-    }
+    if (EndsEditing(s, ExitMenu(s))) return;
     // Continue: the same field's action runs again, without a move.
     move = Move::kStay;
   }
+}
+
+}  // namespace
+
+void EditCharacter(Session& s) {
+  s.CurField = kFirstField;
+  EditFromCurrentField(s);
+}
+
+void ResumeAfterChangedStore(Session& s) {
+  s.SaveOnExit = false;
+  // The colours the "Saving character stats" box left would go into the sheet's blanks.
+  SetRole(s.Con, Role::kPlain);
+  ShowCharacterSheet(s);
+  DrawBanner(s.Con);
+  if (!EndsEditing(s, CheckStore(s))) EditFromCurrentField(s);
 }
 
 }  // namespace morvaken

@@ -29,5 +29,8 @@ Field NextField(Field field, Move move, const Character& c);
 // Runs field after field from the first until the exit menu ends the editing (s.SaveOnExit tells
 // how).
 void EditCharacter(Session& s);
+// After a store that found the file changed while it was written (nothing was): the sheet again,
+// the conflict window as after the exit menu's S, and editing from CurField if the user goes on.
+void ResumeAfterChangedStore(Session& s);
 
 }  // namespace morvaken

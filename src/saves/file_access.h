@@ -27,6 +27,11 @@ struct FileError {
   std::string Reason;
 };
 
+// Thrown by a platform's Close when it found, right before putting what was written in place, that
+// another program had changed the file since the store last read it: nothing was written. Only a
+// platform that writes into a copy and puts it in place at close (the web page's folders) can.
+struct ChangedDuringStore {};
+
 // One open save file: an existing regular file, open for reading and writing.
 class OpenFile {
  public:

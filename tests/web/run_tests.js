@@ -551,6 +551,13 @@ test('touch: the on-screen keys are shown and work; without touch they are not s
   for (const name of ['Esc', 'PgDn', 'Backspace']) assert.equal(await touchKey(desk, name), null, `on-screen ${name} without touch`);
 });
 
+// What hostile use of the page found, each with its own tests (hardening_tests.js).
+require('./hardening_tests')({
+  test, h, OPT, DEMO, DEMO_FILES, SAVE0, PICKER_LINE, SHEET_LINE, CONFLICT_LINE, STORE_SESSION,
+  EDIT, OTHER, OTHER_FILE, openPage, openDemoFiles, openFolder, readFolderFile, writeFolderFile,
+  startAgainButton, terminal, assertSameScreen, assertSameBytes, filesArg, MAKE_FILES, demoBytes,
+});
+
 // ---- the runner -------------------------------------------------------------------------------
 
 async function runOne(entry) {

@@ -1,21 +1,53 @@
 #!/usr/bin/python3
-"""Makes the page's shell: the template with the page's code and a font of the code page 437 glyphs.
+"""Makes the page's shell: the template with the page's code and a font of the code page 437 glyphs;
+and, once the page is linked, its policy.
 
 usage: make_page.py TEMPLATE PAGE_JS CP437_CPP FONT OUTPUT
+       make_page.py --policy PAGE
 
 The font is the subset of FONT (Unifont, whose glyphs are exact 8x16 cells) that holds the glyph of
 every code page 437 code, as src/screen/cp437.cpp lists them, as WOFF2 in base64.
+
+--policy lets the linked PAGE run only its own scripts: the script-src of its Content-Security-Policy
+becomes the SHA-256 hash of each of its inline scripts, as they are now (the runtime's among them),
+so a script put into the page by anyone else does not run.
 """
 import base64
+import hashlib
 import io
 import logging
 import re
 import sys
 
+SCRIPT = re.compile(r"<script( [^>]*)?>(.*?)</script>", re.S)
+SCRIPT_SRC = re.compile(r"(script-src )[^;\"]*( 'wasm-unsafe-eval')")
+
+
+def seal(path):
+    with open(path, encoding="utf-8") as f:
+        page = f.read()
+    hashes = []
+    for m in SCRIPT.finditer(page):
+        attributes = m.group(1) or ""
+        if "src=" in attributes:
+            sys.exit("make_page.py: %s loads a script from elsewhere" % path)
+        if "application/wasm" in attributes:
+            continue  # data, which no script engine runs
+        digest = base64.b64encode(hashlib.sha256(m.group(2).encode("utf-8")).digest()).decode()
+        hashes.append("'sha256-%s'" % digest)
+    sealed, count = SCRIPT_SRC.subn(lambda m: m.group(1) + " ".join(hashes) + m.group(2), page)
+    if count != 1 or not hashes:
+        sys.exit("make_page.py: %s has %d script policies and %d scripts" % (path, count, len(hashes)))
+    with open(path, "w", encoding="utf-8") as f:
+        f.write(sealed)
+
 from fontTools import subset
 
 
 def main():
+    if sys.argv[1:2] == ["--policy"]:
+        seal(sys.argv[2])
+        return
     logging.disable(logging.WARNING)  # Unifont's old timestamps
     template, page_js, cp437_cpp, font, output = sys.argv[1:]
     with open(cp437_cpp, encoding="utf-8") as f:

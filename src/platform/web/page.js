@@ -47,9 +47,11 @@
   let output = [];           // the program's lines on standard output and error
   let saves = null;          // {dir, handles: Map name -> FileSystemFileHandle | null}
   let dirCount = 0;
+  const lastLook = new Map();  // path -> the bytes the last read of the user's file found
   let readyResolve;
   const ready = new Promise((resolve) => { readyResolve = resolve; });
-  const api = {paints: 0, exitCode: null, ready};
+  // fileTimeLimit: how long (ms) any call into the browser's file system may take.
+  const api = {paints: 0, exitCode: null, ready, fileTimeLimit: 30000};
 
   function setState(s) {
     state = s;
@@ -66,16 +68,24 @@
   }
   function say(text) { statusEl.textContent = text; }
 
-  function pushKey(k) {
-    if (wake) {
-      const w = wake;
-      wake = null;
-      setState('busy');
-      w(k);
-    } else {
-      keyQueue.push(k);
-    }
+  function pushKey(k) { pushKeys([k]); }
+
+  // Keys queued all at once (a paste) wake the program once: it takes them from the queue without
+  // waiting, and shows the screen once after them (KeyWaiting).
+  function pushKeys(list) {
+    if (!list.length) return;
+    keyQueue.push(...list);
+    if (!wake) return;
+    const w = wake;
+    wake = null;
+    setState('busy');
+    sliceStart = performance.now();
+    w(keyQueue.shift());
   }
+  // When the program last got the thread from the page; a long paste hands it back now and then,
+  // so the page's timers and events run meanwhile.
+  let sliceStart = 0;
+  const SLICE_MS = 50;
 
   // The page's side of the program's calls (page_library.js).
   const page = {
@@ -104,13 +114,27 @@
       --api.paints;
     },
     waitKey(wakeUp) {
-      if (keyQueue.length) {
+      if (keyQueue.length && performance.now() - sliceStart < SLICE_MS) {
         wakeUp(keyQueue.shift());
         return;
       }
       wake = wakeUp;
-      setState('waiting');
+      if (!keyQueue.length) {
+        setState('waiting');
+        return;
+      }
+      setTimeout(() => {
+        if (wake !== wakeUp) return;  // woken meanwhile (a key, a stop)
+        if (!keyQueue.length) {
+          setState('waiting');
+          return;
+        }
+        wake = null;
+        sliceStart = performance.now();
+        wakeUp(keyQueue.shift());
+      }, 0);
     },
+    keyWaiting() { return keyQueue.length > 0; },
     // Before the program opens a save: the file as it is in the user's folder now. Nothing (no
     // Promise) for a file that is not in one.
     refresh(path) {
@@ -121,39 +145,88 @@
       const FS = runtime.FS;
       let data;
       try {
-        data = new Uint8Array(await (await handle.getFile()).arrayBuffer());
+        data = await readHandle(handle);
       } catch (e) {
         // A file gone from the folder is gone here too: the open finds no such file. Any other
         // failure is the open's, or a store would check against bytes that may be old.
         if (!e || e.name !== 'NotFoundError') throw e;
+        lastLook.delete(path);
         try { FS.unlink(path); } catch (_) {}
         return;
       }
+      lastLook.set(path, data);
       let mode = 0o644;
       try { mode = FS.stat(path).mode & 0o777; FS.chmod(path, 0o644); } catch (_) {}
       FS.writeFile(path, data);
       FS.chmod(path, mode);
     },
-    // A store is complete: bytes [from, to) of the in-memory copy go to the user's file.
+    // A store is complete: bytes [from, to) of the in-memory copy go to the user's file. 'changed'
+    // when the user's file changed since the last look, and nothing was written.
     async stored(path, from, to) {
       const name = baseName(path);
       const data = runtime.FS.readFile(path);
       const handle = saves && saves.handles.get(name);
-      if (handle) {
-        const writable = await handle.createWritable({keepExistingData: true});
-        try {
-          await writable.write({type: 'write', position: from, data: data.subarray(from, to)});
-          await writable.close();
-        } catch (e) {
-          // The browser writes into a copy until close: an abort leaves the file untouched.
-          try { await writable.abort(); } catch (_) {}
-          throw e;
-        }
-      }
+      if (handle && await writeToFolder(path, handle, data.subarray(from, to), from) === 'changed')
+        return 'changed';
       const link = listStored(name, data);
       if (!handle) link.click();
+      return 'stored';
     },
   };
+
+  // Every call into the browser's file system is given a time limit: one that never settles
+  // would hold the program, and every set of saves handed in after it, for good.
+  function bounded(promise, what) {
+    const limit = api.fileTimeLimit;
+    let timer;
+    const late = new Promise((_, reject) => {
+      timer = setTimeout(() => reject(new DOMException(
+        'the browser\'s file system did not answer within ' + limit / 1000 + ' s (' + what + ')',
+        'TimeoutError')), limit);
+    });
+    return Promise.race([promise, late]).finally(() => clearTimeout(timer));
+  }
+
+  async function readHandle(handle) {
+    const file = await bounded(handle.getFile(), 'getFile');
+    return new Uint8Array(await bounded(file.arrayBuffer(), 'read'));
+  }
+
+  function sameBytes(a, b) {
+    if (a.length !== b.length) return false;
+    for (let i = 0; i < a.length; ++i) if (a[i] !== b[i]) return false;
+    return true;
+  }
+
+  // `part` at `position` of the user's file. The browser writes into a copy of the whole file
+  // and puts it in place at close(), so what another program wrote since the last look would be
+  // undone: the file is read once more right before close() and, changed, left alone ('changed').
+  // On any failure the writable is aborted, which leaves the file as it was.
+  async function writeToFolder(path, handle, part, position) {
+    const opening = handle.createWritable({keepExistingData: true});
+    let writable;
+    try {
+      writable = await bounded(opening, 'createWritable');
+    } catch (e) {
+      opening.then((w) => w.abort(), () => {}).catch(() => {});  // given up, should it come
+      throw e;
+    }
+    const abort = () => bounded(writable.abort(), 'abort').catch(() => {});
+    try {
+      await bounded(writable.write({type: 'write', position, data: part}), 'write');
+      const seen = lastLook.get(path);
+      const now = await readHandle(handle);
+      if (!seen || !sameBytes(seen, now)) {
+        await abort();
+        return 'changed';
+      }
+      await bounded(writable.close(), 'close');
+    } catch (e) {
+      await abort();
+      throw e;
+    }
+    return 'stored';
+  }
 
   // The report's error number for a failure of the browser's file system (saves/file_access.h).
   page.errorNumber = (e) => ({
@@ -192,8 +265,7 @@
     keyQueue = [];
     wake = null;
     api.exitCode = null;
-    reportEl.hidden = true;
-    reportEl.textContent = '';
+    showReport([]);
     againEl.hidden = true;
     setState('busy');
     say('Running on ' + saves.label + '.');
@@ -212,9 +284,7 @@
       running = null;
       if (stopping) return;
       api.exitCode = code;
-      const words = output.join('\n').replace(/\s+$/, '');
-      reportEl.textContent = words;
-      reportEl.hidden = words === '';
+      showReport(output);
       againEl.hidden = false;
       say('Ended.');
       setState('ended');
@@ -232,6 +302,13 @@
     });
   }
 
+  // #report: what the page has to say about the set of saves, then the program's own words.
+  function showReport(words) {
+    const text = [...(saves ? saves.notes : []), ...words].join('\n').replace(/\s+$/, '');
+    reportEl.textContent = text;
+    reportEl.hidden = text === '';
+  }
+
   // Ends the run in progress (its next key read ends it quietly) and waits for it.
   async function stop() {
     if (!running) return;
@@ -244,28 +321,36 @@
 
   // One set of saves after the other, however quickly they are handed in.
   let starting = Promise.resolve();
-  function start(entries, handles, label) {
-    const next = starting.then(() => startNow(entries, handles, label));
+  function start(entries, handles, label, notes) {
+    const next = starting.then(() => startNow(entries, handles, label, notes));
     starting = next.catch(() => {});
     return next;
   }
 
-  async function startNow(entries, handles, label) {
+  async function startNow(entries, handles, label, notes) {
     await ready;
     await stop();
     const FS = runtime.FS;
+    // The ended run's files go: only the set being started is kept in memory.
+    if (saves) removeTree(FS, saves.dir);
+    lastLook.clear();
     const dir = '/saves/' + (++dirCount);
     FS.mkdirTree(dir);
     for (const e of entries) {
       const path = dir + '/' + e.name;
-      if (e.directory) {
-        FS.mkdir(path);
-        continue;
+      try {
+        if (e.directory) {
+          FS.mkdir(path);
+          continue;
+        }
+        FS.writeFile(path, e.data);
+        if (e.readOnly) FS.chmod(path, 0o444);
+      } catch (error) {
+        notes.push(passedOver(e.name, 'the page could not hold it: ' + describe(error)));
+        handles.delete(e.name);
       }
-      FS.writeFile(path, e.data);
-      if (e.readOnly) FS.chmod(path, 0o444);
     }
-    saves = {dir, handles, label};
+    saves = {dir, handles, label, notes};
     // Focused before the run: focusing after it would lay out the grid the run has just written,
     // once more than the frame that shows it.
     screen.focus();
@@ -273,37 +358,117 @@
     await whenWaiting();
   }
 
+  function removeTree(FS, path) {
+    try {
+      if (FS.isDir(FS.lstat(path).mode)) {
+        for (const name of FS.readdir(path))
+          if (name !== '.' && name !== '..') removeTree(FS, path + '/' + name);
+        FS.rmdir(path);
+      } else {
+        FS.unlink(path);
+      }
+    } catch (_) {}  // gone already
+  }
+
+  function describe(e) { return String((e && e.message) || e || 'no reason given'); }
+  function passedOver(name, why) { return 'Passed over “' + name + '”: ' + why; }
+
+  // The name a file handed in is known by in the run's folder: its last part. Null for a name no
+  // file can have there.
+  function usableName(name) {
+    const last = String(name).split(/[\\/]/).pop();
+    return last === '' || last === '.' || last === '..' || last.includes('\0') ? null : last;
+  }
+
+  // The entries the run can take, each under its usable name, once; a word in `notes` for the
+  // rest.
+  function usableEntries(candidates, notes) {
+    const taken = new Set(), entries = [];
+    for (const e of candidates) {
+      const name = usableName(e.name);
+      if (name === null) {
+        notes.push(passedOver(e.name, 'not a name a file can have in the game\'s folder'));
+      } else if (taken.has(name)) {
+        notes.push(passedOver(e.name, 'a file of that name is already among them'));
+      } else {
+        taken.add(name);
+        entries.push({...e, name});
+      }
+    }
+    return entries;
+  }
+
+  // The bytes of a file handed in, or null with a word in `notes`: a folder among dropped or
+  // chosen files is a File whose reading fails.
+  async function readHandedIn(file, notes) {
+    try {
+      return new Uint8Array(await bounded(file.arrayBuffer(), 'read'));
+    } catch (e) {
+      notes.push(passedOver(file.name, 'the browser cannot read it as a file (a folder?): ' + describe(e)));
+      return null;
+    }
+  }
+
   async function openFiles(files) {
     const list = Array.from(files || []);
-    const entries = await Promise.all(list.map(async (f) => ({
-      name: f.name,
-      data: new Uint8Array(await f.arrayBuffer()),
-    })));
+    const notes = [], read = [];
+    for (const e of usableEntries(list.map((file) => ({name: file.name, file})), notes)) {
+      const data = await readHandedIn(e.file, notes);
+      if (data) read.push({name: e.name, data});
+    }
     const label = list.length === 1 ? list[0].name : list.length + ' opened files';
-    await start(entries, new Map(), label);
+    await start(read, new Map(), label, notes);
+  }
+
+  // The folder's permission to write: true only when the browser gave it.
+  async function mayWrite(handle) {
+    if (!handle.queryPermission) return true;
+    try {
+      let p = await bounded(handle.queryPermission({mode: 'readwrite'}), 'queryPermission');
+      if (p === 'prompt' && handle.requestPermission)
+        p = await bounded(handle.requestPermission({mode: 'readwrite'}), 'requestPermission');
+      return p === 'granted';
+    } catch (_) {
+      return false;  // asked outside a click, say
+    }
   }
 
   async function openDirectory(handle) {
-    let writable = true;
-    if (handle.queryPermission) {
-      let p = await handle.queryPermission({mode: 'readwrite'});
-      if (p === 'prompt' && handle.requestPermission)
-        p = await handle.requestPermission({mode: 'readwrite'});
-      writable = p === 'granted';
-    }
-    const entries = [], handles = new Map();
-    for await (const [name, h] of handle.entries()) {
-      if (h.kind !== 'file') {
-        entries.push({name, directory: true});
-        continue;
+    const notes = [], listed = [];
+    try {
+      const writable = await mayWrite(handle);
+      if (!writable) {
+        notes.push('The browser did not give this page access to the folder “' + handle.name +
+                   '”, so its saves cannot be opened for editing. To give it, choose “Open game ' +
+                   'folder…” again and allow the page to edit the files when the browser asks; ' +
+                   'if it no longer asks, allow editing files for this page in the browser\'s ' +
+                   'site settings, then choose the folder again.');
       }
-      // Only the saves are read; the game's other files are names in the listing.
-      const isSave = /\.sav$/i.test(name);
-      const data = isSave ? new Uint8Array(await (await h.getFile()).arrayBuffer()) : new Uint8Array(0);
-      entries.push({name, data, readOnly: !writable});
-      handles.set(name, h);
+      const it = handle.entries();
+      for (;;) {
+        const next = await bounded(it.next(), 'entries');
+        if (next.done) break;
+        const [name, h] = next.value;
+        listed.push({name, handle: h, readOnly: !writable});
+      }
+      const entries = [], handles = new Map();
+      for (const e of usableEntries(listed, notes)) {
+        if (e.handle.kind !== 'file') {
+          entries.push({name: e.name, directory: true});
+          continue;
+        }
+        // Only the saves are read; the game's other files are names in the listing.
+        const data = /\.sav$/i.test(e.name) ? await readHandle(e.handle) : new Uint8Array(0);
+        entries.push({name: e.name, data, readOnly: e.readOnly});
+        if (writable) handles.set(e.name, e.handle);
+      }
+      await start(entries, handles, 'the folder ' + handle.name, notes);
+    } catch (e) {
+      // Nothing started: the run in progress, if any, goes on; another folder may be chosen.
+      reportEl.textContent = 'The folder “' + handle.name + '” could not be read: ' + describe(e);
+      reportEl.hidden = false;
+      screen.focus();
     }
-    await start(entries, writable ? handles : new Map(), 'the folder ' + handle.name);
   }
 
   // --- Keys ---------------------------------------------------------------------------------
@@ -330,15 +495,29 @@
   }
   document.addEventListener('keydown', onKey);
 
-  // The system keyboard of a touch screen types into the textarea; what it types is sent on.
-  typingEl.addEventListener('input', () => {
-    if (runtime && running) {
-      for (const ch of typingEl.value) {
-        const k = decode(ch === '\n' ? 'Enter' : ch, '', 0);
-        if (k >= 0) pushKey(k);
-      }
-    }
+  // The system keyboard of a touch screen types into the textarea; what it types is sent on, all
+  // at once. An input method's composition stays in the textarea as it grows, and only what it
+  // commits is sent, once (compositionend).
+  let composing = false;
+  function sendTyped() {
+    const typed = typingEl.value;
     typingEl.value = '';
+    if (!runtime || !running) return;
+    const list = [];
+    for (const ch of typed) {
+      const k = decode(ch === '\n' ? 'Enter' : ch, '', 0);
+      if (k >= 0) list.push(k);
+    }
+    pushKeys(list);
+  }
+  typingEl.addEventListener('compositionstart', () => { composing = true; });
+  typingEl.addEventListener('compositionend', () => {
+    composing = false;
+    sendTyped();
+  });
+  typingEl.addEventListener('input', (e) => {
+    if (composing || e.isComposing) return;
+    sendTyped();
   });
 
   const touch = window.matchMedia && window.matchMedia('(pointer: coarse)').matches;
@@ -367,6 +546,8 @@
     if (files.length) openFiles(files);
     screen.focus();
   });
+  // Cancelled: no change, and the keys go back to the screen.
+  filesEl.addEventListener('cancel', () => screen.focus());
   const folderEl = $('open-folder');
   folderEl.hidden = typeof window.showDirectoryPicker !== 'function';
   folderEl.addEventListener('click', async () => {

@@ -17,6 +17,9 @@ mergeInto(LibraryManager.library, {
   morvaken_web_leave: function() {
     Module.page.leave();
   },
+  morvaken_web_key_waiting: function() {
+    return Module.page.keyWaiting() ? 1 : 0;
+  },
   morvaken_web_wait_key: function() {
     return Asyncify.handleSleep(function(wakeUp) {
       Module.page.waitKey(wakeUp);
@@ -37,7 +40,9 @@ mergeInto(LibraryManager.library, {
   morvaken_web_stored__deps: ['$morvakenFailed'],
   morvaken_web_stored: function(path, from, to, reason, size) {
     return Asyncify.handleSleep(function(wakeUp) {
-      Module.page.stored(UTF8ToString(path), from, to).then(function() { wakeUp(0); }, function(e) {
+      Module.page.stored(UTF8ToString(path), from, to).then(function(how) {
+        wakeUp(how === 'changed' ? -1 : 0);
+      }, function(e) {
         wakeUp(morvakenFailed(e, reason, size));
       });
     });

@@ -10,8 +10,9 @@ extern "C" {
 // 0 once the in-memory copy is the file as it is where the user keeps it (or is gone, as the file
 // is); otherwise the report's error number, with the browser's reason in `reason`.
 int morvaken_web_refresh(const char* path, char* reason, int size);
-// 0 once bytes [from, to) of the file are where the user keeps it; otherwise the report's error
-// number, with the browser's reason in `reason`.
+// 0 once bytes [from, to) of the file are where the user keeps it; -1 when the file there changed
+// since the last look and nothing was written; otherwise the report's error number, with the
+// browser's reason in `reason`.
 int morvaken_web_stored(const char* path, double from, double to, char* reason, int size);
 }
 
@@ -45,6 +46,7 @@ class WebFile : public OpenFile {
         morvaken_web_stored(path_.c_str(), static_cast<double>(from_), static_cast<double>(to_),
                             reason.data(), static_cast<int>(reason.size()));
     if (number == 0) return true;
+    if (number < 0) throw ChangedDuringStore{};
     reason.back() = '\0';
     error = {number, reason.data()};
     return false;

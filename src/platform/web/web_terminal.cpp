@@ -13,6 +13,7 @@ extern "C" {
 void morvaken_web_show(const uint32_t* cells, int column, int row);
 void morvaken_web_cursor(int visible);
 int morvaken_web_wait_key();
+int morvaken_web_key_waiting();
 void morvaken_web_leave();
 }
 
@@ -42,6 +43,10 @@ KeyPress WebTerminal::ReadKey() {
   const int got = morvaken_web_wait_key();
   if (got < 0) throw ProgramEnd{};
   return {static_cast<uint8_t>(got & 0xFF), static_cast<uint8_t>(got >> 8)};
+}
+
+bool WebTerminal::KeyWaiting() {
+  return active_ && morvaken_web_key_waiting() != 0;
 }
 
 void WebTerminal::SetCursorType(uint16_t shape) {

@@ -23,6 +23,9 @@ class WebTerminal : public PlatformTerminal {
   void SetCursorType(uint16_t shape) override;
   bool Monochrome() const override { return false; }
   void Leave() override;
+  // True while the page holds keys the program has not read yet (a paste): the page has no
+  // events but keys to queue, so nothing else can be waiting.
+  bool KeyWaiting() override;
 
  private:
   // Each cell for the page: its glyph's code point in the low 24 bits, the attribute above
