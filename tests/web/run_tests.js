@@ -326,6 +326,11 @@ test('a folder whose write fails: error 101 in #report, the file as it was', asy
   });
   await web.keys(STORE_SESSION.slice(0, -1));
   await web.press('=S');
+  // The backup is the first write to fail: its window asks, and S stores without it.
+  await web.waitForText('The backup EOBDATA0.BAK could');
+  await web.idle();
+  assert.match((await web.screen()).rows.join('\n'), /the disk is full\./);
+  await web.press('=S');
   await web.page.waitForFunction(() => /Runtime error/.test(document.querySelector('#report')?.textContent || ''),
     { timeout: 5000 });
   const report = await web.page.$eval('#report', (e) => e.textContent);
