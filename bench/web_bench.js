@@ -143,36 +143,41 @@ async function measureKeys(browser, url, files, count) {
 }
 
 // A paste of `bytes` of "abc" and newline into #typing (the picker, then the sheet's fields), from
-// the input event to the frame after the program waits again; meanwhile a 10 ms timer notes the
-// longest time the page did not answer.
-async function measurePaste(browser, url, files, bytes) {
+// its event to the frame after the program waits again; meanwhile a 10 ms timer notes the longest
+// time the page did not answer. `how`: 'paste', the clipboard's paste event (a paste with the
+// keyboard or the menu), or 'input', the text in the textarea at once and one input event (as a
+// phone's keyboard may put it). CDP's Input.insertText is no use here: 16 KiB with newlines takes
+// Chromium's own editing some 30 s, page or no page.
+async function measurePaste(browser, url, files, bytes, how) {
   const web = await h.WebPage.open(browser, url);
   await web.chooseFiles(files);
   await web.waitForText(PICKER_LINE);
   await web.idle();
   await web.page.focus('#typing');
-  await web.page.evaluate(() => {
-    const p = (window.__paste = { ticks: 0, longest: 0 });
-    document.getElementById('typing').addEventListener('input', () => {
-      if (p.start === undefined) p.last = p.start = performance.now();
-    }, true);
-    p.timer = setInterval(() => {
-      if (p.start === undefined || p.end !== undefined) return;
+  const got = await web.page.evaluate(async (text, kind) => {
+    const p = { ticks: 0, longest: 0 };
+    p.last = p.start = performance.now();
+    const timer = setInterval(() => {
       const now = performance.now();
       p.longest = Math.max(p.longest, now - p.last);
       p.last = now;
       ++p.ticks;
     }, 10);
-  });
-  await web.cdp.send('Input.insertText', { text: 'abc\n'.repeat(bytes / 4) });
-  const got = await web.page.evaluate(() => window.morvaken.whenWaiting().then(() => new Promise((resolve) => {
-    requestAnimationFrame(() => {
-      const p = window.__paste;
-      p.end = performance.now();
-      clearInterval(p.timer);
-      resolve({ ms: p.end - p.start, ticks: p.ticks, longest: Math.max(p.longest, p.end - p.last) });
-    });
-  })));
+    const typing = document.getElementById('typing');
+    if (kind === 'paste') {
+      const data = new DataTransfer();
+      data.setData('text/plain', text);
+      typing.dispatchEvent(new ClipboardEvent('paste', { clipboardData: data, bubbles: true, cancelable: true }));
+    } else {
+      typing.value = text;
+      typing.dispatchEvent(new InputEvent('input', { inputType: 'insertFromPaste', bubbles: true }));
+    }
+    await window.morvaken.whenWaiting();
+    await new Promise((resolve) => requestAnimationFrame(resolve));
+    const end = performance.now();
+    clearInterval(timer);
+    return { ms: end - p.start, ticks: p.ticks, longest: Math.max(p.longest, end - p.last) };
+  }, 'abc\n'.repeat(bytes / 4), how);
   await web.close();
   return got;
 }
@@ -194,7 +199,10 @@ async function main() {
       loads.file.push(await measureLoad(browser, file, saves));
     }
     const keys = await measureKeys(browser, http, files, o.keys);
-    const paste = await measurePaste(browser, http, files, 64 * 1024);
+    const pastes = {
+      'paste event': await measurePaste(browser, http, files, 64 * 1024, 'paste'),
+      'input event': await measurePaste(browser, http, files, 64 * 1024, 'input'),
+    };
     const size = fs.statSync(o.page).size;
     const binary = path.join(o.tools, 'morvaken');
     const binarySize = fs.existsSync(binary) ? fs.statSync(binary).size : 0;
@@ -214,9 +222,11 @@ async function main() {
     line('key -> painted screen (picker)',
       `${fixed(median(keys), 2)} ms (90% ${fixed(quantile(keys, 0.9), 2)}, max ${fixed(Math.max(...keys), 2)})`,
       termKey ? `${termKey} key -> screen` : 'not given', 'within a frame (16 ms)');
-    line('paste of 64 KiB -> painted screen',
-      `${fixed(paste.ms, 0)} ms (timer ran ${paste.ticks} times, longest pause ${fixed(paste.longest, 0)} ms)`,
-      '', 'within 2 s, timers run');
+    for (const [how, paste] of Object.entries(pastes)) {
+      line(`64 KiB paste (${how}) -> painted`,
+        `${fixed(paste.ms, 0)} ms (a 10 ms timer ran ${paste.ticks} times, longest pause ${fixed(paste.longest, 0)} ms)`,
+        '', 'within 2 s, timers run');
+    }
     line('morvaken.html', `${grouped(size)} B (${fixed(size / 1024, 1)} KiB)`,
       binarySize ? `${grouped(binarySize)} B binary` : '', 'under 400 KB');
   } finally {

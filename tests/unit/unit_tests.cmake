@@ -3,6 +3,7 @@
 set(MORVAKEN_UNIT_TESTS
   backup_posix_test.cpp
   backup_test.cpp
+  changed_store_test.cpp
   choice_lists_test.cpp
   codec_test.cpp
   colours_test.cpp

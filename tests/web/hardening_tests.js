@@ -62,18 +62,33 @@ module.exports = (c) => {
 
   // ---- 2. a paste -----------------------------------------------------------------------------
 
-  test('paste: 1 KiB into #typing ends as in the terminal, with the screen shown once after it', async (t) => {
-    const web = await c.openPage(t, 'http');
-    await c.openDemoFiles(web);
-    await web.page.focus('#typing');
-    const before = await web.page.evaluate(() => window.morvaken.paints);
-    await web.cdp.send('Input.insertText', { text: 'abc\n'.repeat(256) });
-    await web.idle(20000);
-    const paints = (await web.page.evaluate(() => window.morvaken.paints)) - before;
-    // The terminal's side gets the same keys at once, as a paste (Enter as the terminal's CR).
-    c.assertSameScreen(await web.screen(), c.terminal(['=' + 'abc\r'.repeat(256)]), 'after the paste');
-    assert.ok(paints <= 3, `the screen was shown ${paints} times for one paste of 1,024 keys`);
-  });
+  // A paste of 1 KiB, two ways: CDP's insertText (text typed in at once, one input event) and the
+  // clipboard's paste event (Ctrl+V, the menu).
+  const PASTES = {
+    'typed in at once': (web, text) => web.cdp.send('Input.insertText', { text }),
+    'a clipboard paste': (web, text) => web.page.evaluate((t) => {
+      const data = new DataTransfer();
+      data.setData('text/plain', t);
+      document.getElementById('typing').dispatchEvent(
+        new ClipboardEvent('paste', { clipboardData: data, bubbles: true, cancelable: true }));
+    }, text),
+  };
+  for (const [how, paste] of Object.entries(PASTES)) {
+    test(`paste (${how}): 1 KiB into #typing ends as in the terminal, shown once after it`, async (t) => {
+      const web = await c.openPage(t, 'http');
+      await c.openDemoFiles(web);
+      await web.page.focus('#typing');
+      const before = await web.page.evaluate(() => window.morvaken.paints);
+      await paste(web, 'abc\n'.repeat(256));
+      await web.idle(20000);
+      const paints = (await web.page.evaluate(() => window.morvaken.paints)) - before;
+      // The terminal's side gets the same keys at once, as a paste (Enter as the terminal's CR).
+      c.assertSameScreen(await web.screen(), c.terminal(['=' + 'abc\r'.repeat(256)]), 'after the paste');
+      // Once, and once for the "Reading savefile..." notice of the first Enter.
+      assert.ok(paints <= 3, `the screen was shown ${paints} times for one paste of 1,024 keys`);
+      assert.equal(await web.page.$eval('#typing', (e) => e.value), '', 'the paste stayed in #typing');
+    });
+  }
 
   // ---- 3. file calls that never finish --------------------------------------------------------
 

@@ -137,5 +137,18 @@ TEST_F(WebFilesTest, AMissingFileIsNotOpened) {
   EXPECT_EQ(error.Number, file_errors::kNoSuchFile);
 }
 
+// When the page found the user's file changed by another program since the store's last look, it
+// wrote nothing there: the close throws for the store to ask about it, rather than fail as a
+// write that went wrong.
+TEST_F(WebFilesTest, AFileChangedBeforeTheWriteWasInPlaceIsAskedAbout) {
+  AnswerStores(-1, "");
+  std::unique_ptr<OpenFile> file = Open();
+  ASSERT_NE(file, nullptr);
+  const uint8_t head[2] = {9, 9};
+  FileError error;
+  ASSERT_EQ(file->WriteAt(0, head, error), 2);
+  EXPECT_THROW(file->Close(error), ChangedDuringStore);
+}
+
 }  // namespace
 }  // namespace morvaken

@@ -39,7 +39,16 @@
   // --- The program's run -------------------------------------------------------------------
   let runtime = null;        // the runtime, once loaded
   let state = 'loading';
-  let keyQueue = [];         // keys read before the program asked
+  // Keys read before the program asked, from keyQueue[keyNext] on (a paste can be 64K of them:
+  // shift() would move all the rest each time).
+  let keyQueue = [], keyNext = 0;
+  const keysQueued = () => keyQueue.length - keyNext;
+  function dropKeys() { keyQueue = []; keyNext = 0; }
+  function nextKey() {
+    const k = keyQueue[keyNext++];
+    if (keyNext === keyQueue.length) dropKeys();
+    return k;
+  }
   let wake = null;           // the waiting ReadKey's wake-up
   let waiters = [];          // whenWaiting() promises
   let running = null;        // the Promise of the run in progress
@@ -77,18 +86,19 @@
   // waiting, and shows the screen once after them (KeyWaiting).
   function pushKeys(list) {
     if (!list.length) return;
-    keyQueue.push(...list);
+    keyQueue = keyNext ? keyQueue.slice(keyNext).concat(list) : keyQueue.concat(list);
+    keyNext = 0;
     if (!wake) return;
     const w = wake;
     wake = null;
     setState('busy');
     sliceStart = performance.now();
-    w(keyQueue.shift());
+    w(nextKey());
   }
   // When the program last got the thread from the page; a long paste hands it back now and then,
   // so the page's timers and events run meanwhile.
   let sliceStart = 0;
-  const SLICE_MS = 50;
+  const SLICE_MS = 16;
 
   // The page's side of the program's calls (page_library.js).
   const page = {
@@ -117,27 +127,28 @@
       --api.paints;
     },
     waitKey(wakeUp) {
-      if (keyQueue.length && performance.now() - sliceStart < SLICE_MS) {
-        wakeUp(keyQueue.shift());
+      if (keysQueued() && performance.now() - sliceStart < SLICE_MS) {
+        wakeUp(nextKey());
         return;
       }
       wake = wakeUp;
-      if (!keyQueue.length) {
+      if (!keysQueued()) {
         setState('waiting');
         return;
       }
       setTimeout(() => {
         if (wake !== wakeUp) return;  // woken meanwhile (a key, a stop)
-        if (!keyQueue.length) {
+        if (!keysQueued()) {
           setState('waiting');
           return;
         }
         wake = null;
         sliceStart = performance.now();
-        wakeUp(keyQueue.shift());
+        wakeUp(nextKey());
       }, 0);
     },
-    keyWaiting() { return keyQueue.length > 0; },
+    // A key, not the stop (-1), which is no key.
+    keyWaiting() { return keysQueued() > 0 && keyQueue[keyNext] >= 0; },
     editing(open) { characterOpen = open; },
     // Before the first store into a save: its backup. A save of a folder gets it written into the
     // folder beside it; an opened file's is the file as it was opened, offered beside its
@@ -308,7 +319,7 @@
   function run() {
     const M = runtime;
     output = [];
-    keyQueue = [];
+    dropKeys();
     wake = null;
     api.exitCode = null;
     characterOpen = false;
@@ -362,7 +373,7 @@
   async function stop() {
     if (!running) return;
     stopping = true;
-    keyQueue = [];
+    dropKeys();
     pushKey(-1);
     await running;
     stopping = false;
@@ -601,10 +612,14 @@
   function sendTyped() {
     const typed = typingEl.value;
     typingEl.value = '';
+    sendText(typed);
+  }
+  function sendText(typed) {
     if (!runtime || !running) return;
-    const list = [];
+    const list = [], codes = new Map();  // a paste repeats its few characters
     for (const ch of typed) {
-      const k = decode(ch === '\n' ? 'Enter' : ch, '', 0);
+      let k = codes.get(ch);
+      if (k === undefined) codes.set(ch, k = decode(ch === '\n' ? 'Enter' : ch, '', 0));
       if (k >= 0) list.push(k);
     }
     pushKeys(list);
@@ -617,6 +632,14 @@
   typingEl.addEventListener('input', (e) => {
     if (composing || e.isComposing) return;
     sendTyped();
+  });
+  // A paste goes to the program as it is: let into the textarea, its lines would take the
+  // browser's editing seconds to insert.
+  typingEl.addEventListener('paste', (e) => {
+    const text = e.clipboardData && e.clipboardData.getData('text/plain');
+    if (!text || composing) return;
+    e.preventDefault();
+    sendText(text.replace(/\r\n?/g, '\n'));
   });
 
   const touch = window.matchMedia && window.matchMedia('(pointer: coarse)').matches;
