@@ -228,6 +228,34 @@ module.exports = (c) => {
     assert.deepEqual(await web.page.evaluate(() => window.__rejections), []);
   });
 
+  test('a folder with a save the browser cannot read: the others open, #report names it', async (t) => {
+    const web = await c.openPage(t, 'http');
+    const demo = c.demoBytes();
+    await web.page.evaluate(async (list, makeFiles) => {
+      const files = eval(makeFiles)(list);
+      const root = await navigator.storage.getDirectory();
+      const dir = await root.getDirectoryHandle('saves', { create: true });
+      for (const file of files) {
+        const w = await (await dir.getFileHandle(file.name, { create: true })).createWritable();
+        await w.write(file);
+        await w.close();
+      }
+      const getFile = FileSystemFileHandle.prototype.getFile;
+      FileSystemFileHandle.prototype.getFile = function () {
+        if (this.name === 'EOBDATA1.SAV') return Promise.reject(new DOMException('locked', 'NotReadableError'));
+        return getFile.call(this);
+      };
+      await window.morvaken.openDirectory(dir);
+    }, c.filesArg(demo), c.MAKE_FILES);
+    await web.waitForText(PICKER_LINE);
+    assert.match(await report(web), /^Passed over “EOBDATA1\.SAV”: the browser could not read it: locked$/m);
+    const dir = h.tempDir('unreadable');
+    t.cleanup.push(() => fs.rmSync(dir, { recursive: true, force: true }));
+    for (const [name, bytes] of Object.entries(demo)) if (name !== 'EOBDATA1.SAV') fs.writeFileSync(path.join(dir, name), bytes);
+    await web.idle();
+    c.assertSameScreen(await web.screen(), h.terminalRun(c.OPT.tools, dir, []), 'the picker without the unreadable save');
+  });
+
   const NAMES = [
     { name: 'a/EOBDATA0.SAV', takenAs: 'EOBDATA0.SAV' },
     { name: '../EOBDATA0.SAV', takenAs: 'EOBDATA0.SAV' },

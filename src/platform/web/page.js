@@ -535,8 +535,9 @@
     if (!handle.queryPermission) return true;
     try {
       let p = await bounded(handle.queryPermission({mode: 'readwrite'}), 'queryPermission');
+      // The user's answer to the browser's question, which has no time limit.
       if (p === 'prompt' && handle.requestPermission)
-        p = await bounded(handle.requestPermission({mode: 'readwrite'}), 'requestPermission');
+        p = await handle.requestPermission({mode: 'readwrite'});
       return p === 'granted';
     } catch (_) {
       return false;  // asked outside a click, say
@@ -568,7 +569,15 @@
           continue;
         }
         // Only the saves are read; the game's other files are names in the listing.
-        const data = /\.sav$/i.test(e.name) ? await readHandle(e.handle) : new Uint8Array(0);
+        let data = new Uint8Array(0);
+        if (/\.sav$/i.test(e.name)) {
+          try {
+            data = await readHandle(e.handle);
+          } catch (error) {
+            notes.push(passedOver(e.name, 'the browser could not read it: ' + describe(error)));
+            continue;
+          }
+        }
         entries.push({name: e.name, data, readOnly: e.readOnly});
         if (writable) handles.set(e.name, e.handle);
       }
