@@ -493,14 +493,17 @@ struct LoadStore {
   uint64_t LengthAfter = 0;
 };
 
-LoadStore TimeLoadStore(const fs::path& dir, const std::string& save, int reps) {
+LoadStore TimeLoadStore(const fs::path& dir, const std::string& save, int reps,
+                        const std::vector<std::string>& args = {}) {
   LoadStore t;
   const fs::path file = dir / save;
   std::string tail_before;
   const bool small = fs::file_size(file) < (uint64_t{1} << 20);
   if (small) tail_before = ReadAll(file).substr(kHeadBytes);
   const uint64_t length_before = fs::file_size(file);
-  PtyProgram run(ProgramIn(dir));
+  Launch launch = ProgramIn(dir);
+  launch.Args = args;
+  PtyProgram run(launch);
   Expect(WaitUntil(
              run, [&] { return PickerShown(run); }, kKeyLimit),
          "no picker");
@@ -543,11 +546,13 @@ int FilesIn(const std::vector<FileVisit>& visits) {
   return static_cast<int>(std::unique(names.begin(), names.end()) - names.begin());
 }
 
-Traced TraceLoadStore(const fs::path& dir, const fs::path& log) {
+// With `backup`, the store keeps EOBDATAn.BAK first; without, it runs with --no-backup.
+Traced TraceLoadStore(const fs::path& dir, const fs::path& log, bool backup) {
   Launch launch = ProgramIn(dir);
   launch.Path = OnPath("strace");
   launch.Args = {"-f",         "-y", "-ttt",          "-T", "-e", "trace=%file,%desc", "-o",
                  log.string(), "--", MORVAKEN_PROGRAM};
+  if (!backup) launch.Args.push_back("--no-backup");
   PtyProgram run(launch);
   const Millis slow(20000);  // tracing makes every call slower
   Expect(WaitUntil(
@@ -577,9 +582,15 @@ Traced TraceLoadStore(const fs::path& dir, const fs::path& log) {
   const std::vector<FileVisit> load = VisitsBetween(calls, enter_at, sheet_at);
   t.Load = Count(load);
   t.LoadOrder = Sequence(load);
-  std::vector<FileVisit> after = VisitsBetween(calls, save_at, picker_at);
-  const auto store =
-      std::find_if(after.begin(), after.end(), [](const FileVisit& v) { return v.Writes(); });
+  // The store's calls on the directory count too: its listing that finds the save's name, and,
+  // with a backup, its flush after the rename.
+  const std::vector<TracedCall> store_calls =
+      ReadSaveCalls(log.string(), fs::canonical(dir).string());
+  std::vector<FileVisit> after = VisitsBetween(store_calls, save_at, picker_at);
+  // The store ends with the visit that writes the save itself (the backup's writes come before).
+  const auto store = std::find_if(after.begin(), after.end(), [](const FileVisit& v) {
+    return v.Writes() && v.File.ends_with(".SAV");
+  });
   // The store is every visit up to the one that writes; the picker's rescan follows it.
   const auto rescan_from = store == after.end() ? after.begin() : store + 1;
   const std::vector<FileVisit> stored(after.begin(), rescan_from);
@@ -692,13 +703,17 @@ int main(int argc, char** argv) {
     const Session session = RunSession(f, keys, options.WaitSeconds);
     const std::vector<double> echo = EchoLatency(20);
     const Paste paste = MeasurePaste(f);
-    const LoadStore small = TimeLoadStore(f.Small, f.SaveName, options.Reps);
-    const LoadStore large = TimeLoadStore(f.Large, f.SaveName, options.Reps);
+    // The 1 GiB save is too large to keep a backup of (a window would ask): it and the figures
+    // without a backup run with --no-backup.
+    const LoadStore small = TimeLoadStore(f.Small, f.SaveName, options.Reps, {"--no-backup"});
+    const LoadStore small_backup = TimeLoadStore(f.Small, f.SaveName, options.Reps);
+    const LoadStore large = TimeLoadStore(f.Large, f.SaveName, options.Reps, {"--no-backup"});
     const bool have_strace = std::system("command -v strace >/dev/null 2>&1") == 0;
-    std::optional<Traced> traced_small, traced_large;
+    std::optional<Traced> traced_small, traced_backup, traced_large;
     if (have_strace) {
-      traced_small = TraceLoadStore(f.Small, f.Root / "small.strace");
-      traced_large = TraceLoadStore(f.Large, f.Root / "large.strace");
+      traced_small = TraceLoadStore(f.Small, f.Root / "small.strace", false);
+      traced_backup = TraceLoadStore(f.Small, f.Root / "backup.strace", true);
+      traced_large = TraceLoadStore(f.Large, f.Root / "large.strace", false);
     }
 
     std::printf("MORVAKEN benchmark: TERM=%s, 80x25; medians of %d runs where a step repeats\n",
@@ -710,8 +725,11 @@ int main(int argc, char** argv) {
     if (traced_small) {
       Line("load a head", Calls(traced_small->Load, traced_small->LoadOrder), "2,091 byte by byte",
            "open read close");
-      Line("store a head", Calls(traced_small->Store, traced_small->StoreOrder),
-           "2,091 byte by byte", "open read close, then open read write flush close");
+      Line("store a head, --no-backup", Calls(traced_small->Store, traced_small->StoreOrder),
+           "2,091 byte by byte", "list, open read close, then open read write flush close");
+      Line("store a head, backup first", Calls(traced_backup->Store, traced_backup->StoreOrder),
+           "the same, --no-backup",
+           "list, open read close, create write flush close rename, flush directory, ...");
       Line("scan, " + std::to_string(traced_small->ScanFiles) + " save present of 6",
            std::to_string(traced_small->Scan.Total) + ": " + traced_small->Scan.Text(),
            "95 byte by byte, per save", "open read close");
@@ -728,11 +746,19 @@ int main(int argc, char** argv) {
          Fixed(Median(large.LoadMs), 2) + " ms (1 GiB)", "the same");
     Line("store: S -> picker settled", Fixed(Median(small.StoreMs), 2) + " ms",
          Fixed(Median(large.StoreMs), 2) + " ms (1 GiB)", "the same");
+    Line("store, first one keeping a backup", Fixed(Median(small_backup.StoreMs), 2) + " ms",
+         Fixed(Median(small.StoreMs), 2) + " ms --no-backup", "one flush more, one run's first");
+    if (!small_backup.StoreMs.empty())
+      Line("  the first store alone", Fixed(small_backup.StoreMs.front(), 2) + " ms",
+           Fixed(small.StoreMs.front(), 2) + " ms --no-backup", "");
     if (traced_small) {
       Line("  in the file calls, load", Fixed(traced_small->Load.Seconds * 1e6, 0) + " us",
            Fixed(traced_large->Load.Seconds * 1e6, 0) + " us (1 GiB)", "the same");
       Line("  in the file calls, store", Fixed(traced_small->Store.Seconds * 1e6, 0) + " us",
            Fixed(traced_large->Store.Seconds * 1e6, 0) + " us (1 GiB)", "the same");
+      Line("  in the file calls, store + backup",
+           Fixed(traced_backup->Store.Seconds * 1e6, 0) + " us",
+           Fixed(traced_small->Store.Seconds * 1e6, 0) + " us --no-backup", "");
     }
     Line("length and tail after the stores", small.TailKept ? "kept" : "CHANGED",
          large.TailKept ? "kept (1 GiB)" : "CHANGED (1 GiB)", "kept");

@@ -18,11 +18,12 @@ bool IsWrite(const std::string& name) {
 
 }  // namespace
 
-std::vector<TracedCall> ReadSaveCalls(const std::string& log_path) {
+std::vector<TracedCall> ReadSaveCalls(const std::string& log_path, const std::string& dir) {
   // "PID SECONDS.MICROS name(args) = result <duration>"
   static const std::regex kLine(
       R"(^\s*\d+\s+(\d+\.\d+)\s+([a-z_0-9]+)\((.*)\)\s+=\s+(-?\d+|\?)(.*)$)");
-  static const std::regex kSave(R"(EOBDATA[0-9]\.SAV)");
+  // A save, its backup, or the backup's temporary file (EOBDATA0.BAK.1A2B3C).
+  static const std::regex kSave(R"(EOBDATA[0-9]\.(SAV|BAK(\.[0-9A-F]+)?))");
   static const std::regex kDuration(R"(<(\d+\.\d+)>\s*$)");
   std::vector<TracedCall> calls;
   std::ifstream log(log_path);
@@ -32,11 +33,14 @@ std::vector<TracedCall> ReadSaveCalls(const std::string& log_path) {
     if (!std::regex_match(line, match, kLine)) continue;
     std::smatch file;
     const std::string args = match[3].str() + match[5].str();
-    if (!std::regex_search(args, file, kSave)) continue;
+    // Calls on a save name the directory too (AT_FDCWD</dir>): the save's name decides.
+    const bool on_save = std::regex_search(args, file, kSave);
+    const bool on_dir = !on_save && !dir.empty() && args.find("<" + dir + ">") != std::string::npos;
+    if (!on_save && !on_dir) continue;
     TracedCall call;
     call.At = std::stod(match[1].str());
     call.Name = match[2].str();
-    call.File = file[0].str();
+    call.File = on_dir ? "(directory)" : file[0].str();
     call.Failed = match[4].str() == "-1";
     std::smatch duration;
     const std::string tail = match[5].str();

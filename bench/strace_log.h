@@ -12,12 +12,14 @@ struct TracedCall {
   double At = 0;        // seconds since the epoch, as strace stamps it
   double Seconds = 0;   // time spent in the call
   std::string Name;     // openat, read, close, ...
-  std::string File;     // the save file it touched (EOBDATAn.SAV), empty for any other call
+  std::string File;     // the save file it touched (EOBDATAn.SAV), its backup (EOBDATAn.BAK, and
+                        // its temporary file), or "(directory)"
   bool Failed = false;  // returned -1
 };
 
-// The calls of a log that touched a save file, in order.
-std::vector<TracedCall> ReadSaveCalls(const std::string& log_path);
+// The calls of a log that touched a save file or a backup, in order; with `dir`, those on the
+// descriptor of that directory too (as strace -y names it).
+std::vector<TracedCall> ReadSaveCalls(const std::string& log_path, const std::string& dir = "");
 
 // One stretch of calls on one save file: from an open to its close, or a lone call by name (a
 // stat).

@@ -54,12 +54,14 @@ int main(int argc, char** argv) {
   int exit_code = 0;
   ProgramEnd end;
   std::string passed_over;  // saves the picker could not offer, told of once the run is over
+  std::string stored;       // what the run stored, and where the backups are
   // The terminal is given back (by Leave, or by its destructor while an exception unwinds)
   // before anything is printed, so the user can read it on the normal screen.
   try {
     const std::unique_ptr<PlatformTerminal> terminal = OpenPlatformTerminal();
     Session session(*terminal, files);
     session.SaveDir = line.SaveDir;
+    session.Backup = line.Backup;
     try {
       exit_code = RunMainCycle(session);
     } catch (const ProgramEnd& thrown) {
@@ -67,6 +69,7 @@ int main(int argc, char** argv) {
       exit_code = end.ExitCode;
     }
     passed_over = PassedOverLines(session);
+    stored = StoredLines(session.Stored);
     terminal->Leave();
   } catch (const std::exception& e) {
     // The message may quote what came from outside (TERM, a file name).
@@ -82,5 +85,6 @@ int main(int argc, char** argv) {
   std::fflush(stdout);
   std::fputs(PrintableLines(end.Detail).c_str(), stderr);
   std::fputs(PrintableLines(passed_over).c_str(), stderr);
+  std::fputs(PrintableLines(stored).c_str(), stderr);
   return exit_code;
 }

@@ -5,8 +5,10 @@
 #include <string>
 #include <string_view>
 
+#include "editor/backup_window.h"
 #include "editor/sheet.h"
 #include "editor/side_window.h"
+#include "saves/backup.h"
 #include "saves/catalogue.h"
 #include "saves/head_store.h"
 #include "screen/kit.h"
@@ -64,26 +66,61 @@ StoreChoice ReadMenuChoice(Session& s) {
 StoreChoice CheckStore(Session& s) {
   const std::string path = SavePath(s.Files, s.SaveDir, s.CurSave);
   HeadImage agreed = s.SaveImageAsRead;
+  StoreNote& note = s.Stored[s.CurSave];
+  note.FileName = FileNameOf(path);
+  // Only the run's first store into a save keeps a backup: later ones would keep this run's work.
+  bool backup = !note.Stored;
+  if (backup && !s.Backup) {
+    backup = false;
+    note.NoBackup = "as --no-backup asked";
+  }
   for (;;) {
     // Each look opens the file at the path afresh: one put in place by a rename is the save now.
-    HeadImage now = ReadHeadForStore(s.Files, path);
+    // The look for a backup reads the whole file, and the backup is written from what it read,
+    // before the last look: none of its work falls between that look and the write.
+    SaveCopy copy;
+    if (backup)
+      copy = ReadWholeSave(s.Files, path);
+    else
+      copy.Head = ReadHeadForStore(s.Files, path);
+    HeadImage now = copy.Head;
     HeadChange change = CompareHeads(agreed, now, s.CurChar);
     if (change == HeadChange::kNone) {
+      if (backup) {
+        FileError error;
+        const std::string name = FileNameOf(BackupPath(path));
+        if (!MakeBackup(s.Files, path, copy, error)) {
+          const StoreChoice choice = AskAboutBackup(s, name, error.Reason);
+          if (choice != StoreChoice::kStore) return choice;
+          backup = false;
+          note.Backup.clear();
+          note.NoBackup = name + " could not be made: " + error.Reason;
+          ShowCharacterSheet(s);
+          DrawBanner(s.Con);
+          continue;  // a look again, as time has passed
+        }
+        note.Backup = name;
+        note.NoBackup.clear();
+      }
       // The box goes up before the last look, so that nothing waits on the terminal between that
       // look and the write: the open that reads the head back is the one that writes it.
       DrawSavingBox(s.Con);
       s.Term.Show(s.Con);
       auto store = std::make_unique<HeadStore>(s.Files, path);
       change = CompareHeads(agreed, store->Current(), s.CurChar);
-      if (change == HeadChange::kNone) {
+      // With a backup, the file must still be the one it holds, as far as head and length tell.
+      const bool as_kept = !backup || store->Size() == copy.Size;
+      if (change == HeadChange::kNone && as_kept) {
         s.Store = std::move(store);
         break;
       }
-      // Written again in that moment: back to the sheet, to ask about it.
+      // Written again in that moment: back to the sheet, to ask about it, or only to keep the
+      // file anew when no more than its length changed.
       now = store->Current();
       store->Close();
       ShowCharacterSheet(s);
       DrawBanner(s.Con);
+      if (change == HeadChange::kNone) continue;
     }
     const StoreChoice choice = AskAboutChange(s, change);
     if (choice != StoreChoice::kStore) return choice;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "saves/backup.h"
 #include "saves/catalogue.h"
 #include "saves/head_store.h"
 #include "saves/save_file.h"
@@ -59,18 +60,24 @@ void EncodeCharacter(Session& s) {
 }
 
 bool WriteSaveImage(Session& s) {
+  StoreNote& note = s.Stored[s.CurSave];
   try {
     if (std::unique_ptr<HeadStore> store = std::move(s.Store)) {
-      // Opened and checked by the exit menu after the box went up: written at once.
+      // Opened and checked by the exit menu after the box went up: written at once. The check
+      // named the file in the note.
       store->Write(s.SaveImage);
+      note.Stored = true;
       return true;
     }
     DrawSavingBox(s.Con);
     s.Term.Show(s.Con);
     // With nobody to ask, a save that another program changed since the load is left as that
     // program wrote it.
-    StoreHeadIfUnchanged(s.Files, SavePath(s.Files, s.SaveDir, s.CurSave), s.SaveImageAsRead,
-                         s.SaveImage);
+    const std::string path = SavePath(s.Files, s.SaveDir, s.CurSave);
+    if (StoreHeadIfUnchanged(s.Files, path, s.SaveImageAsRead, s.SaveImage)) {
+      note.Stored = true;
+      note.FileName = FileNameOf(path);
+    }
   } catch (const ChangedDuringStore&) {
     return false;
   }

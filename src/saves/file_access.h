@@ -75,6 +75,13 @@ class FileAccess {
   // The names in a directory, without "." and ".."; empty when it cannot be read.
   virtual std::vector<std::string> ListDirectory(const std::string& dir) = 0;
   virtual bool IsDirectory(const std::string& path) = 0;
+  // Keeps `bytes` as the file `backup_path`, beside the save at `save_path` and with its
+  // permission bits: written under a new name in the same directory, flushed, renamed over
+  // `backup_path` (whatever is there is replaced, never followed or written through), the
+  // directory flushed. False with `error` set when that fails; no temporary file is left either
+  // way.
+  virtual bool WriteBackup(const std::string& backup_path, std::span<const uint8_t> bytes,
+                           const std::string& save_path, FileError& error) = 0;
 };
 
 }  // namespace morvaken

@@ -30,6 +30,8 @@ class HeadStore {
 
   // The head as the file held it when it was opened.
   const HeadImage& Current() const { return current_; }
+  // The file's length when it was opened.
+  int64_t Size() const { return file_.Size(); }
   // Writes `head` over the file's head, flushes and closes it. Should the write stop partway,
   // what the file held (Current()) is put back; a file changed meanwhile ends the program
   // (SaveFile::WriteHead).

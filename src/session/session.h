@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "saves/backup.h"
 #include "saves/catalogue.h"
 #include "saves/file_access.h"
 #include "saves/head_store.h"
@@ -37,6 +38,11 @@ struct Session : Screen, SaveCatalogue {
   // The save as the exit menu's store check last opened it, just after the "Saving character stats"
   // box went up and found unchanged; the write goes through it at once, with nothing in between.
   std::unique_ptr<HeadStore> Store;
+
+  // Keep EOBDATAn.BAK before the first store into each save in the run (off with --no-backup).
+  bool Backup = true;
+  // What this run stored, by save slot; the backup's name, or why there is none.
+  StoreNotes Stored{};
 };
 
 }  // namespace morvaken

@@ -1,7 +1,8 @@
 // Preloaded into the program to make writes to one file fail as a full or read-only disk would,
 // or its flush to disk fail as a failing disk would.
 //
-//   MORVAKEN_FAULT_FILE   the file name (last path component) whose writes fail
+//   MORVAKEN_FAULT_FILE   the file name (last path component) whose writes fail; a shell
+//                         pattern ("EOBDATA0.BAK.*") names every file it matches
 //   MORVAKEN_FAULT_ERRNO  the error they fail with, as a number (28 ENOSPC, 30 EROFS, 5 EIO)
 //   MORVAKEN_FAULT_ON     "write" (default): every write to that file fails, nothing written;
 //                         "open": opening it for writing fails as well;
@@ -13,7 +14,10 @@
 //                         "stuck-later": as "stuck", but the first write after the failing one
 //                         (the first putting back) gets a quarter of its bytes through;
 //                         "flush": writes go through, fsync and fdatasync of it fail;
-//                         "none": nothing fails, for a test that only reads the log
+//                         "none": nothing fails, for a test that only reads the log;
+//                         "hold": nothing fails, but the first write waits (up to 20 s) after
+//                         creating the file MORVAKEN_FAULT_HELD, so a test can strike while the
+//                         program is in the middle of it
 //   MORVAKEN_FAULT_ARMED_BY  when set, nothing fails until a file of this name exists, so a test
 //                         can let the scan and the load through and strike later
 //   MORVAKEN_FAULT_HOLD   once armed, holds the program once in the gap before a store's write,
@@ -28,10 +32,12 @@
 // A failed write writes nothing, as on a file system that cannot allocate the page it needs.
 #include <dlfcn.h>
 #include <fcntl.h>
+#include <fnmatch.h>
 #include <limits.h>
 #include <sys/stat.h>
 #include <sys/types.h>
 #include <sys/uio.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -56,7 +62,7 @@ bool NamesFaultFile(const char* path) {
   const char* file = Setting("MORVAKEN_FAULT_FILE");
   if (file == nullptr || path == nullptr || !Armed()) return false;
   const char* base = std::strrchr(path, '/');
-  return std::strcmp(base != nullptr ? base + 1 : path, file) == 0;
+  return fnmatch(file, base != nullptr ? base + 1 : path, 0) == 0;
 }
 
 bool FdIsFaultFile(int fd) {
@@ -95,7 +101,7 @@ bool PartialWrites() {
 
 // Writes that go through whatever happens to the flush.
 bool WritesPass() {
-  return FaultOn("flush") || FaultOn("none");
+  return FaultOn("flush") || FaultOn("none") || FaultOn("hold");
 }
 
 // Straight to the system, so the log's own writes are neither judged nor logged.
@@ -153,10 +159,31 @@ void Note(bool* seen, int fd) {
 
 enum class Verdict { kPass, kFail, kHalf, kQuarter };
 
+// The first write of "hold": tells the test it is here, then waits for it to strike.
+void HoldFirstWrite() {
+  static bool held = false;
+  if (!FaultOn("hold") || held) return;
+  held = true;
+  const int saved = errno;
+  if (const char* marker = Setting("MORVAKEN_FAULT_HELD")) {
+    using OpenFn = int (*)(const char*, int, ...);
+    static OpenFn real_open = Next<OpenFn>("open");
+    static auto real_close = Next<int (*)(int)>("close");
+    const int fd = real_open(marker, O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+    if (fd >= 0) real_close(fd);
+  }
+  for (int i = 0; i < 2000; ++i) {
+    const struct timespec tick = {0, 10 * 1000 * 1000};
+    nanosleep(&tick, nullptr);
+  }
+  errno = saved;
+}
+
 // What happens to this write; errno is set for a failing one.
 Verdict Judge(int fd) {
   if (!FdIsFaultFile(fd)) return Verdict::kPass;
   Log("write");
+  HoldFirstWrite();
   if (WritesPass()) return Verdict::kPass;
   if (PartialWrites() || FaultOn("stuck") || FaultOn("stuck-later")) {
     static int writes = 0;

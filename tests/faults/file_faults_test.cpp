@@ -117,6 +117,23 @@ enum class Fault {
   kStuckHalfway,
 };
 
+// The store got past its checks to the head's write, the backup kept before it.
+bool ReachesTheWrite(Fault fault) {
+  switch (fault) {
+    case Fault::kNoSpace:
+    case Fault::kSpaceRunsOut:
+    case Fault::kFailsHalfway:
+    case Fault::kIoError:
+    case Fault::kFlushFails:
+    case Fault::kWatched:
+    case Fault::kRewrittenThenSpaceRunsOut:
+    case Fault::kStuckHalfway:
+      return true;
+    default:
+      return false;
+  }
+}
+
 struct FaultCase {
   const char* Name;
   size_t Length;  // of EOBDATA0.SAV
@@ -402,7 +419,12 @@ TEST_P(FileFaultTest, EndsWithTheReportAndLeavesTheFileAsItWas) {
   // The save is as it was before the fault struck: never created, extended or half-written.
   std::set<std::string> want_entries = entries;
   if (c.Fault == Fault::kDelete) want_entries.erase("EOBDATA0.SAV");  // gone, and not made anew
+  // A store that got as far as writing kept the backup first: the file as it was just before.
+  if (ReachesTheWrite(c.Fault)) want_entries.insert("EOBDATA0.BAK");
   EXPECT_EQ(Entries(dir_.Path()), want_entries);
+  if (ReachesTheWrite(c.Fault)) {
+    EXPECT_TRUE(fixture::ReadFileBytes(dir_.Path() + "/EOBDATA0.BAK") == before_);
+  }
   if (c.Fault != Fault::kDelete) {
     Bytes want = before_;
     if (c.Fault == Fault::kTruncate) want.resize(kShrunk);
@@ -436,7 +458,10 @@ TEST_P(StoreFlushTest, FailingFlushEndsWithItsReport) {
                 "; the save holds the new head in its first 2089 bytes, but it may not have "
                 "reached the disk\r\n");
   EXPECT_FALSE(p->AltScreen());
-  EXPECT_EQ(Entries(dir_.Path()), entries);
+  std::set<std::string> want_entries = entries;
+  want_entries.insert("EOBDATA0.BAK");
+  EXPECT_EQ(Entries(dir_.Path()), want_entries);
+  EXPECT_TRUE(fixture::ReadFileBytes(dir_.Path() + "/EOBDATA0.BAK") == before_);
   EXPECT_EQ(fixture::ReadFileBytes(SavePath()).size(), c.Length);
   EXPECT_EQ(fixture::ReadFileBytes(SavePath())[fixture::At(0, fixture::rec::kByte38)], 100);
   EXPECT_TRUE(fixture::ReadFileBytes(fixture::SavePath(dir_.Path(), 1)) == other_before_);

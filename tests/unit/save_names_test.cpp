@@ -9,6 +9,7 @@
 #include "app/main_cycle.h"
 #include "platform/platform.h"
 #include "save_fixture.h"
+#include "saves/backup.h"
 #include "saves/catalogue.h"
 #include "session_rig.h"
 
@@ -43,6 +44,7 @@ TEST(SaveNames, AnyCaseWhenTheProperNameIsMissing) {
       {"two others: absent", {"eobdata0.sav", "Eobdata0.sav"}, "EOBDATA0.SAV"},
       {"another slot does not count", {"eobdata1.sav"}, "EOBDATA0.SAV"},
       {"a longer name does not count", {"eobdata0.sav.bak"}, "EOBDATA0.SAV"},
+      {"nor does a backup", {"EOBDATA0.BAK", "eobdata0.bak"}, "EOBDATA0.SAV"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.What);
@@ -64,7 +66,11 @@ TEST(SaveNames, ALowerCaseSaveIsOfferedAndStoredUnderItsOwnName) {
   EXPECT_EQ(RunMainCycle(s), 0);
   EXPECT_EQ(s.SaveNames[0], "Lower Case");
   EXPECT_EQ(s.CharNames[0][0], "Bryn");
-  EXPECT_EQ(Entries(dir.Path()), before) << "nothing renamed or created";
+  // Nothing renamed; the one new file is the backup, in the save's own case (which a file
+  // system that ignores case may have kept as it was).
+  std::set<std::string> want = before;
+  want.insert(BackupPath(*before.begin()));
+  EXPECT_EQ(Entries(dir.Path()), want);
   const fixture::Bytes stored = fixture::ReadFileBytes(dir.Path() + "/eobdata0.sav");
   const std::string name(stored.begin() + RecordOffset(0) + kCharNameOffset,
                          stored.begin() + RecordOffset(0) + kCharNameOffset + 4);

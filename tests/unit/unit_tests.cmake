@@ -2,6 +2,8 @@
 # Windows under Wine (tests/windows) and the web under node (tests/webunit).
 set(MORVAKEN_UNIT_TESTS
   backpack_typing_test.cpp
+  backup_posix_test.cpp
+  backup_test.cpp
   changed_store_test.cpp
   choice_lists_test.cpp
   codec_test.cpp
@@ -35,6 +37,7 @@ set(MORVAKEN_UNIT_TESTS
 # What needs the POSIX file system (chmod 0444, mkfifo, running as user 65534, the POSIX file
 # access): left out where the files are Windows'.
 set(MORVAKEN_POSIX_UNIT_TESTS
+  backup_posix_test.cpp
   link_chain_test.cpp
   notices_test.cpp
   picker_test.cpp

@@ -93,15 +93,19 @@ module.exports = (c) => {
   // ---- 3. file calls that never finish --------------------------------------------------------
 
   const HANGS = {
-    // Each replaces one call of the browser's file system by one that never settles.
+    // Each replaces one call of the browser's file system by one that never settles, for the
+    // save (the backup written before it is backup_tests.js's).
     createWritable: () => {
-      FileSystemFileHandle.prototype.createWritable = () => new Promise(() => {});
+      const open = FileSystemFileHandle.prototype.createWritable;
+      FileSystemFileHandle.prototype.createWritable = function (options) {
+        return /\.bak$/i.test(this.name) ? open.call(this, options) : new Promise(() => {});
+      };
     },
     write: () => {
       const open = FileSystemFileHandle.prototype.createWritable;
       FileSystemFileHandle.prototype.createWritable = async function (options) {
         const stream = await open.call(this, options);
-        stream.write = () => new Promise(() => {});
+        if (!/\.bak$/i.test(this.name)) stream.write = () => new Promise(() => {});
         return stream;
       };
     },
@@ -109,7 +113,7 @@ module.exports = (c) => {
       const open = FileSystemFileHandle.prototype.createWritable;
       FileSystemFileHandle.prototype.createWritable = async function (options) {
         const stream = await open.call(this, options);
-        stream.close = () => new Promise(() => {});
+        if (!/\.bak$/i.test(this.name)) stream.close = () => new Promise(() => {});
         return stream;
       };
     },
@@ -147,14 +151,14 @@ module.exports = (c) => {
   // ---- 4. the game writes while the page stores ----------------------------------------------
 
   // The game writes the file (OTHER) between the page's createWritable and its close, when the
-  // browser has already copied the file for the writable.
+  // browser has already copied the file for the writable (the save's, not its backup's).
   const GAME_WRITES_DURING_STORE = (b64) => {
     const bytes = Uint8Array.from(atob(b64), (ch) => ch.charCodeAt(0));
     const open = FileSystemFileHandle.prototype.createWritable;
     let done = false;
     FileSystemFileHandle.prototype.createWritable = async function (options) {
       const stream = await open.call(this, options);
-      if (!done) {
+      if (!done && !/\.bak$/i.test(this.name)) {
         done = true;
         const game = await open.call(this);
         await game.write(bytes);

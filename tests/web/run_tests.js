@@ -174,9 +174,10 @@ async function startAgainButton(web) {
 // The page's list of this visit's stores holds one link per stored file, named as the save;
 // clicking it downloads the file again: download number `n` (from 1), whose bytes come back.
 async function downloadAgain(web, downloads, name, n) {
-  const links = await web.page.$$eval('#stored li a[download]', (as) => as.map((a) => a.download));
+  // Beside each, its original under the backup's name (backup_tests.js).
+  const links = await web.page.$$eval('#stored li a[download]:not(.original)', (as) => as.map((a) => a.download));
   assert.deepEqual(links, [name], 'the list of stored files');
-  await web.page.click('#stored li a[download]');
+  await web.page.click('#stored li a[download]:not(.original)');
   const all = await downloads.waitFor(n);
   assert.equal(all[n - 1].name, name);
   await web.focusScreen();
@@ -331,6 +332,11 @@ test('a folder whose write fails: error 101 in #report, the file as it was', asy
   });
   await web.keys(STORE_SESSION.slice(0, -1));
   await web.press('=S');
+  // The backup is the first write to fail: its window asks, and S stores without it.
+  await web.waitForText('The backup EOBDATA0.BAK could');
+  await web.idle();
+  assert.match((await web.screen()).rows.join('\n'), /the disk is full\./);
+  await web.press('=S');
   await web.page.waitForFunction(() => /Runtime error/.test(document.querySelector('#report')?.textContent || ''),
     { timeout: 5000 });
   const report = await web.page.$eval('#report', (e) => e.textContent);
@@ -377,8 +383,13 @@ test('a folder: the store writes the head in place through the handle, no downlo
     assertSameBytes(await readFolderFile(web, name), want.files[name], `${name} in the folder`);
   }
   assert.equal(downloads.list.length, 0, 'a folder\'s store was offered as a download too');
-  // In place: the existing file kept, and only bytes of its 2,089-byte head written.
-  const writes = await web.page.evaluate(() => window.__writes);
+  // First the backup, a whole new file (backup_tests.js); then in place: the existing file kept,
+  // and only bytes of its 2,089-byte head written.
+  const all = await web.page.evaluate(() => window.__writes);
+  const firstSave = all.findIndex((w) => w.name === SAVE0);
+  assert.ok(all.slice(0, firstSave).every((w) => w.name === 'EOBDATA0.BAK'), `before the head: ${JSON.stringify(all)}`);
+  assert.ok(all.slice(firstSave).every((w) => w.name === SAVE0), `after the head: ${JSON.stringify(all)}`);
+  const writes = all.slice(firstSave);
   assert.ok(writes.some((w) => w.type === 'write'), 'no write went through the handle');
   for (const w of writes) {
     assert.equal(w.name, SAVE0, `a write to ${w.name}`);
@@ -558,6 +569,11 @@ test('touch: the on-screen keys are shown and work; without touch they are not s
 });
 
 // What hostile use of the page found, each with its own tests (hardening_tests.js).
+require('./backup_tests')({
+  test, h, OPT, DEMO, DEMO_FILES, SAVE0, PICKER_LINE, SHEET_LINE, STORE_SESSION, openPage,
+  openDemoFiles, openFolder, readFolderFile, startAgainButton, terminal, assertSameScreen,
+  assertSameBytes, filesArg, MAKE_FILES, demoBytes,
+});
 require('./hardening_tests')({
   test, h, OPT, DEMO, DEMO_FILES, SAVE0, PICKER_LINE, SHEET_LINE, CONFLICT_LINE, STORE_SESSION,
   EDIT, OTHER, OTHER_FILE, openPage, openDemoFiles, openFolder, readFolderFile, writeFolderFile,

@@ -20,6 +20,20 @@ mergeInto(LibraryManager.library, {
     stringToUTF8(answer[1], reason, size);
     return answer[0];
   },
+  morvaken_web_editing: function(open) {},
+  // As the page does for a save in a folder: the backup written beside it, on the real file
+  // system.
+  morvaken_web_backup: function(save, backup, data, size, reason, reasonSize) {
+    var path = UTF8ToString(backup);
+    (Module.webCalls = Module.webCalls || []).push('backup ' + path);
+    try {
+      FS.writeFile(path, HEAPU8.slice(data, data + size));
+      return 0;
+    } catch (e) {
+      stringToUTF8('cannot write it (' + (e.code || e.message || e) + ')', reason, reasonSize);
+      return 5;
+    }
+  },
   // The calls since the last time, one a line, in memory the caller frees.
   morvaken_test_take_calls__deps: ['malloc'],
   morvaken_test_take_calls: function() {

@@ -12,6 +12,9 @@ class PosixFiles : public FileAccess {
   bool StateAt(const std::string& path, FileState& state, FileError& error) override;
   std::vector<std::string> ListDirectory(const std::string& dir) override;
   bool IsDirectory(const std::string& path) override;
+  // In posix_backup.cpp.
+  bool WriteBackup(const std::string& backup_path, std::span<const uint8_t> bytes,
+                   const std::string& save_path, FileError& error) override;
 };
 
 // The report's error number for an errno value.

@@ -12,6 +12,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "platform/posix/posix_backup.h"
+
 // Last, as its macros would clash with the standard headers.
 #ifndef NCURSES_WIDECHAR
 #define NCURSES_WIDECHAR 1
@@ -106,6 +108,7 @@ void WriteWithoutBlocking(int fd, const char* p, size_t left) {
 }
 
 void RestoreAndRaise(int sig) {
+  RemovePendingTemp();  // a backup being written when the signal came
   if (g_armed) {
     const int i = g_restore_index;
     WriteWithoutBlocking(g_tty_fd, g_restore[i], static_cast<size_t>(g_restore_len[i]));

@@ -56,7 +56,10 @@
   let running = null;        // the Promise of the run in progress
   let stopping = false;      // the run in progress is being ended for another
   let output = [];           // the program's lines on standard output and error
-  let saves = null;          // {dir, handles: Map name -> FileSystemFileHandle | null}
+  let saves = null;          // {dir, handles: Map name -> FileSystemFileHandle, folder, ...}
+  let characterOpen = false; // the program has a character open: leaving would lose its edits
+  // The saves the program keeps backups of in this run, by name: the backup's name and bytes.
+  const backups = new Map();
   let dirCount = 0;
   const lastLook = new Map();  // path -> the bytes the last read of the user's file found
   let readyResolve;
@@ -148,6 +151,20 @@
     },
     // A key, not the stop (-1), which is no key.
     keyWaiting() { return keysQueued() > 0 && keyQueue[keyNext] >= 0; },
+    editing(open) { characterOpen = open; },
+    // Before the first store into a save: its backup. A save of a folder gets it written into the
+    // folder beside it; an opened file's is the file as it was opened, offered beside its
+    // download.
+    async backup(savePath, backupPath, data) {
+      const name = baseName(savePath), backupName = baseName(backupPath);
+      if (saves && saves.folder && saves.handles.get(name)) {
+        await writeNewFile(saves.folder, backupName, data);
+        backups.set(name, {name: backupName, data});
+      } else {
+        const opened = saves && saves.originals.get(name);
+        backups.set(name, {name: backupName, data: opened || data});
+      }
+    },
     // Before the program opens a save: the file as it is in the user's folder now. Nothing (no
     // Promise) for a file that is not in one.
     refresh(path) {
@@ -250,9 +267,26 @@
     NoModificationAllowedError: 5,
   })[e && e.name] || 162;
 
+  // A whole file `name` in the folder, made or replaced: the browser writes into a copy and puts
+  // it in place at close(), so the name holds the old file or the whole new one. On any failure
+  // the writable is aborted, which leaves whatever was there.
+  async function writeNewFile(folder, name, data) {
+    const handle = await bounded(folder.getFileHandle(name, {create: true}), 'getFileHandle');
+    const writable = await bounded(handle.createWritable({keepExistingData: false}),
+                                   'createWritable');
+    try {
+      await bounded(writable.write(data), 'write');
+      await bounded(writable.close(), 'close');
+    } catch (e) {
+      await bounded(writable.abort(), 'abort').catch(() => {});
+      throw e;
+    }
+  }
+
   function baseName(path) { return path.slice(path.lastIndexOf('/') + 1); }
 
-  // The stored files of this visit, each downloadable again with its latest bytes.
+  // The stored files of this visit, each downloadable again with its latest bytes, and beside
+  // each its backup: the file as it was before the run's first store.
   function listStored(name, data) {
     let item = Array.from(storedEl.children).find((li) => li.dataset.name === name);
     if (!item) {
@@ -263,13 +297,25 @@
       storedEl.appendChild(item);
     }
     const link = item.firstChild;
+    offer(link, name, data);
+    item.children[1].textContent = ' stored ' + new Date().toLocaleTimeString();
+    const backup = backups.get(name);
+    let original = item.querySelector('a.original');
+    if (backup && !original) {
+      item.appendChild(document.createTextNode(', as it was: '));
+      original = item.appendChild(document.createElement('a'));
+      original.className = 'original';
+    }
+    if (backup && original.download !== backup.name) offer(original, backup.name, backup.data);
+    $('stored-section').hidden = false;
+    return link;
+  }
+
+  function offer(link, name, data) {
     if (link.href) URL.revokeObjectURL(link.href);
     link.href = URL.createObjectURL(new Blob([data], {type: 'application/octet-stream'}));
     link.download = name;
     link.textContent = name;
-    item.lastChild.textContent = ' stored ' + new Date().toLocaleTimeString();
-    $('stored-section').hidden = false;
-    return link;
   }
 
   function run() {
@@ -278,6 +324,8 @@
     dropKeys();
     wake = null;
     api.exitCode = null;
+    characterOpen = false;
+    backups.clear();  // each run keeps its own first store's backups
     showReport([]);
     againEl.hidden = true;
     setState('busy');
@@ -295,6 +343,7 @@
       strings.forEach((p) => M._free(p));
       M._free(argv);
       running = null;
+      characterOpen = false;
       if (stopping) return;
       api.exitCode = code;
       showReport(output);
@@ -334,13 +383,13 @@
 
   // One set of saves after the other, however quickly they are handed in.
   let starting = Promise.resolve();
-  function start(entries, handles, label, notes) {
-    const next = starting.then(() => startNow(entries, handles, label, notes));
+  function start(entries, handles, label, notes, folder = null) {
+    const next = starting.then(() => startNow(entries, handles, label, notes, folder));
     starting = next.catch(() => {});
     return next;
   }
 
-  async function startNow(entries, handles, label, notes) {
+  async function startNow(entries, handles, label, notes, folder) {
     await ready;
     await stop();
     const FS = runtime.FS;
@@ -363,7 +412,10 @@
         handles.delete(e.name);
       }
     }
-    saves = {dir, handles, label, notes};
+    const originals = new Map();  // the bytes of each file as it was handed in
+    for (const e of entries) if (e.data) originals.set(e.name, e.data);
+    if (!entries.some((e) => SAVE_NAME.test(e.name))) notes.push(noSavesNote(entries));
+    saves = {dir, handles, label, notes, folder, originals};
     // The introduction folds away, to leave the window's height to the screen.
     $('about').open = false;
     // Focused before the run: focusing after it would lay out the grid the run has just written,
@@ -429,10 +481,57 @@
     const notes = [], read = [];
     for (const e of usableEntries(list.map((file) => ({name: file.name, file})), notes)) {
       const data = await readHandedIn(e.file, notes);
-      if (data) read.push({name: e.name, data});
+      if (data) read.push({name: e.name, data, lastModified: e.file.lastModified || 0});
     }
-    const label = list.length === 1 ? list[0].name : list.length + ' opened files';
-    await start(read, new Map(), label, notes);
+    const chosen = [];
+    const entries = savesByNumber(read, chosen);
+    let label = list.length === 1 ? list[0].name : list.length + ' opened files';
+    if (chosen.length) label += '; ' + chosen.join('; ');
+    await start(entries, new Map(), label, notes);
+  }
+
+  // A save's name as the game writes it, or as a browser names a repeated download of it:
+  // "EOBDATA1 (1).SAV" (Chromium), "EOBDATA1(1).SAV" (Firefox), "EOBDATA1-1.SAV" (Safari); in
+  // any case.
+  const SAVE_NAME = /^eobdata([0-5])(?: ?\(\d+\)|-\d+)?\.sav$/i;
+
+  // The files handed in, each save under its own name (EOBDATAn.SAV, so a store is offered as
+  // that); of several files for one save, the most recently modified, with a word in `chosen`
+  // saying which and which were left out. Other files as they came.
+  function savesByNumber(read, chosen) {
+    const bySave = new Map(), others = [];
+    for (const e of read) {
+      const m = SAVE_NAME.exec(e.name);
+      if (!m) {
+        others.push(e);
+        continue;
+      }
+      if (!bySave.has(m[1])) bySave.set(m[1], []);
+      bySave.get(m[1]).push(e);
+    }
+    const entries = [];
+    for (const [n, all] of [...bySave].sort()) {
+      const newest = all.reduce((a, b) => (b.lastModified > a.lastModified ? b : a));
+      const name = 'EOBDATA' + n + '.SAV';
+      if (all.length > 1) {
+        const left = all.filter((e) => e !== newest).map((e) => '“' + e.name + '”');
+        chosen.push('save ' + n + ' from “' + newest.name + '”, the newest; left out ' +
+                    left.join(', '));
+      } else if (newest.name !== name) {
+        chosen.push('save ' + n + ' from “' + newest.name + '”');
+      }
+      entries.push({...newest, name});
+    }
+    return [...entries, ...others];
+  }
+
+  // #report, when no file handed in has a save's name: what was, and what the page looks for.
+  function noSavesNote(entries) {
+    const names = entries.map((e) => '“' + e.name + '”');
+    return (names.length ? 'Handed in: ' + names.join(', ') + '. ' : 'No files were handed in. ') +
+           'The page looks for the game\'s saved games, EOBDATA0.SAV to EOBDATA5.SAV, in any ' +
+           'letter case, also as a browser names a repeated download (EOBDATA1 (1).SAV, ' +
+           'EOBDATA1(1).SAV, EOBDATA1-1.SAV).';
   }
 
   // The folder's permission to write: true only when the browser gave it.
@@ -486,7 +585,7 @@
         entries.push({name: e.name, data, readOnly: e.readOnly});
         if (writable) handles.set(e.name, e.handle);
       }
-      await start(entries, handles, 'the folder ' + handle.name, notes);
+      await start(entries, handles, 'the folder ' + handle.name, notes, handle);
     } catch (e) {
       // Nothing started: the run in progress, if any, goes on; another folder may be chosen.
       reportEl.textContent = 'The folder “' + handle.name + '” could not be read: ' + describe(e);
@@ -654,6 +753,13 @@
   document.addEventListener('drop', (e) => {
     e.preventDefault();
     if (e.dataTransfer && e.dataTransfer.files.length) openFiles(e.dataTransfer.files);
+  });
+  // Leaving with a character open loses its edits: the browser asks first. In the picker and
+  // after the end every store has been offered already.
+  window.addEventListener('beforeunload', (e) => {
+    if (!running || !characterOpen) return;
+    e.preventDefault();
+    e.returnValue = '';
   });
   againEl.addEventListener('click', async () => {
     if (!saves || running) return;

@@ -37,6 +37,20 @@ mergeInto(LibraryManager.library, {
       });
     });
   },
+  morvaken_web_editing: function(open) {
+    Module.page.editing(open !== 0);
+  },
+  morvaken_web_backup__deps: ['$morvakenFailed'],
+  morvaken_web_backup: function(save, backup, data, size, reason, reasonSize) {
+    // Copied before the wait: the program's memory may move meanwhile.
+    var bytes = HEAPU8.slice(data, data + size);
+    var savePath = UTF8ToString(save), backupPath = UTF8ToString(backup);
+    return Asyncify.handleSleep(function(wakeUp) {
+      Module.page.backup(savePath, backupPath, bytes).then(function() { wakeUp(0); }, function(e) {
+        wakeUp(morvakenFailed(e, reason, reasonSize));
+      });
+    });
+  },
   morvaken_web_stored__deps: ['$morvakenFailed'],
   morvaken_web_stored: function(path, from, to, reason, size) {
     return Asyncify.handleSleep(function(wakeUp) {

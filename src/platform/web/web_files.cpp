@@ -14,6 +14,10 @@ int morvaken_web_refresh(const char* path, char* reason, int size);
 // since the last look and nothing was written; otherwise the report's error number, with the
 // browser's reason in `reason`.
 int morvaken_web_stored(const char* path, double from, double to, char* reason, int size);
+// 0 once `size` bytes at `data` are kept as the backup of the save at `save_path`; otherwise the
+// report's error number, with the browser's reason in `reason`.
+int morvaken_web_backup(const char* save_path, const char* backup_path, const uint8_t* data,
+                        double size, char* reason, int reason_size);
 }
 
 namespace morvaken {
@@ -75,6 +79,19 @@ std::unique_ptr<OpenFile> WebFiles::OpenExisting(const std::string& path, FileEr
   std::unique_ptr<OpenFile> file = files_.OpenExisting(path, error);
   if (!file) return nullptr;
   return std::make_unique<WebFile>(std::move(file), path);
+}
+
+bool WebFiles::WriteBackup(const std::string& backup_path, std::span<const uint8_t> bytes,
+                           const std::string& save_path, FileError& error) {
+  std::array<char, 256> reason{};
+  const int number =
+      morvaken_web_backup(save_path.c_str(), backup_path.c_str(), bytes.data(),
+                          static_cast<double>(bytes.size()), reason.data(),
+                          static_cast<int>(reason.size()));
+  if (number == 0) return true;
+  reason.back() = '\0';
+  error = {number, reason.data()};
+  return false;
 }
 
 }  // namespace morvaken

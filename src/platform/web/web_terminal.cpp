@@ -15,6 +15,7 @@ void morvaken_web_cursor(int visible);
 int morvaken_web_wait_key();
 int morvaken_web_key_waiting();
 void morvaken_web_leave();
+void morvaken_web_editing(int open);
 }
 
 namespace morvaken {
@@ -56,6 +57,10 @@ KeyPress WebTerminal::ReadKey() {
 
 bool WebTerminal::KeyWaiting() {
   return active_ && morvaken_web_key_waiting() != 0;
+}
+
+void WebTerminal::SetEditing(bool editing) {
+  morvaken_web_editing(editing ? 1 : 0);
 }
 
 void WebTerminal::SetCursorType(uint16_t shape) {

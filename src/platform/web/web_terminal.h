@@ -26,6 +26,8 @@ class WebTerminal : public PlatformTerminal {
   // True while the page holds keys the program has not read yet (a paste): the page has no
   // events but keys to queue, so nothing else can be waiting.
   bool KeyWaiting() override;
+  // Tells the page, which asks before it is closed or reloaded while a character is open.
+  void SetEditing(bool editing) override;
 
  private:
   // Each cell for the page: its glyph's code point in the low 21 bits, bit 23 set where a tap

@@ -1,0 +1,50 @@
+// The backup of a save, EOBDATAn.BAK beside it: the whole file as it was before the first store
+// into it in a run, so a store that went wrong can be undone by putting it back.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "saves/file_access.h"
+#include "saves/layout.h"
+
+namespace morvaken {
+
+// The backup's path for the save at `save_path`: its extension turned into BAK, letter by letter
+// in the save's own case (eobdata0.sav -> eobdata0.bak).
+std::string BackupPath(const std::string& save_path);
+
+// The path without its directory.
+std::string FileNameOf(const std::string& path);
+
+// A save as read for its backup.
+struct SaveCopy {
+  std::vector<uint8_t> Bytes;  // the whole file; only its head when it is too large to keep
+  int64_t Size = 0;            // the file's length
+  HeadImage Head{};
+};
+
+// The save as the file now at `path` holds it, read through an open of its own. Failures end the
+// program as a store's look at the file does; one shorter than a head is error 100.
+SaveCopy ReadWholeSave(FileAccess& files, const std::string& path);
+
+// Writes the copy as the backup of the save at `save_path`. False with `error` set when it cannot
+// be made (the reason then says what stood in the way).
+bool MakeBackup(FileAccess& files, const std::string& save_path, const SaveCopy& copy,
+                FileError& error);
+
+// What a run stored into one save, for the words at its end.
+struct StoreNote {
+  bool Stored = false;   // its head was written in this run
+  std::string FileName;  // the save's file name
+  std::string Backup;    // the backup's file name, once one was made
+  std::string NoBackup;  // why there is none, otherwise
+};
+using StoreNotes = std::array<StoreNote, kSaveSlots>;
+
+// One line per save stored, in slot order, each ending in a line break; empty when none was.
+std::string StoredLines(const StoreNotes& notes);
+
+}  // namespace morvaken
