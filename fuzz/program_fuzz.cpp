@@ -1,7 +1,9 @@
 // Fuzz target: the whole program in-process, on a save directory and a key sequence made from the
 // input. Beyond crashes and undefined behaviour it checks what the program may do to the saves: a
 // file is written only right after "S" in the exit menu, only the save being edited, only the bytes
-// of its head that a save may change; no file is ever created, removed, truncated or extended.
+// of its head that a save may change; no save is ever created, removed, truncated or extended. The
+// one new file is a save's backup, made with its first store in a run: it holds the file as it was
+// right before that store, and no temporary file is left behind.
 //
 // Another program may write a save while the program runs (the game saving from DOSBox): then the
 // store may leave that save only as the other program left it, or differ from it only in the
@@ -39,6 +41,7 @@
 #include "app/main_cycle.h"
 #include "base/program_end.h"
 #include "platform/platform.h"
+#include "saves/backup.h"
 #include "saves/layout.h"
 #include "screen/scripted_terminal.h"
 #include "session/session.h"
@@ -90,6 +93,10 @@ const std::string& ScratchDir() {
 
 std::string PathOf(int n) {
   return ScratchDir() + "/" + morvaken::SaveFileName(n);
+}
+
+std::string BackupNameOf(int n) {
+  return morvaken::BackupPath(morvaken::SaveFileName(n));
 }
 
 Bytes ReadAll(const std::string& path) {
@@ -303,6 +310,8 @@ class Watcher {
     Drain();
     saves_ = saves;
     modified_.clear();
+    backup_events_.clear();
+    backed_up_.clear();
     stores_ = 0;
     other_wrote_ = false;
   }
@@ -338,7 +347,10 @@ class Watcher {
   // was "S" or "s" (as a character, not as an extended code).
   void Account(const morvaken::Session& s, bool last_key_s, int save, int slot) {
     Drain();
-    if (modified_.empty()) return;
+    if (modified_.empty()) {
+      Check(backup_events_.empty(), "a backup made without a store");
+      return;
+    }
     Check(modified_.size() == 1, "more than one save written at once");
     const std::string name = *modified_.begin();
     modified_.clear();
@@ -359,9 +371,13 @@ class Watcher {
     other_wrote_ = false;
     Check(std::equal(s.SaveImage.begin(), s.SaveImage.end(), now.begin()),
           name + ": the head on disk is not the SaveImage");
+    AccountForBackup(save, setup.Content);
     setup.Content = now;
     ++stores_;
   }
+
+  // The backups made in this run, by save number.
+  const std::set<int>& BackedUp() const { return backed_up_; }
 
   int Stores() const { return stores_; }
 
@@ -374,7 +390,9 @@ class Watcher {
       for (ssize_t at = 0; at < n;) {
         const auto* e = reinterpret_cast<const inotify_event*>(buf + at);
         const std::string name = e->len > 0 ? e->name : "";
-        if (saves_ != nullptr) {
+        if (saves_ != nullptr && IsBackupName(name)) {
+          backup_events_.insert(name);
+        } else if (saves_ != nullptr) {
           if (e->mask & IN_MODIFY) {
             modified_.insert(name);
           } else if (e->mask & (IN_ATTRIB | IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO |
@@ -389,9 +407,35 @@ class Watcher {
     }
   }
 
+  // EOBDATAn.BAK, or a temporary name it is made under (EOBDATAn.BAK.XXXXXX).
+  static bool IsBackupName(const std::string& name) {
+    for (int n = 0; n < 6; ++n) {
+      const std::string backup = BackupNameOf(n);
+      if (name == backup || name.rfind(backup + ".", 0) == 0) return true;
+    }
+    return false;
+  }
+
+  // A store into `save` may come with its backup, only the run's first: what it holds is the file
+  // as it was before the store, and only the backup itself is left in the directory.
+  void AccountForBackup(int save, const Bytes& before) {
+    if (backup_events_.empty()) return;
+    const std::string backup = BackupNameOf(save);
+    for (const std::string& name : backup_events_)
+      Check(name.rfind(backup, 0) == 0, name + " made while storing another save");
+    backup_events_.clear();
+    Check(backed_up_.insert(save).second, backup + " made again in the same run");
+    Check(ReadAll(ScratchDir() + "/" + backup) == before,
+          backup + " does not hold the save as it was before the store");
+    for (const std::string& entry : ListScratchDir())
+      Check(entry.rfind(backup + ".", 0) != 0, entry + ": a temporary file left behind");
+  }
+
   int fd_ = -1;
   std::array<SaveSetup, 6>* saves_ = nullptr;
   std::set<std::string> modified_;
+  std::set<std::string> backup_events_;  // names of backup files touched since the last account
+  std::set<int> backed_up_;
   int stores_ = 0;
   bool other_wrote_ = false;  // since the last load or store
   Bytes loaded_;              // the save as the last load found it
@@ -534,7 +578,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (const auto& [file, why] : s.PassedOver) noted.insert(file);
   Check(noted == too_short_to_scan, "the saves passed over are not the ones too short to scan");
 
-  Check(ListScratchDir() == entries, "files were created or removed");
+  std::set<std::string> expected = entries;
+  for (int n : TheWatcher().BackedUp()) expected.insert(BackupNameOf(n));
+  Check(ListScratchDir() == expected, "files were created or removed");
   for (int n = 0; n < 6; ++n) {
     const SaveSetup& setup = saves[static_cast<size_t>(n)];
     if (setup.What != Kind::kFile) continue;
