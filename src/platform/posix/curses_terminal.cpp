@@ -44,6 +44,27 @@ constexpr int kCtrlZ = 26;
 
 constexpr short kAnsiOfDos[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 
+// Switches mouse reporting on where terminfo tells how (ncurses speaks the entry's protocol, SGR
+// or X10): the left button's presses and the wheel, each as it comes, not held back to tell a
+// click from a double click. Gives the bytes that switch it off, as ncurses' endwin writes them;
+// "" for a terminal without a mouse, where nothing was sent.
+std::string StartMouse() {
+  // The release too, though it makes no pointer event: left out, ncurses would take a release
+  // that comes alone as no event and leave a spurious ERR behind it.
+  mmask_t wanted = BUTTON1_PRESSED | BUTTON1_RELEASED | BUTTON4_PRESSED;
+#ifdef BUTTON5_PRESSED
+  wanted |= BUTTON5_PRESSED;
+#endif
+  mouseinterval(0);
+  if (mousemask(wanted, nullptr) == 0) return "";
+  const std::string xm = TerminfoString("XM");
+  if (!xm.empty()) {
+    const char* off = tiparm(xm.c_str(), 0);
+    if (off != nullptr) return off;
+  }
+  return "\x1b[?1000l";
+}
+
 }  // namespace
 
 // --- Entering and leaving -----------------------------------------------------------------------
@@ -57,7 +78,8 @@ void CursesTerminal::CloseScreen::operator()(screen* open) const {
 
 // Whatever fails on the way in, the members made so far (the signal route, the screen) unwind
 // in the reverse order, the same way Leave takes them down.
-CursesTerminal::CursesTerminal() : decoder_([this](int wait_ms) { return NextInput(wait_ms); }) {
+CursesTerminal::CursesTerminal(const TerminalOptions& options)
+    : decoder_([this](int wait_ms) { return NextInput(wait_ms); }) {
   // Before anything else: with either redirected there is no screen to draw on, and a closed one
   // would be taken over by the next descriptor opened.
   if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO))
@@ -103,6 +125,7 @@ CursesTerminal::CursesTerminal() : decoder_([this](int wait_ms) { return NextInp
     colours_ = true;
     bold_for_bright_ = COLORS < 16;
   }
+  SetMouseOffSequence(options.Mouse ? StartMouse() : "");
   PrepareRestoreSequence(LINES);
   ArmRestore(true);
 }
@@ -239,7 +262,26 @@ int CursesTerminal::NextInput(int wait_ms) {
     return event;
   }
   timeout(wait_ms);
-  return wgetch(stdscr);
+  return ReadCurses();
+}
+
+int CursesTerminal::ReadCurses() {
+  while (pointers_.empty()) {
+    const int got = wgetch(stdscr);
+    if (got != KEY_MOUSE) return got;
+    // One KEY_MOUSE may stand for several reports that came together (a press and its release,
+    // two clicks), which getmouse gives newest first.
+    std::deque<int> reports;
+    MEVENT event{};
+    while (getmouse(&event) == OK) {
+      if (const std::optional<Pointer> point = PointerOfMouse(event.bstate, event.x, event.y))
+        reports.push_front(PointerInput(*point));
+    }
+    pointers_ = std::move(reports);
+  }
+  const int point = pointers_.front();
+  pointers_.pop_front();
+  return point;
 }
 
 bool CursesTerminal::KeyWaiting() {
@@ -248,7 +290,7 @@ bool CursesTerminal::KeyWaiting() {
   // Looked at, not taken: what ncurses reads (from its own buffer or the keyboard) is handed
   // back to the decoder. A resize or a signal is no key: the screen must be shown before it.
   timeout(0);
-  const int got = wgetch(stdscr);
+  const int got = ReadCurses();
   if (got == ERR) return false;
   decoder_.Unread(got);
   return !IsEvent(got);

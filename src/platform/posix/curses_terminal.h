@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <optional>
 
@@ -22,7 +23,7 @@ class CursesTerminal : public PlatformTerminal {
   // input or output is not a terminal or the terminal cannot be used (unknown to terminfo, or
   // unable to move the cursor). From here on every signal that ends the program gives the
   // terminal back first, and Ctrl+Z or SIGTSTP suspend it as a shell job.
-  CursesTerminal();
+  explicit CursesTerminal(const TerminalOptions& options = {});
   ~CursesTerminal() override;  // leaves it (as Leave)
   CursesTerminal(const CursesTerminal&) = delete;
   CursesTerminal& operator=(const CursesTerminal&) = delete;
@@ -57,6 +58,9 @@ class CursesTerminal : public PlatformTerminal {
   // The decoder's input: a noted signal as an event, else a byte or KEY_* code as wgetch gives
   // it within `wait_ms` (0: only what is there), or ERR.
   int NextInput(int wait_ms);
+  // What wgetch gives, with each mouse report that makes a pointer event as its PointerInput;
+  // a report that makes none is passed over.
+  int ReadCurses();
 
   posix::KeyDecoder decoder_;
   // Made in this order, so a failure on the way in and Leave both take them down in reverse.
@@ -69,8 +73,9 @@ class CursesTerminal : public PlatformTerminal {
   std::array<wchar_t, 256> glyphs_{};
   std::array<short, 16 * 8> pairs_{};  // by ANSI foreground * 8 + background; 0: not made yet
   short next_pair_ = 1;
-  Console last_;    // the console last shown, for redrawing after a resize
-  int events_ = 0;  // signals noted and not yet acted on
+  Console last_;              // the console last shown, for redrawing after a resize
+  int events_ = 0;            // signals noted and not yet acted on
+  std::deque<int> pointers_;  // pointer inputs of one KEY_MOUSE, not yet handed on
 };
 
 }  // namespace morvaken
