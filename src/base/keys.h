@@ -44,25 +44,39 @@ struct Pointer {
   bool operator==(const Pointer&) const = default;
 };
 
+// A thing on the screen a click can point at, as the screen that drew it marked it: a field of the
+// sheet, a party cell or a save's title box in the picker, a slot of the backpack.
+struct Place {
+  enum class Kind : uint8_t { kNone, kField, kPickerCell, kSaveTitle, kBackpackSlot };
+  Kind What = Kind::kNone;
+  uint8_t Index = 0;  // the field's number, the save, the slot
+  uint8_t Row = 0;    // a picker cell's party slot
+  bool operator==(const Place&) const = default;
+};
+
 // One input: a key (its character, or 0 and its extended code), or, with both bytes 0, a pointer
-// event.
+// event. ReadKeyPress turns a pointer event into a key or into a place pointed at (Pointed), so the
+// screens never see where on the grid it was.
 struct KeyPress {
   uint8_t LastKey = 0;   // the character of the last key; 0 for an extended key
   uint8_t LastScan = 0;  // the extended code after a 0; 0 after an ordinary key
   Pointer Point{};
+  Place Pointed{};  // after ReadKeyPress: the place a click went to
   bool IsPointer() const { return Point.What != Pointer::Action::kNone; }
+  bool IsPointed() const { return Pointed.What != Place::Kind::kNone; }
+  bool IsDoubleClick() const { return Point.What == Pointer::Action::kDoubleClick; }
   bool operator==(const KeyPress&) const = default;
 };
 
 // The one way every platform and test builds an input.
 constexpr KeyPress CharacterKey(int code) {
-  return KeyPress{static_cast<uint8_t>(code), 0, {}};
+  return KeyPress{static_cast<uint8_t>(code), 0, {}, {}};
 }
 constexpr KeyPress ExtendedKey(int code) {
-  return KeyPress{0, static_cast<uint8_t>(code), {}};
+  return KeyPress{0, static_cast<uint8_t>(code), {}, {}};
 }
 constexpr KeyPress PointerAt(Pointer::Action what, int column, int row) {
-  return KeyPress{0, 0, Pointer{what, static_cast<uint8_t>(column), static_cast<uint8_t>(row)}};
+  return KeyPress{0, 0, Pointer{what, static_cast<uint8_t>(column), static_cast<uint8_t>(row)}, {}};
 }
 
 }  // namespace morvaken

@@ -75,7 +75,9 @@ void RedrawClassOnSheet(Session& s) {
   }
 }
 
-bool IsListEnd(const KeyPress& key) {
+// A click on another field ends the list as a move does; one on the list's own field does not.
+bool IsListEnd(const KeyPress& key, const ListFamily& f) {
+  if (key.IsPointed()) return key.Pointed != FieldPlace(f.OnSheet);
   if (key.LastKey == keys::kEnter || key.LastKey == keys::kEsc) return true;
   return key.LastKey == 0 && IsFieldMoveKey(key.LastScan);
 }
@@ -95,7 +97,11 @@ KeyPress RunList(Session& s, const ListFamily& f) {
   SideWindow window(con, "Help Window", 5);
   window.WriteAt(2, 1, "Choose a letter to pick a new");
   window.WriteAt(kNameColumn, 2, f.Heading);
-  for (int i = 0; i < count; ++i) WriteEntry(con, window, f, i);
+  for (int i = 0; i < count; ++i) {
+    WriteEntry(con, window, f, i);
+    window.MarkKey(kFirstRow + i,
+                   static_cast<uint8_t>('A' + i));  // a click on the row is its letter
+  }
 
   // A byte beyond the table names no entry, so nothing is marked until a letter picks one.
   int cur = s.WorkingCharacter.*f.Member;
@@ -103,7 +109,7 @@ KeyPress RunList(Session& s, const ListFamily& f) {
 
   for (;;) {
     ReadKeyPress(s);
-    if (IsListEnd(s.Key)) break;
+    if (IsListEnd(s.Key, f)) break;
     const int picked = LetterIndex(s.Key.LastKey, count);
     if (picked < 0) continue;
     if (cur < count) Unmark(con, window, f, cur);

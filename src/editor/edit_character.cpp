@@ -29,11 +29,19 @@ bool RightMoves(const Character& c, Field field) {
 }
 
 LineEnds EndsFor(const Session& s, Field field) {
-  return LineEnds{Info(field).LeftMoves, RightMoves(s.WorkingCharacter, field)};
+  return LineEnds{Info(field).LeftMoves, RightMoves(s.WorkingCharacter, field), FieldPlace(field)};
 }
 
-// The move a key that ended a field's action asks for. Enter moves as Down.
-Move MoveOf(const KeyPress& key) {
+// The move a key that ended a field's action asks for. Enter moves as Down; a click on a field
+// goes there.
+Step MoveOf(const KeyPress& key) {
+  if (key.IsPointed()) {
+    const Place& p = key.Pointed;
+    if (p.What == Place::Kind::kField && p.Index >= Number(kFirstField) &&
+        p.Index <= Number(kLastField))
+      return {Move::kToField, FieldNumbered(p.Index)};
+    return Move::kStay;
+  }
   switch (key.LastKey) {
     case keys::kEnter:
       return Move::kDown;
@@ -67,68 +75,12 @@ Move MoveOf(const KeyPress& key) {
 }
 
 // A refused input runs the same field again, unless its Esc asks for the exit menu.
-Move Refused(Move move) {
-  return move == Move::kExitMenu ? move : Move::kStay;
-}
-
-// A const character gives a pointer to const.
-template <typename C>
-auto* AbilityOf(C& c, Field field) {
-  switch (field) {
-    case Field::kStrength:
-      return &c.Strength;
-    case Field::kIntelligence:
-      return &c.Intelligence;
-    case Field::kWisdom:
-      return &c.Wisdom;
-    case Field::kDexterity:
-      return &c.Dexterity;
-    case Field::kConstitution:
-      return &c.Constitution;
-    case Field::kCharisma:
-      return &c.Charisma;
-    default:
-      return static_cast<decltype(&c.Strength)>(nullptr);
-  }
-}
-
-bool IsClassRowField(Field field) {
-  return field >= Field::kLevel1 && field <= Field::kExperience3;
-}
-
-// Class column of a level or experience field, as an index 0..2, and which of the two it is.
-size_t ColumnOf(Field field) {
-  return static_cast<size_t>((Number(field) - Number(Field::kLevel1)) / 2);
-}
-bool IsLevel(Field field) {
-  return (Number(field) - Number(Field::kLevel1)) % 2 == 0;
+Step Refused(Step move) {
+  return move.How == Move::kExitMenu ? move : Move::kStay;
 }
 
 int32_t CurrentValue(const Session& s, Field field) {
-  const Character& c = s.WorkingCharacter;
-  if (const AbilityPair* a = AbilityOf(c, field)) return a->Second;
-  if (IsClassRowField(field))
-    return IsLevel(field) ? c.Level[ColumnOf(field)] : c.Experience[ColumnOf(field)];
-  if (field == Field::kMaxHitPoints) return c.MaxHitPoints;
-  if (field == Field::kPortrait) return c.Portrait;
-  return 0;
-}
-
-// `value` has been checked against the field's range.
-void StoreValue(Session& s, Field field, int32_t value) {
-  Character& c = s.WorkingCharacter;
-  if (AbilityPair* a = AbilityOf(c, field)) {
-    a->First = a->Second = static_cast<uint8_t>(value);
-  } else if (IsClassRowField(field)) {
-    if (IsLevel(field))
-      c.Level[ColumnOf(field)] = static_cast<uint8_t>(value);
-    else
-      c.Experience[ColumnOf(field)] = value;
-  } else if (field == Field::kMaxHitPoints) {
-    c.MaxHitPoints = c.HitPoints = static_cast<int16_t>(value);
-  } else if (field == Field::kPortrait) {
-    c.Portrait = static_cast<uint8_t>(value);
-  }
+  return Info(field).Value.Get(s.WorkingCharacter);
 }
 
 void WritePortrait(Session& s) {
@@ -150,7 +102,7 @@ void ShowWhole(Session& s, Field field, const std::string& before) {
   s.Con.Write(PadCut(now, static_cast<int>(cells)));
 }
 
-Move RunNumberField(Session& s, Field field) {
+Step RunNumberField(Session& s, Field field) {
   const FieldInfo& f = Info(field);
   if (field == Field::kPortrait) {
     SetRole(s.Con, Role::kHighlight);
@@ -159,11 +111,11 @@ Move RunNumberField(Session& s, Field field) {
   ShowHelp(s.Con, field);
   const std::string before = std::to_string(CurrentValue(s, field));
   const LineInput input = EditLine(s, f.X, f.Y, f.Width, before, EndsFor(s, field));
-  Move move = MoveOf(input.Ending);
+  Step move = MoveOf(input.Ending);
   if (!input.Text.empty()) {
     const std::optional<int32_t> value = ParseNumber(input.Text);
     if (value && *value >= f.Min && *value <= f.Max)
-      StoreValue(s, field, *value);
+      f.Value.Set(s.WorkingCharacter, *value);
     else
       move = Refused(move);
   }
@@ -181,13 +133,14 @@ Move RunNumberField(Session& s, Field field) {
 }
 
 // `arrived` is the move that led here.
-Move RunExtraStrength(Session& s, Move arrived) {
+Step RunExtraStrength(Session& s, Step arrived) {
   Console& con = s.Con;
   if (!ExtraStrengthAvailable(s.WorkingCharacter)) {
-    // Passed over: the move that led here is made once more, so the cursor goes on its way.
+    // Passed over: the move that led here is made once more, so the cursor goes on its way. A
+    // click on it goes to the strength its mark belongs to.
     SetRole(con, Role::kSheet);
     BlankStrengthMark(con, s.WorkingCharacter);
-    return arrived;
+    return arrived.How == Move::kToField ? Step{Move::kToField, Field::kStrength} : arrived;
   }
   const FieldInfo& f = Info(Field::kExtraStrength);
   ShowHelp(con, Field::kExtraStrength);
@@ -195,22 +148,21 @@ Move RunExtraStrength(Session& s, Move arrived) {
   con.GotoXY(kStrengthMarkX, kStrengthMarkY);
   con.Write("/");
   for (;;) {
-    AbilityPair& extra = s.WorkingCharacter.ExtraStrength;
-    const LineInput input = EditLine(s, f.X, f.Y, f.Width, std::to_string(extra.Second),
+    const LineInput input = EditLine(s, f.X, f.Y, f.Width, std::to_string(CurrentValue(s, f.Id)),
                                      EndsFor(s, Field::kExtraStrength));
     const std::optional<int32_t> parsed =
         input.Text.empty() ? std::nullopt : ParseNumber(input.Text);
     const int32_t value = parsed.value_or(0);
     if (value >= f.Min && value <= f.Max) {
-      if (parsed) extra.First = extra.Second = static_cast<uint8_t>(value);
-      const Move move = MoveOf(input.Ending);
+      if (parsed) f.Value.Set(s.WorkingCharacter, value);
+      const Step move = MoveOf(input.Ending);
       return !input.Text.empty() && !parsed ? Refused(move) : move;
     }
     // Out of range: start over at once; the key that ended the input is dropped.
   }
 }
 
-Move RunNameField(Session& s, Field field) {
+Step RunNameField(Session& s, Field field) {
   const FieldInfo& f = Info(field);
   ShowHelp(s.Con, field);
   std::string& name =
@@ -222,7 +174,7 @@ Move RunNameField(Session& s, Field field) {
   return MoveOf(input.Ending);
 }
 
-Move RunChoiceField(Session& s, Field field) {
+Step RunChoiceField(Session& s, Field field) {
   Console& con = s.Con;
   SetRole(con, Role::kHighlight);
   ShowChoiceValue(con, s.WorkingCharacter, field);
@@ -238,7 +190,7 @@ Move RunChoiceField(Session& s, Field field) {
   return MoveOf(ending);
 }
 
-Move RunSpellbook(Session& s) {
+Step RunSpellbook(Session& s) {
   SetRole(s.Con, Role::kSheetLabel);
   WriteLabel(s.Con, Field::kSpellbook);
   const KeyPress closing = SpellbookWindow(s);
@@ -247,13 +199,14 @@ Move RunSpellbook(Session& s) {
   return MoveOf(closing);
 }
 
-Move RunEquipment(Session& s) {
+Step RunEquipment(Session& s) {
   SetRole(s.Con, Role::kSheetLabel);
   WriteLabel(s.Con, Field::kEquipment);
   ShowHelp(s.Con, Field::kEquipment);
   ReadKeyPress(s);
-  Move move = MoveOf(s.Key);
-  if (s.Key.LastKey == keys::kEnter) {
+  Step move = MoveOf(s.Key);
+  // A click on EQUIPMENT while it is current opens it, as Enter does.
+  if (s.Key.LastKey == keys::kEnter || move == Step{Move::kToField, Field::kEquipment}) {
     // The backpack editor's Esc closes only it: the field's action runs again.
     EquipmentWindow(s);
     move = Move::kStay;
@@ -264,7 +217,7 @@ Move RunEquipment(Session& s) {
 }
 
 // Runs the field's action; gives the move the user asked for there.
-Move RunFieldAction(Session& s, Field field, Move arrived) {
+Step RunFieldAction(Session& s, Field field, Step arrived) {
   switch (Info(field).Action) {
     case FieldAction::kNumber:
       return RunNumberField(s, field);
@@ -317,7 +270,8 @@ Field ColumnStep(Field field, Move move) {
 
 }  // namespace
 
-Field NextField(Field field, Move move, const Character& c) {
+Field NextField(Field field, Step step, const Character& c) {
+  const Move move = step.How;
   switch (move) {
     case Move::kHome:
       return kFirstField;
@@ -335,6 +289,8 @@ Field NextField(Field field, Move move, const Character& c) {
       return Next(ColumnStep(field, move));
     case Move::kPgDn:
       return GroupDown(field);
+    case Move::kToField:
+      return step.To;
     case Move::kStay:
     case Move::kExitMenu:
       break;
@@ -344,11 +300,11 @@ Field NextField(Field field, Move move, const Character& c) {
 
 void EditCharacter(Session& s) {
   s.CurField = kFirstField;
-  Move move = Move::kStay;
+  Step move = Move::kStay;
   for (;;) {
     move = RunFieldAction(s, s.CurField, move);
     s.CurField = NextField(s.CurField, move, s.WorkingCharacter);
-    if (move != Move::kExitMenu) continue;
+    if (move.How != Move::kExitMenu) continue;
     // Only the last opening of the menu counts.
     s.SaveOnExit = false;
     const StoreChoice choice = ExitMenu(s);
@@ -358,8 +314,11 @@ void EditCharacter(Session& s) {
       if (!InMageClasses(s.WorkingCharacter.Class)) s.GrantAllMageSpells = false;
       return;
     }
-    // Continue: the same field's action runs again, without a move.
-    move = Move::kStay;
+    // Continue: the same field's action runs again, without a move; a click on a field that
+    // closed the menu goes there.
+    move = MoveOf(s.Key);
+    if (move.How != Move::kToField) move = Move::kStay;
+    s.CurField = NextField(s.CurField, move, s.WorkingCharacter);
   }
 }
 

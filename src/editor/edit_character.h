@@ -8,7 +8,8 @@
 namespace morvaken {
 
 // How a field's action was left: the move it asks of the loop. Enter asks for Down; a refused
-// input, a character that closed a window or the backpack editor's Esc for none.
+// input, a character that closed a window or the backpack editor's Esc for none; a click on a
+// field for that field.
 enum class Move {
   kStay,
   kHome,
@@ -20,11 +21,20 @@ enum class Move {
   kDown,
   kPgDn,
   kExitMenu,
+  kToField,
 };
 
-// The field the loop goes to from `field` after `move`, with `c` as the field's action left it.
+// A move, and for kToField the field it goes to.
+struct Step {
+  constexpr Step(Move how = Move::kStay, Field to = kFirstField) : How(how), To(to) {}
+  Move How;
+  Field To;
+  bool operator==(const Step&) const = default;
+};
+
+// The field the loop goes to from `field` after `step`, with `c` as the field's action left it.
 // Up and Down keep to a column of the class rows.
-Field NextField(Field field, Move move, const Character& c);
+Field NextField(Field field, Step step, const Character& c);
 
 // Runs field after field from the first until the exit menu ends the editing (s.SaveOnExit tells
 // how).

@@ -51,6 +51,7 @@ void DrawWindow(Console& con, SideWindow& window) {
   row = 11;
   for (std::string_view word : {"Hit", "<ESC>", "to", "exit", "this", "window"})
     window.WriteAt(28, row++, word);
+  window.MarkKey(28, 12, 5, keys::kEsc);  // a click on "<ESC>" closes the window as Esc does
 
   const std::string split = Run(196, 6) + static_cast<char>(194) + Run(196, 6);
   const std::string closing = Run(196, 6) + static_cast<char>(193) + Run(196, 6);
@@ -94,6 +95,8 @@ class BackpackGrid {
     for (int k = 0; k < kSlots; ++k) {
       texts_[static_cast<size_t>(k)] = WordToHex(words[static_cast<size_t>(k)]);
       Write(k);
+      window_.MarkPlace(SlotColumn(k), SlotRow(k), kDigits,
+                        Place{Place::Kind::kBackpackSlot, static_cast<uint8_t>(k), 0});
     }
   }
 
@@ -177,7 +180,11 @@ void EquipmentWindow(Session& s) {
     grid.Present();
     ReadKeyPress(s);
     const uint8_t key = s.Key.LastKey;
-    if (key == 0) {
+    if (s.Key.IsPointed()) {
+      // A click on a slot moves there as the cursor keys do; one on the sheet does nothing here.
+      const Place& p = s.Key.Pointed;
+      if (p.What == Place::Kind::kBackpackSlot && p.Index < kSlots) grid.MoveTo(p.Index);
+    } else if (key == 0) {
       grid.MoveBy(s.Key.LastScan);
     } else if (key == keys::kBackspace) {
       grid.TakeBack();

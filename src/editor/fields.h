@@ -1,10 +1,15 @@
-// One table of the sheet's 22 fields: for each, where it stands, what it accepts, how it is edited
-// and which help it shows. The sheet, the editing loop, the help window and the lists read it.
+// One table of the sheet's 22 fields: for each, where it stands, what it accepts, where its value
+// lives, how it is edited and which help it shows. The sheet, the editing loop, the help window and
+// the lists read it.
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string_view>
 
+#include "base/keys.h"
+#include "saves/layout.h"
+#include "screen/console.h"
 #include "session/field_id.h"
 
 namespace morvaken {
@@ -19,25 +24,14 @@ enum class FieldAction {
   kEquipment,      // Enter opens the backpack editor
 };
 
-// The help text a field shows; the three level fields share one.
-enum class HelpId {
-  kNone,
-  kSaveName,
-  kCharName,
-  kStrength,
-  kExtraStrength,
-  kIntelligence,
-  kWisdom,
-  kDexterity,
-  kConstitution,
-  kCharisma,
-  kMaxHitPoints,
-  kLevel,
-  kExperience1,
-  kExperience2,
-  kExperience3,
-  kEquipment,
-  kPortrait,
+// A field's help text, one string per line of the help window; empty: the window stays blank.
+using HelpLines = std::span<const std::string_view>;
+
+// Where a number field's value lives in the character: what the sheet shows and the line editor
+// starts from, and what an accepted number sets.
+struct ValuePlace {
+  int32_t (*Get)(const Character&) = nullptr;
+  void (*Set)(Character&, int32_t) = nullptr;
 };
 
 struct FieldInfo {
@@ -45,13 +39,21 @@ struct FieldInfo {
   FieldAction Action;
   int X, Y, Width;   // the value (for SPELLBOOK and EQUIPMENT: the label) on the sheet
   int32_t Min, Max;  // what a number field accepts
-  HelpId Help;
+  ValuePlace Value;  // a number field's value; none for the others
+  HelpLines Help;
   int LabelX;                  // the label stands at (LabelX, Y); the value follows it at X
   std::string_view Label;      // empty: the field has no label of its own
   bool LeftMoves, RightMoves;  // Left and Right move from here (and end a line input here)
 };
 
 const FieldInfo& Info(Field f);
+
+// The place a click on the field points at.
+constexpr Place FieldPlace(Field f) {
+  return Place{Place::Kind::kField, static_cast<uint8_t>(Number(f)), 0};
+}
+// Marks the field's label and value (for SPELLBOOK and EQUIPMENT the label) as its click target.
+void MarkField(Console& con, Field f);
 
 // Where exceptional strength is marked: "/" at this cell, the value right of it.
 inline constexpr int kStrengthMarkX = 20, kStrengthMarkY = 5;

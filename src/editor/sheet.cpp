@@ -97,6 +97,8 @@ void ShowCharacterSheet(Session& s) {
   WriteLabel(con, Field::kPortrait);
   con.WriteInt(c.Portrait);
 
+  // Each field takes a click where the table puts its label and value.
+  for (Field f = kFirstField; f <= kLastField; ++f) MarkField(con, f);
   ShowMovePrompt(con);
 }
 

@@ -22,11 +22,24 @@ void SideWindow::WriteAt(int column, int row, std::string_view text) {
 }
 
 void SideWindow::WriteChoice(int row, std::string_view letter, std::string_view rest) {
+  MarkKey(row, static_cast<uint8_t>(letter.front()));
   GotoXY(2, row);
   SetRole(con_, Role::kMenuKey);
   con_.Write(letter);
   SetRole(con_, Role::kMenu);
   con_.Write(rest);
+}
+
+void SideWindow::MarkKey(int row, uint8_t key) {
+  con_.Mark(kLeft + 1, kTop + row, kRight - 1, kTop + row, KeyTarget(key));
+}
+
+void SideWindow::MarkKey(int column, int row, int width, uint8_t key) {
+  con_.Mark(kLeft + column, kTop + row, kLeft + column + width - 1, kTop + row, KeyTarget(key));
+}
+
+void SideWindow::MarkPlace(int column, int row, int width, Place place) {
+  con_.Mark(kLeft + column, kTop + row, kLeft + column + width - 1, kTop + row, PlaceTarget(place));
 }
 
 void SideWindow::EnterTextArea() {

@@ -3,6 +3,7 @@
 // at positions relative to its frame.
 #pragma once
 
+#include <cstdint>
 #include <string_view>
 
 #include "screen/console.h"
@@ -13,7 +14,8 @@ class SideWindow {
  public:
   static constexpr int kLeft = 45, kTop = 6, kRight = 80, kBottom = 24;
 
-  // Frames the window in the console's current colours and blanks its inside.
+  // Frames the window in the console's current colours and blanks its inside; what was clickable
+  // beneath it is no longer.
   explicit SideWindow(Console& con);
   // The same, with a title tab on the top edge starting `title_column` columns right of the left
   // edge.
@@ -23,8 +25,13 @@ class SideWindow {
   void GotoXY(int column, int row);
   void WriteAt(int column, int row, std::string_view text);
   // A line of a menu at `row`: the key's letter in white, the rest of the word in light blue, as
-  // the exit menu shows them.
+  // the exit menu shows them. A click on the line gives the letter.
   void WriteChoice(int row, std::string_view letter, std::string_view rest);
+  // Click targets, relative to the frame: the whole inside of `row`, or `width` cells from
+  // `column`, as a key or a place.
+  void MarkKey(int row, uint8_t key);
+  void MarkKey(int column, int row, int width, uint8_t key);
+  void MarkPlace(int column, int row, int width, Place place);
   // Restricts output to the text area, the inside of the frame less one column on either side,
   // so text written there wraps and scrolls within it. LeaveTextArea gives the whole screen back.
   void EnterTextArea();

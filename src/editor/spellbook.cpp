@@ -2,6 +2,7 @@
 
 #include <span>
 #include <string_view>
+#include <utility>
 
 #include "editor/side_window.h"
 #include "editor/tables.h"
@@ -39,6 +40,16 @@ std::span<const MessageLine> Message(const Session& s, bool mage) {
   return kQuestion;
 }
 
+// The question's last line offers its answers: a click on "Y=YES" is Y, on "Any other key=NO" N.
+void MarkAnswers(SideWindow& window, const MessageLine& line) {
+  constexpr std::pair<std::string_view, uint8_t> kAnswers[] = {{"Y=YES", 'Y'},
+                                                               {"Any other key=NO", 'N'}};
+  for (const auto& [words, key] : kAnswers)
+    if (const size_t at = line.Text.find(words); at != std::string_view::npos)
+      window.MarkKey(kMessageColumn + static_cast<int>(at), line.Row,
+                     static_cast<int>(words.size()), key);
+}
+
 bool ClosesWindow(const KeyPress& key) {
   switch (key.LastKey) {
     case 0:
@@ -63,8 +74,10 @@ KeyPress SpellbookWindow(Session& s) {
   // The caller's label colours frame the window.
   SideWindow window(con, "Spellbook Window", 2);
   SetRole(con, Role::kHelp);
-  for (const MessageLine& line : Message(s, mage))
+  for (const MessageLine& line : Message(s, mage)) {
     window.WriteAt(kMessageColumn, line.Row, line.Text);
+    MarkAnswers(window, line);
+  }
 
   for (;;) {
     ReadKeyPress(s);

@@ -15,6 +15,24 @@ namespace {
 constexpr int kTopSave = kSaveSlots - 1;
 constexpr int kTopChar = kPartySlots - 1;
 
+// The grid's one rule of places: save i's column and title box, party slot j's row. A title box
+// spans from the column's left line to 19 columns right of its first cell.
+int CellColumn(int save) {
+  return 11 * save + 2;
+}
+int BoxLeft(int save) {
+  return CellColumn(save) - 1;
+}
+int BoxRight(int save) {
+  return CellColumn(save) + 19;
+}
+int CellRow(int slot) {
+  return 2 * slot + 14;
+}
+int TitleRow(int save) {
+  return 2 * save + 2;
+}
+
 void PrepareScreen(Session& s) {
   Console& con = s.Con;
   SetBackgroundOf(con, Role::kPlain);
@@ -65,13 +83,18 @@ void DrawTableRow(Console& con, int row, uint8_t left, uint8_t cross, uint8_t fi
 
 void DrawGrid(Console& con) {
   SetRole(con, Role::kPickerFrame);
-  for (int i = 0; i < kSaveSlots; ++i) DrawFrame(con, 11 * i + 1, 2 * i + 1, 11 * i + 21, 13);
+  // Each title box is drawn over the one before it, and so is its click target.
+  for (int i = 0; i < kSaveSlots; ++i) {
+    DrawFrame(con, BoxLeft(i), TitleRow(i) - 1, BoxRight(i), 13);
+    con.Mark(BoxLeft(i), TitleRow(i) - 1, BoxRight(i), 13,
+             PlaceTarget({Place::Kind::kSaveTitle, static_cast<uint8_t>(i), 0}));
+  }
   for (int i = 1; i < kSaveSlots; ++i) {
-    con.GotoXY(11 * i + 10, 2 * i + 1);
+    con.GotoXY(BoxRight(i - 1), TitleRow(i) - 1);
     con.WriteChar(202);
   }
   for (int i = 1; i < kSaveSlots; ++i) {
-    con.GotoXY(11 * i + 1, 13);
+    con.GotoXY(BoxLeft(i), 13);
     con.WriteChar(206);
   }
   con.GotoXY(1, 13);
@@ -106,17 +129,35 @@ std::string_view ShownCharName(const Session& s, int i, int j) {
 }
 
 void WriteSaveColumn(Session& s, int i) {
-  WriteNamePadded(s.Con, 11 * i + 2, 2 * i + 2, 19, s.SaveNames[i]);
+  WriteNamePadded(s.Con, CellColumn(i), TitleRow(i), 19, s.SaveNames[i]);
   for (int j = 0; j < kPartySlots; ++j)
-    WriteNamePadded(s.Con, 11 * i + 2, 2 * j + 14, 10, ShownCharName(s, i, j));
+    WriteNamePadded(s.Con, CellColumn(i), CellRow(j), 10, ShownCharName(s, i, j));
+}
+
+// A party cell takes a click between its column's lines; the last column is the wide one.
+void MarkSaveColumn(Console& con, int i) {
+  const int right = i + 1 < kSaveSlots ? BoxLeft(i + 1) - 1 : BoxRight(i) - 1;
+  for (int j = 0; j < kPartySlots; ++j)
+    con.Mark(
+        CellColumn(i), CellRow(j), right, CellRow(j),
+        PlaceTarget({Place::Kind::kPickerCell, static_cast<uint8_t>(i), static_cast<uint8_t>(j)}));
 }
 
 bool SaveEmpty(const Session& s, int n) {
   return s.SaveNames[n].empty();
 }
 
+bool LastTwoEmpty(const Session& s, int save) {
+  return !s.CharInUse[save][4] && !s.CharInUse[save][5];
+}
 bool LastTwoEmpty(const Session& s) {
-  return !s.CharInUse[s.CurSave][4] && !s.CharInUse[s.CurSave][5];
+  return LastTwoEmpty(s, s.CurSave);
+}
+
+// The keys' rules of where the cursor may rest: never on a save with an empty name, and on the
+// sixth row only where the fifth or sixth holds a character.
+bool Reachable(const Session& s, int save, int slot) {
+  return !SaveEmpty(s, save) && !(slot == kTopChar && LastTwoEmpty(s, save));
 }
 
 // Steps CurSave by `step` while it rests on a save with an empty name, wrapping at either end.
@@ -132,7 +173,7 @@ void Highlight(Session& s) {
   WriteSaveColumn(s, s.CurSave);
   const bool in_use = s.CharInUse[s.CurSave][s.CurChar];
   SetRole(con, in_use ? Role::kHighlight : Role::kHighlightEmpty);
-  WriteNamePadded(con, 11 * s.CurSave + 2, 2 * s.CurChar + 14, 10,
+  WriteNamePadded(con, CellColumn(s.CurSave), CellRow(s.CurChar), 10,
                   in_use ? ShownCharName(s, s.CurSave, s.CurChar) : "CREATE?");
 }
 
@@ -141,7 +182,26 @@ void RemoveHighlight(Session& s) {
   WriteSaveColumn(s, s.CurSave);
 }
 
+// A click: on a cell the keys can reach, the cursor goes there, and a click on the highlighted
+// cell (or a double click) opens it as Enter; on a save's title box, that save.
+void PointCursor(Session& s) {
+  const Place p = s.Key.Pointed;
+  if (p.Index >= kSaveSlots || p.Row >= kPartySlots) return;
+  if (p.What == Place::Kind::kSaveTitle) {
+    if (!SaveEmpty(s, p.Index)) s.CurSave = p.Index;
+  } else if (p.What == Place::Kind::kPickerCell && Reachable(s, p.Index, p.Row)) {
+    const bool highlighted = p.Index == s.CurSave && p.Row == s.CurChar;
+    s.CurSave = p.Index;
+    s.CurChar = p.Row;
+    if (highlighted || s.Key.IsDoubleClick()) s.Key = CharacterKey(keys::kEnter);
+  }
+}
+
 void MoveCursor(Session& s) {
+  if (s.Key.IsPointed()) {
+    PointCursor(s);
+    return;
+  }
   switch (s.Key.LastScan) {
     case keys::kHome:
     case keys::kPgUp:
@@ -197,7 +257,10 @@ void PickCharacter(Session& s) {
 
   DrawGrid(s.Con);
   SetRole(s.Con, Role::kPickerName);
-  for (int i = 0; i < kSaveSlots; ++i) WriteSaveColumn(s, i);
+  for (int i = 0; i < kSaveSlots; ++i) {
+    WriteSaveColumn(s, i);
+    MarkSaveColumn(s.Con, i);
+  }
 
   do {
     s.Key = KeyPress{};

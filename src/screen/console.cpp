@@ -15,8 +15,24 @@ Cell Console::Blank() const {
 void Console::ClrScr() {
   for (int row = win_y1_; row <= win_y2_; ++row)
     for (int col = win_x1_; col <= win_x2_; ++col) cells_[Index(col, row)] = Blank();
+  Unmark(win_x1_, win_y1_, win_x2_, win_y2_);
+  ++clears_;
   cursor_x_ = win_x1_;
   cursor_y_ = win_y1_;
+}
+
+void Console::Mark(int x1, int y1, int x2, int y2, Target target) {
+  x1 = std::max(x1, 1);
+  y1 = std::max(y1, 1);
+  x2 = std::min(x2, kCols);
+  y2 = std::min(y2, kRows);
+  for (int row = y1; row <= y2; ++row)
+    for (int col = x1; col <= x2; ++col) targets_[Index(col, row)] = target;
+}
+
+Target Console::TargetAt(int column, int row) const {
+  if (column < 1 || row < 1 || column > kCols || row > kRows) return {};
+  return targets_[Index(column, row)];
 }
 
 void Console::GotoXY(int x, int y) {

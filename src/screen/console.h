@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "base/keys.h"
+
 namespace morvaken {
 
 struct Cell {
@@ -16,6 +18,24 @@ struct Cell {
   bool Blink = false;
   bool operator==(const Cell&) const = default;
 };
+
+// What a click on a cell reaches: nothing, a key (as if typed), or a place. Kept beside the cells,
+// not in them, so what a terminal shows is the same with or without it.
+struct Target {
+  uint8_t Key = 0, Scan = 0;  // a key target: the character, or 0 and the extended code
+  Place Where{};
+  bool Empty() const { return Key == 0 && Scan == 0 && Where.What == Place::Kind::kNone; }
+  bool operator==(const Target&) const = default;
+};
+constexpr Target KeyTarget(int ch) {
+  return Target{static_cast<uint8_t>(ch), 0, {}};
+}
+constexpr Target ExtendedTarget(int code) {
+  return Target{0, static_cast<uint8_t>(code), {}};
+}
+constexpr Target PlaceTarget(Place where) {
+  return Target{0, 0, where};
+}
 
 class Console {
  public:
@@ -55,6 +75,17 @@ class Console {
 
   int BellCount() const { return bells_; }
 
+  // Click targets, in screen coordinates. Marking a rectangle replaces what was marked beneath it,
+  // so what is drawn last wins; the part off the screen is dropped. ClrScr clears the targets of
+  // its window, and a frame those of its rectangle (DrawFrame).
+  void Mark(int x1, int y1, int x2, int y2, Target target);
+  void Unmark(int x1, int y1, int x2, int y2) { Mark(x1, y1, x2, y2, Target{}); }
+  // A cell off the screen has no target.
+  Target TargetAt(int column, int row) const;
+  // How many times the screen (or a window of it) was cleared: a click that arrives after a clear
+  // meets a screen other than the one its gesture began on.
+  unsigned ClearCount() const { return clears_; }
+
  private:
   static int Index(int column, int row) { return (row - 1) * kCols + (column - 1); }
   Cell Blank() const;
@@ -63,11 +94,13 @@ class Console {
   void PutGlyph(uint8_t ch);
 
   std::array<Cell, kCols * kRows> cells_{};
+  std::array<Target, kCols * kRows> targets_{};
   int cursor_x_ = 1, cursor_y_ = 1;
   int win_x1_ = 1, win_y1_ = 1, win_x2_ = kCols, win_y2_ = kRows;
   uint8_t fg_ = 7, bg_ = 0;
   bool blink_ = false;
   int bells_ = 0;
+  unsigned clears_ = 0;
 };
 
 }  // namespace morvaken

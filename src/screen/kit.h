@@ -12,8 +12,13 @@ inline constexpr int kCursorNormal = 0;
 inline constexpr int kCursorHidden = 1;
 
 void SetCursorShape(Screen& screen, int shape);
-// Shows the console, then reads one key into screen.Key.
+// Shows the console, then reads one input into screen.Key. A pointer event is resolved here, by the
+// console's target under it: a key target gives that key, the wheel gives Up or Down, a place
+// comes back as screen.Key.Pointed (LastKey and LastScan 0, Point telling a double click); one on
+// nothing, or the second press of a double click whose first changed the screen, is passed over
+// and the next input read.
 void ReadKeyPress(Screen& screen);
+// The bottom line's prompt; its "<ESC>" takes a click as Esc.
 void ShowMovePrompt(Console& con);
 void DrawFrame(Console& con, int x1, int y1, int x2, int y2);
 void WritePadded(Console& con, int x, int y, int width, std::string_view text);

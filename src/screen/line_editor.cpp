@@ -39,6 +39,10 @@ LineInput EditLine(Screen& screen, int x, int y, int width, std::string_view ini
   for (;;) {
     ReadKeyPress(screen);
     const uint8_t ch = screen.Key.LastKey;
+    if (screen.Key.IsPointed()) {
+      if (screen.Key.Pointed != ends.Self) break;
+      continue;
+    }
     if (ch == 0) {
       if (EndsInput(screen.Key, ends)) break;
       continue;

@@ -10,13 +10,16 @@
 namespace morvaken {
 
 // Which of Left and Right end the input; the editing loop decides from the field being edited.
+// A click on a place ends it too, except one on the field being edited (`Self`).
 struct LineEnds {
   bool Left = false;
   bool Right = false;
+  Place Self{};
 };
 
 // What a line input gave: the typed text without trailing blanks (empty when nothing was typed),
-// and the key that ended it, as read: Enter, Esc, or an extended key that ends the input.
+// and the key that ended it, as read: Enter, Esc, an extended key that ends the input, or a click
+// on another place.
 struct LineInput {
   std::string Text;
   KeyPress Ending;

@@ -1,5 +1,5 @@
 // What every window works with: the console it draws into, the terminal that shows it and reads
-// keys, and the last key read.
+// keys, and the last input read.
 #pragma once
 
 #include "base/keys.h"
@@ -13,6 +13,12 @@ struct Screen {
   Console Con;
   Terminal& Term;
   KeyPress Key;
+  // The last press ReadKeyPress took, if no other input came after it: its cell and the console's
+  // clear count then. The second press of a double click is judged against it.
+  struct LastPress {
+    uint8_t Column = 0, Row = 0;  // 0: none
+    unsigned Clears = 0;
+  } Press;
 };
 
 }  // namespace morvaken

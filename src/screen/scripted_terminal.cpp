@@ -22,6 +22,23 @@ ScriptedTerminal& ScriptedTerminal::Extended(std::initializer_list<int> codes) {
   return *this;
 }
 
+ScriptedTerminal& ScriptedTerminal::Point(Pointer::Action what, int column, int row) {
+  pending_.push_back(PointerAt(what, column, row));
+  return *this;
+}
+
+ScriptedTerminal& ScriptedTerminal::Click(int column, int row) {
+  return Point(Pointer::Action::kClick, column, row);
+}
+
+ScriptedTerminal& ScriptedTerminal::DoubleClick(int column, int row) {
+  return Point(Pointer::Action::kDoubleClick, column, row);
+}
+
+ScriptedTerminal& ScriptedTerminal::Wheel(Pointer::Action up_or_down, int column, int row) {
+  return Point(up_or_down, column, row);
+}
+
 void ScriptedTerminal::Show(const Console&) {
   ++shows_;
 }

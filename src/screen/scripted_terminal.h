@@ -1,4 +1,5 @@
-// A terminal for tests: keys come from a script; running out of keys throws, so no test can hang.
+// A terminal for tests: keys (and pointer events) come from a script; running out of keys throws,
+// so no test can hang.
 #pragma once
 
 #include <cstdint>
@@ -26,6 +27,11 @@ class ScriptedTerminal : public Terminal {
   ScriptedTerminal& Key(int ch);         // one ordinary key
   ScriptedTerminal& Extended(int code);  // 0, then the code
   ScriptedTerminal& Extended(std::initializer_list<int> codes);
+  // Pointer events on a cell of the grid (1-based), as a platform delivers them.
+  ScriptedTerminal& Click(int column, int row);
+  ScriptedTerminal& DoubleClick(int column, int row);
+  ScriptedTerminal& Wheel(Pointer::Action up_or_down, int column = 1, int row = 1);
+  ScriptedTerminal& Point(Pointer::Action what, int column, int row);
   size_t KeysLeft() const { return pending_.size(); }
 
   void Show(const Console& console) override;

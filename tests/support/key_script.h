@@ -1,6 +1,7 @@
 // Key scripts for the scripted terminal, readable in tables of cases: plain characters are typed
 // as they stand; <Name> is one named key (<Up>, <Enter>, <Esc>, <BS>, <F1>, ...); <n> is the raw
-// key code n.
+// key code n. Pointer events name their cell: <Click 20,5>, <Double 20,5>, <WheelUp>,
+// <WheelDown>.
 #pragma once
 
 #include <cstdlib>
@@ -44,6 +45,22 @@ inline std::vector<KeyPress> ParseKeys(std::string_view script) {
     if (close == std::string_view::npos) throw std::invalid_argument("key script: no '>'");
     const std::string_view name = script.substr(i + 1, close - i - 1);
     i = close;
+    if (name == "WheelUp" || name == "WheelDown") {
+      out.push_back(PointerAt(
+          name == "WheelUp" ? Pointer::Action::kWheelUp : Pointer::Action::kWheelDown, 1, 1));
+      continue;
+    }
+    if (name.starts_with("Click ") || name.starts_with("Double ")) {
+      const bool twice = name.starts_with("Double ");
+      const std::string cell(name.substr(name.find(' ') + 1));
+      const size_t comma = cell.find(',');
+      if (comma == std::string::npos)
+        throw std::invalid_argument("key script: <" + std::string(name) + "> needs column,row");
+      out.push_back(PointerAt(twice ? Pointer::Action::kDoubleClick : Pointer::Action::kClick,
+                              std::atoi(cell.substr(0, comma).c_str()),
+                              std::atoi(cell.substr(comma + 1).c_str())));
+      continue;
+    }
     bool found = false;
     for (const Named& n : kNamed) {
       if (n.Name != name) continue;
@@ -65,7 +82,9 @@ inline std::vector<KeyPress> ParseKeys(std::string_view script) {
 inline void FeedKeys(ScriptedTerminal& term, std::string_view script) {
   for (const KeyPress& k : ParseKeys(script)) {
     // <0> stays a lone 0, as the raw code it names.
-    if (k.LastKey == 0 && k.LastScan != 0)
+    if (k.IsPointer())
+      term.Point(k.Point.What, k.Point.Column, k.Point.Row);
+    else if (k.LastKey == 0 && k.LastScan != 0)
       term.Extended(k.LastScan);
     else
       term.Key(k.LastKey);

@@ -20,6 +20,7 @@ set(MORVAKEN_UNIT_TESTS
   notices_test.cpp
   parse_number_test.cpp
   picker_test.cpp
+  pointer_test.cpp
   printable_test.cpp
   save_file_test.cpp
   save_names_test.cpp
