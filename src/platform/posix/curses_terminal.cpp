@@ -49,11 +49,13 @@ constexpr short kAnsiOfDos[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 // click from a double click. Gives the bytes that switch it off, as ncurses' endwin writes them;
 // "" for a terminal without a mouse, where nothing was sent.
 std::string StartMouse() {
-  // The release too, though it makes no pointer event: left out, ncurses would take a release
-  // that comes alone as no event and leave a spurious ERR behind it.
-  mmask_t wanted = BUTTON1_PRESSED | BUTTON1_RELEASED | BUTTON4_PRESSED;
+  // Every press and release is asked for, though only the left button's presses and the wheel
+  // make pointer events: ncurses takes a report outside the mask as no event and then waits,
+  // inside wgetch, for whatever input comes next.
+  mmask_t wanted = BUTTON1_PRESSED | BUTTON1_RELEASED | BUTTON2_PRESSED | BUTTON2_RELEASED |
+                   BUTTON3_PRESSED | BUTTON3_RELEASED | BUTTON4_PRESSED | BUTTON4_RELEASED;
 #ifdef BUTTON5_PRESSED
-  wanted |= BUTTON5_PRESSED;
+  wanted |= BUTTON5_PRESSED | BUTTON5_RELEASED;
 #endif
   mouseinterval(0);
   if (mousemask(wanted, nullptr) == 0) return "";
@@ -286,14 +288,15 @@ int CursesTerminal::ReadCurses() {
 
 bool CursesTerminal::KeyWaiting() {
   if (!active_) return false;
-  if (decoder_.HoldsKeyInput()) return true;
-  // Looked at, not taken: what ncurses reads (from its own buffer or the keyboard) is handed
-  // back to the decoder. A resize or a signal is no key: the screen must be shown before it.
-  timeout(0);
-  const int got = ReadCurses();
-  if (got == ERR) return false;
-  decoder_.Unread(got);
-  return !IsEvent(got);
+  // Decoded ahead and kept for ReadKey: input that makes no key (the release of a mouse button,
+  // a sequence of no key) must not keep the screen from being shown, as the wait for the next
+  // input would then begin with the screen out of date; nor must a resize or a signal.
+  while (!ahead_) {
+    const Decoded got = decoder_.Next();
+    if (got.Kind == Decoded::kNothing) return false;
+    if (got.Kind != Decoded::kDropped) ahead_ = got;
+  }
+  return ahead_->Kind == Decoded::kKey;
 }
 
 void CursesTerminal::SetEditing(bool editing) {
@@ -308,7 +311,8 @@ KeyPress CursesTerminal::ReadKey() {
   bool keyboard_ready = false;  // the poll said so: a decoder with nothing means the input ended
   for (;;) {
     errno = 0;
-    const Decoded got = decoder_.Next();
+    const Decoded got = ahead_ ? *ahead_ : decoder_.Next();
+    ahead_.reset();
     if (got.Kind == Decoded::kNothing) {
       if (keyboard_ready) {
         // An interrupted read is retried; a read that fails at once, again and again, means the

@@ -40,7 +40,8 @@ class CursesTerminal : public PlatformTerminal {
 
   // The size notice's words and keys: a character is open.
   void SetEditing(bool editing) override;
-  // True when a key is already waiting: in ncurses' buffer, the keyboard's, or read ahead.
+  // True when a key (or a pointer event) is already waiting: in ncurses' buffer, the keyboard's,
+  // or read ahead.
   bool KeyWaiting() override;
 
  private:
@@ -73,9 +74,11 @@ class CursesTerminal : public PlatformTerminal {
   std::array<wchar_t, 256> glyphs_{};
   std::array<short, 16 * 8> pairs_{};  // by ANSI foreground * 8 + background; 0: not made yet
   short next_pair_ = 1;
-  Console last_;              // the console last shown, for redrawing after a resize
-  int events_ = 0;            // signals noted and not yet acted on
-  std::deque<int> pointers_;  // pointer inputs of one KEY_MOUSE, not yet handed on
+  Console last_;    // the console last shown, for redrawing after a resize
+  int events_ = 0;  // signals noted and not yet acted on
+
+  std::deque<int> pointers_;             // pointer inputs of one KEY_MOUSE, not yet handed on
+  std::optional<posix::Decoded> ahead_;  // what KeyWaiting decoded, for ReadKey
 };
 
 }  // namespace morvaken
