@@ -45,7 +45,9 @@ stop
 # the terminal sends; the keys must still arrive whole with mouse input on.
 check_mode() {  # check_mode MOUSE(yes|no)
   local line before during after
-  line=$(grep '^mode ' "$work/out") || { echo "FAIL: no mode line"; cat "$work/out"; failures=$((failures + 1)); return; }
+  line=$(tr -d '\r' <"$work/out" | grep '^mode ') || {
+    echo "FAIL: no mode line"; cat "$work/out"; failures=$((failures + 1)); return
+  }
   read -r _ before during after <<<"$line"
   if [ "$before" = none ] || [ "$after" != "$before" ]; then
     echo "FAIL: input mode $before before, $after after"; failures=$((failures + 1))
