@@ -111,6 +111,12 @@ TEST_P(MouseModeTest, OnAtTheStartOffAtTheEnd) {
   auto p = Start(GetParam().Term);
   EXPECT_TRUE(p->MouseReporting()) << "mouse reporting not switched on";
   EXPECT_TRUE(Contains(p->RawOutput(), GetParam().On));
+  // Nor has ncurses loaded libgpm, as it would for the Linux console's entry.
+  std::ifstream maps("/proc/" + std::to_string(p->Pid()) + "/maps");
+  const std::string mapped((std::istreambuf_iterator<char>(maps)),
+                           std::istreambuf_iterator<char>());
+  EXPECT_NE(mapped.find("ncurses"), std::string::npos) << "no memory map to look at";
+  EXPECT_EQ(mapped.find("libgpm"), std::string::npos) << "libgpm loaded";
   p->SendKey(Key::kEsc);
   ExpectEndsWith(*p, 0);
   EXPECT_FALSE(p->MouseReporting()) << "mouse reporting left on";
@@ -119,7 +125,8 @@ TEST_P(MouseModeTest, OnAtTheStartOffAtTheEnd) {
 
 INSTANTIATE_TEST_SUITE_P(Encodings, MouseModeTest,
                          testing::Values(EncodingCase{"Sgr", "xterm-256color", kSgrOn, kSgrOff},
-                                         EncodingCase{"X10", "screen-256color", kX10On, kX10Off}),
+                                         EncodingCase{"X10", "screen-256color", kX10On, kX10Off},
+                                         EncodingCase{"LinuxConsole", "linux", kX10On, kX10Off}),
                          [](const testing::TestParamInfo<EncodingCase>& case_info) {
                            return std::string(case_info.param.Name);
                          });

@@ -58,6 +58,10 @@ std::string StartMouse() {
   wanted |= BUTTON5_PRESSED | BUTTON5_RELEASED;
 #endif
   mouseinterval(0);
+  // Not through libgpm, which ncurses would load for TERM=linux (a library of its own, which
+  // writes to the terminal where there is no console, as over ssh): the console reports the
+  // mouse itself, in X10 reports that gpm feeds it. A user's own setting stays.
+  setenv("NCURSES_GPM_TERMS", "", 0);
   if (mousemask(wanted, nullptr) == 0) return "";
   const std::string xm = TerminfoString("XM");
   if (!xm.empty()) {
