@@ -321,8 +321,8 @@ TEST_P(PickerClickTest, MovesTheHighlightAndOpensTheCharacter) {
   p->WaitSettled();
   p->SendKeys(Click(8, 16));
   ASSERT_TRUE(p->WaitForText(kSheetTitle)) << p->ScreenText();
-  EXPECT_NE(p->FindRow("Odo"), 0) << p->ScreenText();
   p->WaitSettled();
+  EXPECT_NE(p->FindRow("Odo"), 0) << p->ScreenText();
   p->SendKey(Key::kEsc);
   ASSERT_TRUE(p->WaitForText("uit without saving")) << p->ScreenText();
   p->SendKeys("q");
