@@ -296,6 +296,14 @@ bool CursesTerminal::KeyWaiting() {
   // a sequence of no key) must not keep the screen from being shown, as the wait for the next
   // input would then begin with the screen out of date; nor must a resize or a signal.
   while (!ahead_) {
+    // What ncurses has (in its own buffer or the keyboard's) is taken, not waited for, and handed
+    // to the decoder, which then needs no call of its own for a plain key.
+    if (!decoder_.HoldsKeyInput()) {
+      timeout(0);
+      const int input = ReadCurses();
+      if (input == ERR) return false;
+      decoder_.Unread(input);
+    }
     const Decoded got = decoder_.Next();
     if (got.Kind == Decoded::kNothing) return false;
     if (got.Kind != Decoded::kDropped) ahead_ = got;
