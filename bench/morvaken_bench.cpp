@@ -24,7 +24,12 @@
 #include <string_view>
 #include <vector>
 
+#include "editor/edit_character.h"
+#include "editor/sheet.h"
+#include "platform/platform.h"
 #include "pty_harness.h"
+#include "screen/scripted_terminal.h"
+#include "session/session.h"
 #include "strace_log.h"
 #include "terminfo_keys.h"
 
@@ -583,6 +588,48 @@ Traced TraceLoadStore(const fs::path& dir, const fs::path& log) {
   return t;
 }
 
+// ---- a click against the keys it stands for, in-process ---------------------------------------
+
+// The sheet's editing loop on the scripted terminal, reaching Class and going back to the first
+// field `rounds` times: by keys (PgDn PgDn Down, then Home) or by two clicks. Gives microseconds
+// per field reached. In-process, because a pointer event reaches the program only once the terminal
+// decodes the mouse; what the screens do with it is the same on every platform.
+double ReachUs(bool by_click, int rounds) {
+  morvaken::ScriptedTerminal term;
+  for (int i = 0; i < rounds; ++i) {
+    if (by_click) {
+      term.Click(30, 14);  // the Class value
+      term.Click(25, 2);   // the saved-game name
+    } else {
+      term.Extended({morvaken::keys::kPgDn, morvaken::keys::kPgDn, morvaken::keys::kDown,
+                     morvaken::keys::kHome});
+    }
+  }
+  morvaken::Session s(term, morvaken::PlatformFiles());
+  s.SaveNames[0] = "Bench";
+  s.CharNames[0][0] = "Reach";
+  morvaken::ShowCharacterSheet(s);
+  const Clock::time_point start = Clock::now();
+  try {
+    morvaken::EditCharacter(s);
+  } catch (const morvaken::ScriptExhausted&) {
+  }
+  return std::chrono::duration<double, std::micro>(Clock::now() - start).count() / (2.0 * rounds);
+}
+
+struct ClickCost {
+  std::vector<double> KeysUs, ClicksUs;
+};
+
+ClickCost MeasureClickCost(int reps) {
+  ClickCost cost;
+  for (int i = 0; i < reps; ++i) {
+    cost.KeysUs.push_back(ReachUs(false, 2000));
+    cost.ClicksUs.push_back(ReachUs(true, 2000));
+  }
+  return cost;
+}
+
 // ---- the table ----------------------------------------------------------------------------------
 
 void Line(const std::string& measure, const std::string& value, const std::string& against,
@@ -715,6 +762,16 @@ int main(int argc, char** argv) {
     }
 
     PrintPaste(paste);
+
+    const ClickCost click_cost = MeasureClickCost(options.Reps);
+    Heading(
+        "A click against the keys it stands for (in-process, the sheet's loop, scripted terminal)");
+    Line("sheet: reach a field by keys", Fixed(Median(click_cost.KeysUs), 2) + " us per field",
+         "PgDn PgDn Down, Home", "");
+    Line("sheet: reach it by a click", Fixed(Median(click_cost.ClicksUs), 2) + " us per field",
+         Fixed(Median(click_cost.ClicksUs) / std::max(Median(click_cost.KeysUs), 1e-9), 2) +
+             " x the keys",
+         "no more than the keys");
 
     Heading("Start-up, waiting, memory");
     Line("start-up to the first whole picker", Fixed(Median(startup.ProgramMs), 2) + " ms",

@@ -162,6 +162,15 @@ int main(int argc, char** argv) {
   WriteFile(dir + "/program/directory-save",
             Program(0b100001, {7 | 2 << 3}, party, {X, Left, CR, E, 'C', E, 'S', E}));
   WriteFile(dir + "/program/no-saves", Program(0, {}, party, {CR, E}));
+  // Pointer events (0, 0xF0 + action, column, row): a double click opens save 0's slot 2, clicks
+  // on Strength and the portrait with digits typed, on the class list's letter C, on the prompt's
+  // <ESC> and on the menu's S line; then the rest of the double click, which the picker drops.
+  constexpr int Click = 0xF0, Double = 0xF1;
+  WriteFile(dir + "/program/clicks",
+            Program(all_valid, {}, party,
+                    {X,     Double, 5,  18,    X,     Click, 10, 5,     '1',    '6', X,   Click,
+                     20,    14,     X,  Click, 60,    11,    X,  Click, 35,     23,  '9', X,
+                     Click, 45,     25, X,     Click, 60,    20, X,     Double, 60,  20,  E}));
   // Another program writes the save as "S" is pressed: another member's record (then "S" in the
   // window), the edited one's (continue, then quit), the saved-game name of a created character
   // (quit), the tail alone (no window).

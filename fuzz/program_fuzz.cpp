@@ -9,7 +9,9 @@
 //
 // Input: bits 0..5 of byte 0 say which of the six saves exist; bytes 1..6 give each one's kind and
 // length; bytes 7..8 (low first) the length H of the head data that follows, which fills the heads
-// over and over; every byte after it is a key (0 followed by a code is an extended key). When bits
+// over and over; every byte after it is a key (0 followed by a code is an extended key; 0, then
+// 0xF0..0xFF and two bytes is a pointer event: the code's low two bits a click, a double click,
+// the wheel up or down, the bytes its column mod 82 and row mod 27, off the grid too). When bits
 // 6..7 of byte 0 hold n (1..3), another program changes one byte of the save being worked on at
 // the n-th "S" key read, before the program gets the key; byte 9 then says which byte (see
 // ChangedOffset) and the head data starts at byte 10.
@@ -418,7 +420,10 @@ class WatchedTerminal : public morvaken::ScriptedTerminal {
   morvaken::KeyPress ReadKey() override {
     Account();
     const morvaken::KeyPress key = ScriptedTerminal::ReadKey();
-    last_key_s_ = key.LastKey == 'S' || key.LastKey == 's';
+    // A click on the S line of a menu is an S.
+    const uint8_t typed =
+        key.IsPointer() ? session_->Con.TargetAt(key.Point.Column, key.Point.Row).Key : key.LastKey;
+    last_key_s_ = typed == 'S' || typed == 's';
     save_ = session_->CurSave;
     slot_ = session_->CurChar;
     if (last_key_s_ && ++s_reads_ == other_at_)
@@ -481,7 +486,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   WatchedTerminal term;
   for (size_t i = 0; i < key_count; ++i) {
-    if (keys[i] == 0 && i + 1 < key_count) {
+    if (keys[i] == 0 && i + 3 < key_count && keys[i + 1] >= 0xF0) {
+      constexpr morvaken::Pointer::Action kActions[] = {
+          morvaken::Pointer::Action::kClick, morvaken::Pointer::Action::kDoubleClick,
+          morvaken::Pointer::Action::kWheelUp, morvaken::Pointer::Action::kWheelDown};
+      term.Point(kActions[keys[i + 1] & 3], keys[i + 2] % 82, keys[i + 3] % 27);
+      i += 3;
+    } else if (keys[i] == 0 && i + 1 < key_count) {
       term.Extended(keys[++i]);
     } else {
       term.Key(keys[i]);

@@ -107,8 +107,10 @@ const FieldInfo& Info(Field f) {
 
 void MarkField(Console& con, Field f) {
   const FieldInfo& i = Info(f);
+  const bool typed =
+      i.Action == A::kName || i.Action == A::kNumber || i.Action == A::kExtraStrength;
   con.Mark(i.Label.empty() ? i.X : i.LabelX, i.Y, i.X + i.Width - 1, i.Y,
-           PlaceTarget(FieldPlace(f)));
+           PlaceTarget(FieldPlace(f), typed));
 }
 
 }  // namespace morvaken

@@ -4,6 +4,7 @@
 #include <string_view>
 #include <utility>
 
+#include "editor/fields.h"
 #include "editor/side_window.h"
 #include "editor/tables.h"
 #include "screen/kit.h"
@@ -81,6 +82,8 @@ KeyPress SpellbookWindow(Session& s) {
 
   for (;;) {
     ReadKeyPress(s);
+    // A click on SPELLBOOK itself leaves the window open; one on another field closes it.
+    if (s.Key.IsPointed() && s.Key.Pointed == FieldPlace(Field::kSpellbook)) continue;
     if (mage && (s.Key.LastKey == 'Y' || s.Key.LastKey == 'y')) s.GrantAllMageSpells = true;
     if (s.SpellbookFull || ClosesWindow(s.Key)) return s.Key;
   }

@@ -15,7 +15,10 @@ Cell Console::Blank() const {
 void Console::ClrScr() {
   for (int row = win_y1_; row <= win_y2_; ++row)
     for (int col = win_x1_; col <= win_x2_; ++col) cells_[Index(col, row)] = Blank();
-  Unmark(win_x1_, win_y1_, win_x2_, win_y2_);
+  if (win_x1_ == 1 && win_y1_ == 1 && win_x2_ == kCols && win_y2_ == kRows)
+    targets_.reset();
+  else
+    Unmark(win_x1_, win_y1_, win_x2_, win_y2_);
   ++clears_;
   cursor_x_ = win_x1_;
   cursor_y_ = win_y1_;
@@ -26,13 +29,27 @@ void Console::Mark(int x1, int y1, int x2, int y2, Target target) {
   y1 = std::max(y1, 1);
   x2 = std::min(x2, kCols);
   y2 = std::min(y2, kRows);
+  if (x1 > x2 || y1 > y2) return;
+  if (!targets_ || targets_.use_count() > 1) {
+    // Clearing where nothing is marked changes nothing, and needs no grid of its own.
+    if (target.Empty() && !AnyMarked(x1, y1, x2, y2)) return;
+    targets_ = targets_ ? std::make_shared<TargetGrid>(*targets_) : std::make_shared<TargetGrid>();
+  }
   for (int row = y1; row <= y2; ++row)
-    for (int col = x1; col <= x2; ++col) targets_[Index(col, row)] = target;
+    for (int col = x1; col <= x2; ++col) (*targets_)[Index(col, row)] = target;
+}
+
+bool Console::AnyMarked(int x1, int y1, int x2, int y2) const {
+  if (!targets_) return false;
+  for (int row = y1; row <= y2; ++row)
+    for (int col = x1; col <= x2; ++col)
+      if (!(*targets_)[Index(col, row)].Empty()) return true;
+  return false;
 }
 
 Target Console::TargetAt(int column, int row) const {
-  if (column < 1 || row < 1 || column > kCols || row > kRows) return {};
-  return targets_[Index(column, row)];
+  if (!targets_ || column < 1 || row < 1 || column > kCols || row > kRows) return {};
+  return (*targets_)[Index(column, row)];
 }
 
 void Console::GotoXY(int x, int y) {

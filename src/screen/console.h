@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -24,17 +25,20 @@ struct Cell {
 struct Target {
   uint8_t Key = 0, Scan = 0;  // a key target: the character, or 0 and the extended code
   Place Where{};
+  // A click here leads to typing (a name or a number field): where a platform has a keyboard to
+  // bring up for it (a touch screen's), this is where.
+  bool TakesText = false;
   bool Empty() const { return Key == 0 && Scan == 0 && Where.What == Place::Kind::kNone; }
   bool operator==(const Target&) const = default;
 };
 constexpr Target KeyTarget(int ch) {
-  return Target{static_cast<uint8_t>(ch), 0, {}};
+  return Target{static_cast<uint8_t>(ch), 0, {}, false};
 }
 constexpr Target ExtendedTarget(int code) {
-  return Target{0, static_cast<uint8_t>(code), {}};
+  return Target{0, static_cast<uint8_t>(code), {}, false};
 }
-constexpr Target PlaceTarget(Place where) {
-  return Target{0, 0, where};
+constexpr Target PlaceTarget(Place where, bool takes_text = false) {
+  return Target{0, 0, where, takes_text};
 }
 
 class Console {
@@ -94,7 +98,11 @@ class Console {
   void PutGlyph(uint8_t ch);
 
   std::array<Cell, kCols * kRows> cells_{};
-  std::array<Target, kCols * kRows> targets_{};
+  // Shared by the copies of a console until one of them marks (copy on write): a terminal that
+  // keeps a copy of what it showed copies the cells, not the targets.
+  using TargetGrid = std::array<Target, kCols * kRows>;
+  bool AnyMarked(int x1, int y1, int x2, int y2) const;
+  std::shared_ptr<TargetGrid> targets_;
   int cursor_x_ = 1, cursor_y_ = 1;
   int win_x1_ = 1, win_y1_ = 1, win_x2_ = kCols, win_y2_ = kRows;
   uint8_t fg_ = 7, bg_ = 0;

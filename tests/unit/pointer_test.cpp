@@ -10,6 +10,7 @@
 #include "app/main_cycle.h"
 #include "editor/edit_character.h"
 #include "editor/equipment.h"
+#include "editor/fields.h"
 #include "editor/sheet.h"
 #include "picker/picker.h"
 #include "save_fixture.h"
@@ -62,6 +63,24 @@ TEST(ClickTargets, MarkingReplacesWhatIsBeneathAndClearingTakesItAway) {
   con.ClrScr();
   EXPECT_TRUE(con.TargetAt(7, 5).Empty());
   EXPECT_TRUE(con.TargetAt(80, 25).Empty());
+}
+
+TEST(ClickTargets, ACopyOfTheConsoleHasTheTargetsOfThatMomentAndKeepsThem) {
+  Console con;
+  con.Mark(1, 1, 5, 1, KeyTarget('A'));
+  const Console shown = con;  // as a terminal keeps what it showed
+  Console other = con;
+  con.Mark(1, 1, 2, 1, KeyTarget('B'));
+  other.Unmark(4, 1, 5, 1);
+  EXPECT_EQ(shown.TargetAt(1, 1), KeyTarget('A'));
+  EXPECT_EQ(shown.TargetAt(5, 1), KeyTarget('A'));
+  EXPECT_EQ(con.TargetAt(1, 1), KeyTarget('B'));
+  EXPECT_EQ(con.TargetAt(5, 1), KeyTarget('A'));
+  EXPECT_EQ(other.TargetAt(1, 1), KeyTarget('A'));
+  EXPECT_TRUE(other.TargetAt(5, 1).Empty());
+  con.ClrScr();
+  EXPECT_TRUE(con.TargetAt(3, 1).Empty());
+  EXPECT_EQ(shown.TargetAt(3, 1), KeyTarget('A'));
 }
 
 TEST(ClickTargets, TheCellsAreTheSameWithAndWithoutTargets) {
@@ -358,6 +377,19 @@ TEST(SheetClicks, AFieldBecomesCurrentAsIfReachedByMoves) {
     EXPECT_TRUE(rig.Run(c.Script));
     EXPECT_EQ(rig.S.CurField, c.Want);
   }
+}
+
+TEST(SheetClicks, NameAndNumberFieldsSayTheyTakeText) {
+  SheetRig rig;
+  for (Field f = kFirstField; f <= kLastField; ++f) {
+    const FieldInfo& i = Info(f);
+    const Target t = rig.S.Con.TargetAt(i.X, i.Y);
+    EXPECT_EQ(t.Where, FieldAt(f)) << Number(f);
+    const bool typed = f != Field::kRaceSex && f != Field::kClass && f != Field::kAlignment &&
+                       f != Field::kSpellbook && f != Field::kEquipment;
+    EXPECT_EQ(t.TakesText, typed) << Number(f);
+  }
+  EXPECT_FALSE(rig.S.Con.TargetAt(45, 25).TakesText);  // the prompt's <ESC>
 }
 
 TEST(SheetClicks, LeavingByAClickKeepsWhatWasTypedAsAMoveDoes) {
