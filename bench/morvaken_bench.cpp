@@ -370,6 +370,12 @@ Session RunSession(const Fixtures& f, const KeyBytes& keys, int wait_seconds) {
     press("picker: cursor key", keys.Left);
     press("picker: cursor key", keys.Up);
   }
+  // A click as the terminal reports it (xterm's SGR encoding, the press and the release in one
+  // write), to the next party slot and back, against the cursor key that moves as far.
+  for (int round = 0; round < 3; ++round) {
+    press("picker: a click on a cell", "\x1b[<0;5;16M\x1b[<0;5;16m");
+    press("picker: a click on a cell", "\x1b[<0;5;14M\x1b[<0;5;14m");
+  }
   press("picker: Enter, the sheet opens", KeyBytes::Enter, true);
   Expect(SheetShown(run), "Enter did not open the character sheet");
   press("sheet: next field, its help", keys.Down);  // character name

@@ -1,11 +1,12 @@
 // Fuzz target: the POSIX terminal's key decoder on any input. It must always make progress and
 // end: every key it gives used up at least one input, it says "nothing" only when it has read all
 // that was waiting and holds nothing back, and every key it gives is one the program knows how to
-// take (a character, or 0 and an extended code).
+// take (a character, or 0 and an extended code, or a pointer event on the 80x25 grid).
 //
 // Input: the bytes the terminal sends, with 0xFE as an escape for what is not a byte: FE FE is the
 // byte FE, FE FF a pause (nothing waiting for a moment), FE FD and FE FC the suspend and continue
-// events, FE n any other ncurses KEY_* code (KEY_MIN + n, KEY_RESIZE among them).
+// events, FE FB n a pointer event made of n, FE n any other ncurses KEY_* code (KEY_MIN + n,
+// KEY_RESIZE among them).
 #include <clocale>
 #include <cstddef>
 #include <cstdint>
@@ -30,6 +31,13 @@ void Fail(const char* what) {
   std::abort();
 }
 
+// A pointer input as the terminal hands it in: every action, on cells all over the grid.
+int PointerOf(uint8_t n) {
+  const auto what = static_cast<morvaken::Pointer::Action>(1 + n % 4);
+  return morvaken::posix::PointerInput(
+      {what, static_cast<uint8_t>(1 + n * 7 % 80), static_cast<uint8_t>(1 + n % 25)});
+}
+
 std::vector<int> Inputs(const uint8_t* data, size_t size) {
   std::vector<int> out;
   for (size_t i = 0; i < size; ++i) {
@@ -46,6 +54,8 @@ std::vector<int> Inputs(const uint8_t* data, size_t size) {
       out.push_back(morvaken::posix::kSuspendEvent);
     else if (n == 0xFC)
       out.push_back(morvaken::posix::kContinueEvent);
+    else if (n == 0xFB && i + 1 < size)
+      out.push_back(PointerOf(data[++i]));
     else
       out.push_back(KEY_MIN + n);
   }
@@ -86,8 +96,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (++outputs > next) Fail("more keys than inputs read");
     if (got.Kind == Decoded::kEvent && !morvaken::posix::IsEvent(got.Event))
       Fail("an event that is none");
-    if (got.Kind == Decoded::kKey && (got.Key.LastKey == 0) == (got.Key.LastScan == 0))
+    if (got.Kind == Decoded::kKey && got.Key.IsPointer()) {
+      const morvaken::Pointer& p = got.Key.Point;
+      if (got.Key.LastKey != 0 || got.Key.LastScan != 0) Fail("a pointer event with a key");
+      if (p.Column < 1 || p.Column > 80 || p.Row < 1 || p.Row > 25) Fail("a pointer off the grid");
+    } else if (got.Kind == Decoded::kKey && (got.Key.LastKey == 0) == (got.Key.LastScan == 0)) {
       Fail("a key that is neither a character nor an extended key");
+    }
   }
   return 0;
 }

@@ -119,6 +119,10 @@ int main(int argc, char** argv) {
   WriteFile(dir + "/keys/escapes", keys("\x1bs\x1b\x1b\x1b[15;2~\x1bOPx\x1b\xfe\xff"
                                         "a"));
   WriteFile(dir + "/keys/curses-codes", keys("\xfe\x02\xfe\x03\xfe\x9a\xfe\xfd\x1b\xfe\xfc"));
+  WriteFile(dir + "/keys/more-terminals", keys("\x1b[1~\x1b[8~\x1bOH\x1b[H\x1b[[A\x1b[24~\x1bOM"
+                                               "\x1b[1;5H\x1b[1\xfe\xfb"));
+  WriteFile(dir + "/keys/mouse", keys("\x1b[<0;3;14M\x1b[<0;3;14m\x1b[<65;80;25M\x1b[M #.\x1b[M`!!"
+                                      "\x1b\xfe\xfb\x07\xfe\xfb\x80"));
   WriteFile(dir + "/codec/zeros", Codec(0, Bytes(kHead, 0)));
   WriteFile(dir + "/codec/fighter", Codec(0, party));
   WriteFile(dir + "/codec/spellbook-granted", Codec(0x80 | 1, party));

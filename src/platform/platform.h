@@ -17,9 +17,16 @@ class PlatformTerminal : public Terminal {
   virtual void Leave() = 0;
 };
 
+// How the program asks for the terminal.
+struct TerminalOptions {
+  // Clicks and the wheel come in as pointer events; false leaves the mouse to the terminal (its
+  // own text selection), with nothing switched on.
+  bool Mouse = true;
+};
+
 // Enters the full screen. Throws std::runtime_error, whose message is printed after
 // "morvaken: " on standard error with exit code 1, when this terminal cannot be used.
-std::unique_ptr<PlatformTerminal> OpenPlatformTerminal();
+std::unique_ptr<PlatformTerminal> OpenPlatformTerminal(const TerminalOptions& options = {});
 
 // The platform's file system.
 FileAccess& PlatformFiles();

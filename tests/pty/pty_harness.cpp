@@ -12,6 +12,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <set>
 #include <stdexcept>
 #include <utility>
 
@@ -462,6 +463,36 @@ bool PtyProgram::CursorVisible() const {
 }
 bool PtyProgram::AltScreen() const {
   return emu_->AltScreen;
+}
+bool PtyProgram::MouseReporting() const {
+  // Read from the bytes: libvterm 0.1 takes only the first mode of a DEC private mode set or
+  // reset that names several, as "ESC [ ? 1006 ; 1000 h" does.
+  std::set<int> on;
+  for (size_t at = raw_.find("\x1b[?"); at != std::string::npos; at = raw_.find("\x1b[?", at)) {
+    at += 3;
+    std::vector<int> modes{0};
+    size_t end = at;
+    for (; end < raw_.size(); ++end) {
+      const char c = raw_[end];
+      if (c >= '0' && c <= '9') {
+        modes.back() = modes.back() * 10 + (c - '0');
+      } else if (c == ';') {
+        modes.push_back(0);
+      } else {
+        break;
+      }
+    }
+    if (end == raw_.size() || (raw_[end] != 'h' && raw_[end] != 'l')) continue;
+    for (int mode : modes) {
+      if (raw_[end] == 'h')
+        on.insert(mode);
+      else
+        on.erase(mode);
+    }
+  }
+  for (int mode : {9, 1000, 1002, 1003})
+    if (on.count(mode) != 0) return true;
+  return false;
 }
 
 int PtyProgram::CursorCol() const {

@@ -150,6 +150,8 @@ class PtyProgram {
 
   bool CursorVisible() const;
   bool AltScreen() const;  // the program's full screen is up
+  // The program has the terminal report the mouse's buttons (modes 9, 1000, 1002 or 1003 set).
+  bool MouseReporting() const;
   int CursorCol() const;
   int CursorRow() const;
   int Cols() const { return cols_; }

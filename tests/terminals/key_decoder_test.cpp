@@ -6,6 +6,7 @@
 
 #include <clocale>
 #include <deque>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -25,9 +26,16 @@ std::string Word(char mark, int code) {
   return out;
 }
 
+// A pointer event as a word: "click@3,14", "double@3,14", "up@1,1", "down@80,25".
+std::string PointerWord(const Pointer& point) {
+  const char* what[] = {"none", "click", "double", "up", "down"};
+  return std::string(what[static_cast<int>(point.What)]) + "@" + std::to_string(point.Column) +
+         "," + std::to_string(point.Row);
+}
+
 // The decoder's outputs for `inputs`, one word each: a character as itself ("a") or by its code
-// ("#130"), an extended key as "x" and its code, "-" for a key the program does not get, "E" and
-// the code for an event. Stops when nothing is left.
+// ("#130"), an extended key as "x" and its code, a pointer event as PointerWord, "-" for a key the
+// program does not get, "E" and the code for an event. Stops when nothing is left.
 std::vector<std::string> DecodeAll(const std::vector<int>& inputs) {
   std::deque<int> left(inputs.begin(), inputs.end());
   KeyDecoder decoder([&left](int) {
@@ -50,7 +58,9 @@ std::vector<std::string> DecodeAll(const std::vector<int>& inputs) {
         out.push_back(Word('E', got.Event));
         break;
       case Decoded::kKey:
-        if (got.Key.LastScan != 0)
+        if (got.Key.IsPointer())
+          out.push_back(PointerWord(got.Key.Point));
+        else if (got.Key.LastScan != 0)
           out.push_back(Word('x', got.Key.LastScan));
         else if (got.Key.LastKey > 32 && got.Key.LastKey < 127)
           out.push_back(std::string(1, static_cast<char>(got.Key.LastKey)));
@@ -157,11 +167,147 @@ INSTANTIATE_TEST_SUITE_P(
         DecodeCase{"TwoEscs", Bytes("\x1b\x1b"), {"#27", "#27"}},
         DecodeCase{"AltCursorKey", {27, KEY_UP, 'a'}, {"-", "a"}},
         DecodeCase{"UnknownCsiSequenceDroppedWhole", Bytes("\x1b[15;2~x"), {"-", "x"}},
-        DecodeCase{"UnknownSs3SequenceDroppedWhole", Bytes("\x1bOPz"), {"-", "z"}},
+        DecodeCase{"UnknownSs3SequenceDroppedWhole", Bytes("\x1bOwz"), {"-", "z"}},
         DecodeCase{"CutSequenceEndsAtThePause", {27, '[', '1', kPause, 'x'}, {"-", "x"}},
         DecodeCase{"ThenAnEvent", {27, KEY_RESIZE, 'a'}, {"#27", Word('E', KEY_RESIZE), "a"}},
         DecodeCase{"ThenAnAccentedLetter", Bytes("\x1b\xc3\xa9"), {"-"}}),
     CaseName);
+
+// --- Keys from more terminals -------------------------------------------------------------------
+//
+// The sequences terminals send for the cursor and function keys whatever their terminfo entry
+// says (tmux under TERM=xterm-256color sends ESC [ 1 ~ for Home), which ncurses hands on as bytes.
+
+INSTANTIATE_TEST_SUITE_P(
+    MoreTerminals, KeyDecoderTest,
+    testing::Values(
+        DecodeCase{"HomeEndVt220Tilde", Bytes("\x1b[1~\x1b[4~"), {"x71", "x79"}},
+        DecodeCase{"HomeEndCsiLetters", Bytes("\x1b[H\x1b[F"), {"x71", "x79"}},
+        DecodeCase{"HomeEndRxvt", Bytes("\x1b[7~\x1b[8~"), {"x71", "x79"}},
+        DecodeCase{"HomeEndSs3", Bytes("\x1bOH\x1bOF"), {"x71", "x79"}},
+        DecodeCase{
+            "CursorKeysCsi", Bytes("\x1b[A\x1b[B\x1b[C\x1b[D"), {"x72", "x80", "x77", "x75"}},
+        DecodeCase{
+            "CursorKeysSs3", Bytes("\x1bOA\x1bOB\x1bOC\x1bOD"), {"x72", "x80", "x77", "x75"}},
+        DecodeCase{"KeypadFive", Bytes("\x1b[E\x1bOE\x1b[G"), {"x76", "x76", "x76"}},
+        DecodeCase{
+            "EditingKeys", Bytes("\x1b[2~\x1b[3~\x1b[5~\x1b[6~"), {"x82", "x83", "x73", "x81"}},
+        DecodeCase{"F1ToF4Ss3", Bytes("\x1bOP\x1bOQ\x1bOR\x1bOS"), {"x59", "x60", "x61", "x62"}},
+        DecodeCase{"F1ToF5Rxvt",
+                   Bytes("\x1b[11~\x1b[12~\x1b[13~\x1b[14~\x1b[15~"),
+                   {"x59", "x60", "x61", "x62", "x63"}},
+        DecodeCase{"F6ToF12",
+                   Bytes("\x1b[17~\x1b[18~\x1b[19~\x1b[20~\x1b[21~\x1b[23~\x1b[24~"),
+                   {"x64", "x65", "x66", "x67", "x68", "x133", "x134"}},
+        DecodeCase{"F1ToF5LinuxConsole",
+                   Bytes("\x1b[[A\x1b[[B\x1b[[C\x1b[[D\x1b[[E"),
+                   {"x59", "x60", "x61", "x62", "x63"}},
+        DecodeCase{"ShiftTabAndKeypadEnter", Bytes("\x1b[Z\x1bOM"), {"x15", "#13"}},
+        // The codes no key of the PC has: dropped whole, and the next key is kept.
+        DecodeCase{"UnusedTildeCodes",
+                   Bytes("\x1b[9~a\x1b[16~b\x1b[25~c\x1b[99~d"),
+                   {"-", "a", "-", "b", "-", "c", "-", "d"}},
+        DecodeCase{
+            "WithAModifierIsAnotherKey", Bytes("\x1b[1;5H\x1b[3;2~\x1b[1;2P"), {"-", "-", "-"}},
+        DecodeCase{"OtherSs3Letters", Bytes("\x1bOw\x1bOx"), {"-", "-"}},
+        DecodeCase{"LinuxConsoleOtherLetter", Bytes("\x1b[[Fz"), {"-", "z"}},
+        DecodeCase{"NonAsciiInsideASequence", Bytes("\x1b[1\xc3\xa9~z"), {"-", "z"}},
+        DecodeCase{"OverlongParameters", Bytes("\x1b[00000000000000001~z"), {"-", "z"}},
+        // Find and Select of VT220's entries (rxvt's too) are where a PC keyboard has Home, End.
+        DecodeCase{"FindAndSelectCodes", {KEY_FIND, KEY_SELECT}, {"x71", "x79"}},
+        // What came before stays as it was: Alt+letter, a lone Esc, Alt+[ and Alt+O alone.
+        DecodeCase{"AltLettersUnchanged",
+                   Bytes("\x1b"
+                         "h\x1b"
+                         "f\x1b"
+                         "a"),
+                   {"x35", "x33", "x30"}},
+        DecodeCase{"LoneEscBeforeALetterAfterAPause", {27, kPause, 'H'}, {"#27", "H"}},
+        DecodeCase{"AltBracketAlone", {27, '[', kPause, 'H'}, {"-", "H"}},
+        DecodeCase{"AltOAlone", {27, 'O', kPause, 'H'}, {"-", "H"}},
+        DecodeCase{"SequenceCutByAnEvent",
+                   {27, '[', '1', KEY_RESIZE, '~'},
+                   {"-", Word('E', KEY_RESIZE), "~"}},
+        DecodeCase{
+            "Ss3CutByAnEvent", {27, 'O', KEY_RESIZE, 'a'}, {"-", Word('E', KEY_RESIZE), "a"}}),
+    CaseName);
+
+// --- Pointer events ------------------------------------------------------------------------------
+
+// The pointer inputs the terminal makes of ncurses' mouse reports, and the reports ncurses leaves
+// as bytes because the terminal's entry expects the other encoding.
+INSTANTIATE_TEST_SUITE_P(
+    Pointer, KeyDecoderTest,
+    testing::Values(
+        DecodeCase{"PointerInputs",
+                   {PointerInput({Pointer::Action::kClick, 3, 14}),
+                    PointerInput({Pointer::Action::kDoubleClick, 80, 25}),
+                    PointerInput({Pointer::Action::kWheelUp, 1, 1}),
+                    PointerInput({Pointer::Action::kWheelDown, 44, 7})},
+                   {"click@3,14", "double@80,25", "up@1,1", "down@44,7"}},
+        DecodeCase{"BetweenKeys",
+                   {'a', PointerInput({Pointer::Action::kClick, 3, 14}), KEY_UP},
+                   {"a", "click@3,14", "x72"}},
+        // A click right after a lone Esc: both, the Esc first (no terminal sends Alt+click so).
+        DecodeCase{"AfterALoneEsc",
+                   {27, PointerInput({Pointer::Action::kClick, 3, 14}), 'a'},
+                   {"#27", "click@3,14", "a"}},
+        DecodeCase{"CutsACharacter",
+                   {0xc3, PointerInput({Pointer::Action::kClick, 3, 14})},
+                   {"click@3,14"}},
+        DecodeCase{"CutsASequence",
+                   {27, '[', '1', PointerInput({Pointer::Action::kClick, 3, 14})},
+                   {"-", "click@3,14"}},
+        DecodeCase{
+            "SgrPressAndRelease", Bytes("\x1b[<0;3;14M\x1b[<0;3;14mz"), {"click@3,14", "-", "z"}},
+        DecodeCase{"SgrWheelAndModifiers",
+                   Bytes("\x1b[<64;1;1M\x1b[<65;80;25M\x1b[<8;5;6M"),
+                   {"up@1,1", "down@80,25", "click@5,6"}},
+        DecodeCase{"SgrOtherButtonsMotionAndOutside",
+                   Bytes("\x1b[<1;3;3M\x1b[<2;3;3M\x1b[<32;3;3M\x1b[<0;81;3M\x1b[<0;3;26M"
+                         "\x1b[<0;0;3M\x1b[<0;3Mz"),
+                   {"-", "-", "-", "-", "-", "-", "-", "z"}},
+        DecodeCase{"X10PressReleaseWheel",
+                   Bytes("\x1b[M #.\x1b[M#\x23.\x1b[M`!!\x1b[Ma\x70\x39z"),
+                   {"click@3,14", "-", "up@1,1", "down@80,25", "z"}},
+        DecodeCase{"X10OtherButtonsAndOutside",
+                   Bytes("\x1b[M!#.\x1b[M\x22#.\x1b[M q.z"),
+                   {"-", "-", "-", "z"}},
+        // Past column 95 the bytes are no UTF-8: taken as bytes, nothing after them is lost.
+        DecodeCase{"X10BeyondTheAsciiColumns", Bytes("\x1b[M \xc3\x25z"), {"-", "z"}},
+        DecodeCase{"X10CutShort", {27, '[', 'M', ' ', kPause, 'z'}, {"-", "z"}}),
+    CaseName);
+
+// Which of ncurses' mouse reports make a pointer event, and on which cell.
+TEST(PointerOfMouse, TheLeftButtonAndTheWheelOnTheGrid) {
+  using A = Pointer::Action;
+  const struct {
+    const char* Name;
+    unsigned long Buttons;
+    int X, Y;
+    std::optional<Pointer> Point;
+  } cases[] = {
+      {"press", BUTTON1_PRESSED, 2, 13, Pointer{A::kClick, 3, 14}},
+      {"press with shift", BUTTON1_PRESSED | BUTTON_SHIFT, 2, 13, Pointer{A::kClick, 3, 14}},
+      {"click", BUTTON1_CLICKED, 0, 0, Pointer{A::kClick, 1, 1}},
+      {"double click", BUTTON1_DOUBLE_CLICKED, 79, 24, Pointer{A::kDoubleClick, 80, 25}},
+      {"wheel up", BUTTON4_PRESSED, 10, 5, Pointer{A::kWheelUp, 11, 6}},
+      {"wheel down", BUTTON5_PRESSED, 10, 5, Pointer{A::kWheelDown, 11, 6}},
+      {"release", BUTTON1_RELEASED, 2, 13, std::nullopt},
+      {"middle", BUTTON2_PRESSED, 2, 13, std::nullopt},
+      {"right", BUTTON3_PRESSED, 2, 13, std::nullopt},
+      {"right click", BUTTON3_CLICKED, 2, 13, std::nullopt},
+      {"motion", REPORT_MOUSE_POSITION, 2, 13, std::nullopt},
+      {"right of the grid", BUTTON1_PRESSED, 80, 13, std::nullopt},
+      {"below the grid", BUTTON1_PRESSED, 2, 25, std::nullopt},
+      {"wheel below the grid", BUTTON4_PRESSED, 2, 25, std::nullopt},
+      {"nothing", 0, 2, 13, std::nullopt},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    EXPECT_EQ(PointerOfMouse(c.Buttons, c.X, c.Y), c.Point);
+  }
+}
 
 // What the terminal reads ahead (to tell whether a key is waiting) is decoded in its turn; an
 // event read ahead is no key.

@@ -1,5 +1,7 @@
 // KeyWaiting of the ncurses terminal: a resize that ncurses has queued is no key, so the screen is
-// still shown before the next read (else the last key's screen would wait for another key).
+// still shown before the next read (else the last key's screen would wait for another key). A key
+// queued behind it does not count either until the resize has been read: the screen is shown once
+// more, never once too few.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -9,7 +11,7 @@
 namespace morvaken::e2e {
 namespace {
 
-TEST(KeyWaitingTest, AQueuedResizeIsNoKeyAndAKeyBehindItIs) {
+TEST(KeyWaitingTest, AQueuedResizeIsNoKeyNorIsAKeyBehindIt) {
   Launch launch = LaunchIn(KEY_WAITING_PROBE, ".");
   PtyProgram p(launch);
   ExpectEndsWithZero(p);
@@ -18,7 +20,7 @@ TEST(KeyWaitingTest, AQueuedResizeIsNoKeyAndAKeyBehindItIs) {
       "nothing: none\r\n"
       "a resize: none\r\n"
       "the resize, asked again: none\r\n"
-      "the resize, then x: key\r\n"
+      "the resize, then x: none\r\n"
       "read 120,0\r\n"
       "after x: none\r\n";
   ASSERT_GE(out.size(), want.size()) << out;

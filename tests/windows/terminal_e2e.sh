@@ -40,6 +40,39 @@ if wait_for screen "PROBE ↑↓░▒▓"; then
 fi
 stop
 
+# The input mode while it runs: mouse input (0x10) with the extended flags (0x80) and quick edit
+# (0x40) off; after it, the mode it found. Under Wine the console makes no mouse events of what
+# the terminal sends; the keys must still arrive whole with mouse input on.
+check_mode() {  # check_mode MOUSE(yes|no)
+  local line before during after
+  line=$(tr -d '\r' <"$work/out" | grep '^mode ') || {
+    echo "FAIL: no mode line"; cat "$work/out"; failures=$((failures + 1)); return
+  }
+  read -r _ before during after <<<"$line"
+  if [ "$before" = none ] || [ "$after" != "$before" ]; then
+    echo "FAIL: input mode $before before, $after after"; failures=$((failures + 1))
+  fi
+  if [ "$1" = yes ] && (( (during & 0x10) == 0 || (during & 0x80) == 0 || (during & 0x40) != 0 )); then
+    echo "FAIL: input mode $during while running with the mouse"; failures=$((failures + 1))
+  fi
+  if [ "$1" = no ] && (( (during & 0x10) != 0 || (during & 0x40) != (before & 0x40) )); then
+    echo "FAIL: input mode $during (from $before) while running without the mouse"
+    failures=$((failures + 1))
+  fi
+}
+check_mode yes
+
+# Without the mouse: keys as ever, no mouse input, quick edit as it was.
+start 100 30 --no-mouse
+if wait_for screen "PROBE ↑↓░▒▓"; then
+  keys Up M-s Escape
+  wait_for screen "keys: 0,72 0,31 27,0"
+  keys x
+  wait_for out "rc=0"
+  check_mode no
+fi
+stop
+
 # Too small: the notice, other keys ignored, Esc leaves with exit code 0.
 start 60 20
 if wait_for screen "MORVAKEN needs 80x24; this terminal is 60x20."; then

@@ -44,6 +44,33 @@ constexpr int kCtrlZ = 26;
 
 constexpr short kAnsiOfDos[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 
+// Switches mouse reporting on where terminfo tells how (ncurses speaks the entry's protocol, SGR
+// or X10): the left button's presses and the wheel, each as it comes, not held back to tell a
+// click from a double click. Gives the bytes that switch it off, as ncurses' endwin writes them;
+// "" for a terminal without a mouse, where nothing was sent.
+std::string StartMouse() {
+  // Every press and release is asked for, though only the left button's presses and the wheel
+  // make pointer events: ncurses takes a report outside the mask as no event and then waits,
+  // inside wgetch, for whatever input comes next.
+  mmask_t wanted = BUTTON1_PRESSED | BUTTON1_RELEASED | BUTTON2_PRESSED | BUTTON2_RELEASED |
+                   BUTTON3_PRESSED | BUTTON3_RELEASED | BUTTON4_PRESSED | BUTTON4_RELEASED;
+#ifdef BUTTON5_PRESSED
+  wanted |= BUTTON5_PRESSED | BUTTON5_RELEASED;
+#endif
+  mouseinterval(0);
+  // Not through libgpm, which ncurses would load for TERM=linux (a library of its own, which
+  // writes to the terminal where there is no console, as over ssh): the console reports the
+  // mouse itself, in X10 reports that gpm feeds it. A user's own setting stays.
+  setenv("NCURSES_GPM_TERMS", "", 0);
+  if (mousemask(wanted, nullptr) == 0) return "";
+  const std::string xm = TerminfoString("XM");
+  if (!xm.empty()) {
+    const char* off = tiparm(xm.c_str(), 0);
+    if (off != nullptr) return off;
+  }
+  return "\x1b[?1000l";
+}
+
 }  // namespace
 
 // --- Entering and leaving -----------------------------------------------------------------------
@@ -57,7 +84,8 @@ void CursesTerminal::CloseScreen::operator()(screen* open) const {
 
 // Whatever fails on the way in, the members made so far (the signal route, the screen) unwind
 // in the reverse order, the same way Leave takes them down.
-CursesTerminal::CursesTerminal() : decoder_([this](int wait_ms) { return NextInput(wait_ms); }) {
+CursesTerminal::CursesTerminal(const TerminalOptions& options)
+    : decoder_([this](int wait_ms) { return NextInput(wait_ms); }) {
   // Before anything else: with either redirected there is no screen to draw on, and a closed one
   // would be taken over by the next descriptor opened.
   if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO))
@@ -103,6 +131,7 @@ CursesTerminal::CursesTerminal() : decoder_([this](int wait_ms) { return NextInp
     colours_ = true;
     bold_for_bright_ = COLORS < 16;
   }
+  SetMouseOffSequence(options.Mouse ? StartMouse() : "");
   PrepareRestoreSequence(LINES);
   ArmRestore(true);
 }
@@ -241,19 +270,47 @@ int CursesTerminal::NextInput(int wait_ms) {
     return event;
   }
   timeout(wait_ms);
-  return wgetch(stdscr);
+  return ReadCurses();
+}
+
+int CursesTerminal::ReadCurses() {
+  while (pointers_.empty()) {
+    const int got = wgetch(stdscr);
+    if (got != KEY_MOUSE) return got;
+    // One KEY_MOUSE may stand for several reports that came together (a press and its release,
+    // two clicks), which getmouse gives newest first.
+    std::deque<int> reports;
+    MEVENT event{};
+    while (getmouse(&event) == OK) {
+      if (const std::optional<Pointer> point = PointerOfMouse(event.bstate, event.x, event.y))
+        reports.push_front(PointerInput(*point));
+    }
+    pointers_ = std::move(reports);
+  }
+  const int point = pointers_.front();
+  pointers_.pop_front();
+  return point;
 }
 
 bool CursesTerminal::KeyWaiting() {
   if (!active_) return false;
-  if (decoder_.HoldsKeyInput()) return true;
-  // Looked at, not taken: what ncurses reads (from its own buffer or the keyboard) is handed
-  // back to the decoder. A resize or a signal is no key: the screen must be shown before it.
-  timeout(0);
-  const int got = wgetch(stdscr);
-  if (got == ERR) return false;
-  decoder_.Unread(got);
-  return !IsEvent(got);
+  // Decoded ahead and kept for ReadKey: input that makes no key (the release of a mouse button,
+  // a sequence of no key) must not keep the screen from being shown, as the wait for the next
+  // input would then begin with the screen out of date; nor must a resize or a signal.
+  while (!ahead_) {
+    // What ncurses has (in its own buffer or the keyboard's) is taken, not waited for, and handed
+    // to the decoder, which then needs no call of its own for a plain key.
+    if (!decoder_.HoldsKeyInput()) {
+      timeout(0);
+      const int input = ReadCurses();
+      if (input == ERR) return false;
+      decoder_.Unread(input);
+    }
+    const Decoded got = decoder_.Next();
+    if (got.Kind == Decoded::kNothing) return false;
+    if (got.Kind != Decoded::kDropped) ahead_ = got;
+  }
+  return ahead_->Kind == Decoded::kKey;
 }
 
 void CursesTerminal::SetEditing(bool editing) {
@@ -268,7 +325,8 @@ KeyPress CursesTerminal::ReadKey() {
   bool keyboard_ready = false;  // the poll said so: a decoder with nothing means the input ended
   for (;;) {
     errno = 0;
-    const Decoded got = decoder_.Next();
+    const Decoded got = ahead_ ? *ahead_ : decoder_.Next();
+    ahead_.reset();
     if (got.Kind == Decoded::kNothing) {
       if (keyboard_ready) {
         // An interrupted read is retried; a read that fails at once, again and again, means the

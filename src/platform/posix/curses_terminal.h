@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <optional>
 
@@ -22,7 +23,7 @@ class CursesTerminal : public PlatformTerminal {
   // input or output is not a terminal or the terminal cannot be used (unknown to terminfo, or
   // unable to move the cursor). From here on every signal that ends the program gives the
   // terminal back first, and Ctrl+Z or SIGTSTP suspend it as a shell job.
-  CursesTerminal();
+  explicit CursesTerminal(const TerminalOptions& options = {});
   ~CursesTerminal() override;  // leaves it (as Leave)
   CursesTerminal(const CursesTerminal&) = delete;
   CursesTerminal& operator=(const CursesTerminal&) = delete;
@@ -39,7 +40,8 @@ class CursesTerminal : public PlatformTerminal {
 
   // The size notice's words and keys: a character is open.
   void SetEditing(bool editing) override;
-  // True when a key is already waiting: in ncurses' buffer, the keyboard's, or read ahead.
+  // True when a key (or a pointer event) is already waiting: in ncurses' buffer, the keyboard's,
+  // or read ahead.
   bool KeyWaiting() override;
 
  private:
@@ -57,6 +59,9 @@ class CursesTerminal : public PlatformTerminal {
   // The decoder's input: a noted signal as an event, else a byte or KEY_* code as wgetch gives
   // it within `wait_ms` (0: only what is there), or ERR.
   int NextInput(int wait_ms);
+  // What wgetch gives, with each mouse report that makes a pointer event as its PointerInput;
+  // a report that makes none is passed over.
+  int ReadCurses();
 
   posix::KeyDecoder decoder_;
   // Made in this order, so a failure on the way in and Leave both take them down in reverse.
@@ -71,6 +76,9 @@ class CursesTerminal : public PlatformTerminal {
   short next_pair_ = 1;
   Console last_;    // the console last shown, for redrawing after a resize
   int events_ = 0;  // signals noted and not yet acted on
+
+  std::deque<int> pointers_;             // pointer inputs of one KEY_MOUSE, not yet handed on
+  std::optional<posix::Decoded> ahead_;  // what KeyWaiting decoded, for ReadKey
 };
 
 }  // namespace morvaken

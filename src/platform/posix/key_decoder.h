@@ -24,6 +24,16 @@ inline constexpr int kContinueEvent = 0x1001;
 // the two events.
 bool IsEvent(int input);
 
+// A pointer event, handed in as one input beyond ncurses' codes (as the signal events are), which
+// the decoder gives back as that pointer.
+int PointerInput(const Pointer& point);
+bool IsPointerInput(int input);
+// The pointer event in a mouse report from ncurses (getmouse's button state, and its cell counted
+// from 0): a press of the left button (or its click or double click, had ncurses made one of its
+// presses), the wheel (buttons 4 and 5). Nothing for a release, any other button, or a cell
+// outside the 80x25 grid.
+std::optional<Pointer> PointerOfMouse(unsigned long buttons, int x, int y);
+
 // What one step of decoding gives.
 struct Decoded {
   enum DecodedKind {
@@ -75,6 +85,11 @@ class KeyDecoder {
   // get.
   std::optional<KeyPress> Translate(const RawKey& key);
   std::optional<KeyPress> AfterEscape();
+  // After ESC [ and ESC O: the cursor and function keys terminfo did not make into codes, and a
+  // mouse report ncurses did not take; nothing for any other sequence, which is dropped whole.
+  std::optional<KeyPress> AfterCsi();
+  std::optional<KeyPress> AfterSs3();
+  std::optional<KeyPress> X10Report();
 
   Input input_;
   std::deque<int> unread_;  // inputs read ahead of a character they turned out not to belong to

@@ -5,8 +5,8 @@
 
 namespace morvaken {
 
-std::unique_ptr<PlatformTerminal> OpenPlatformTerminal() {
-  return std::make_unique<CursesTerminal>();
+std::unique_ptr<PlatformTerminal> OpenPlatformTerminal(const TerminalOptions& options) {
+  return std::make_unique<CursesTerminal>(options);
 }
 
 FileAccess& PlatformFiles() {

@@ -288,6 +288,14 @@ std::string TerminfoString(const char* name) {
   return out;
 }
 
+namespace {
+std::string g_mouse_off;  // read only here, never in a handler
+}  // namespace
+
+void SetMouseOffSequence(const std::string& bytes) {
+  g_mouse_off = bytes;
+}
+
 void PrepareRestoreSequence(int rows) {
   // CAN first: it cancels an escape sequence that ncurses may have been halfway through writing.
   std::string seq = "\x18";
@@ -299,6 +307,7 @@ void PrepareRestoreSequence(int rows) {
     const char* moved = tiparm(cup.c_str(), rows > 0 ? rows - 1 : 0, 0);
     if (moved != nullptr) seq += moved;
   }
+  seq += g_mouse_off;
   seq += TerminfoString("rmkx");
   seq += TerminfoString("rmcup");
   if (seq.size() > kRestoreMax) seq.resize(kRestoreMax);

@@ -34,6 +34,9 @@ int TakeSignalEvents();
 // terminal lacks it.
 std::string TerminfoString(const char* name);
 
+// The bytes that switch the terminal's mouse reporting off, which the restore sequence then
+// includes; "" while it is not on. Before PrepareRestoreSequence.
+void SetMouseOffSequence(const std::string& bytes);
 // Prepares the bytes that leave the full screen of a terminal of `rows` rows, from the current
 // terminfo entry; again after each resize, as they move to the bottom row.
 void PrepareRestoreSequence(int rows);

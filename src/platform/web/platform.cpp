@@ -5,7 +5,8 @@
 
 namespace morvaken {
 
-std::unique_ptr<PlatformTerminal> OpenPlatformTerminal() {
+std::unique_ptr<PlatformTerminal> OpenPlatformTerminal(const TerminalOptions& /*options*/) {
+  // The page has no command line: its pointer is always taken.
   return std::make_unique<WebTerminal>();
 }
 

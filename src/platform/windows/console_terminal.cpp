@@ -115,8 +115,39 @@ std::optional<KeyPress> TranslateKey(const KEY_EVENT_RECORD& key) {
   return Typed(ch);
 }
 
-InputStep Step(const INPUT_RECORD& record, bool notice_shown, bool editing) {
+std::optional<Pointer> TranslateMouse(const MOUSE_EVENT_RECORD& mouse, COORD origin,
+                                      DWORD buttons_before) {
+  Pointer::Action what = Pointer::Action::kNone;
+  const DWORD flags = mouse.dwEventFlags;
+  const bool left = (mouse.dwButtonState & FROM_LEFT_1ST_BUTTON_PRESSED) != 0;
+  if (flags == MOUSE_WHEELED) {
+    // The high word is the wheel's turn, positive away from the user.
+    const auto turn = static_cast<int16_t>(HIWORD(mouse.dwButtonState));
+    if (turn == 0) return std::nullopt;
+    what = turn > 0 ? Pointer::Action::kWheelUp : Pointer::Action::kWheelDown;
+  } else if (flags == DOUBLE_CLICK && left) {
+    what = Pointer::Action::kDoubleClick;
+  } else if (flags == 0 && left && (buttons_before & FROM_LEFT_1ST_BUTTON_PRESSED) == 0) {
+    what = Pointer::Action::kClick;
+  } else {
+    return std::nullopt;  // a release, a move, another button, the horizontal wheel
+  }
+  const int column = mouse.dwMousePosition.X - origin.X + 1;
+  const int row = mouse.dwMousePosition.Y - origin.Y + 1;
+  if (column < 1 || column > Console::kCols || row < 1 || row > Console::kRows) return std::nullopt;
+  return Pointer{what, static_cast<uint8_t>(column), static_cast<uint8_t>(row)};
+}
+
+InputStep Step(const INPUT_RECORD& record, bool notice_shown, bool editing,
+               const MouseState& mouse) {
   if (record.EventType == WINDOW_BUFFER_SIZE_EVENT) return {InputStep::kResize, {}, 1};
+  if (record.EventType == MOUSE_EVENT) {
+    if (notice_shown) return {};
+    const std::optional<Pointer> point =
+        TranslateMouse(record.Event.MouseEvent, mouse.Origin, mouse.Buttons);
+    if (!point) return {};
+    return {InputStep::kKey, PointerAt(point->What, point->Column, point->Row), 1};
+  }
   if (record.EventType != KEY_EVENT) return {};
   const std::optional<KeyPress> key = TranslateKey(record.Event.KeyEvent);
   if (!key) return {};
@@ -183,7 +214,8 @@ bool SameSize(const CONSOLE_SCREEN_BUFFER_INFO& a, const CONSOLE_SCREEN_BUFFER_I
 void GiveBack() {
   if (!g_armed.exchange(false)) return;
   SetConsoleActiveScreenBuffer(g_original.Output);
-  SetConsoleMode(g_original.Input, g_original.InputMode);
+  // With the extended flags, so that quick edit and insert mode are put back as they were too.
+  SetConsoleMode(g_original.Input, g_original.InputMode | ENABLE_EXTENDED_FLAGS);
   // A console whose window follows the active buffer has taken 80x25 from ours; put the user's
   // size back. Window first when shrinking, buffer first when growing: trying both orders covers
   // either without working out which it is.
@@ -235,7 +267,7 @@ constexpr DWORD kCursorPercent = 25;
 
 // --- Entering and leaving -----------------------------------------------------------------------
 
-WindowsConsoleTerminal::WindowsConsoleTerminal() {
+WindowsConsoleTerminal::WindowsConsoleTerminal(const TerminalOptions& options) {
   if (g_armed) throw std::runtime_error("the console is already in use");
   // The console itself, whatever standard input and output were redirected to.
   HANDLE input = OpenConsole(L"CONIN$");
@@ -262,8 +294,15 @@ WindowsConsoleTerminal::WindowsConsoleTerminal() {
   SetConsoleCtrlHandler(OnControl, TRUE);
   active_ = true;
 
-  // No processed input: Ctrl+C is a key like any other. Window input: buffer size changes.
-  SetConsoleMode(input_, ENABLE_WINDOW_INPUT | ENABLE_EXTENDED_FLAGS);
+  // No processed input: Ctrl+C is a key like any other. Window input: buffer size changes. Mouse
+  // input, with quick edit off, as its selection would take the clicks; without the mouse, quick
+  // edit and insert mode stay as the user had them.
+  DWORD mode = ENABLE_WINDOW_INPUT | ENABLE_EXTENDED_FLAGS;
+  if (options.Mouse)
+    mode |= ENABLE_MOUSE_INPUT;
+  else
+    mode |= original.InputMode & (ENABLE_QUICK_EDIT_MODE | ENABLE_INSERT_MODE);
+  SetConsoleMode(input_, mode);
 
   // 80x25, buffer and window, where the console allows it: the window must fit inside the buffer
   // at every step, so it goes down to one cell first.
@@ -414,8 +453,13 @@ bool WindowsConsoleTerminal::KeyWaiting() {
   INPUT_RECORD records[64];
   DWORD got = 0;
   if (!PeekConsoleInputW(input_, records, std::min<DWORD>(count, 64), &got)) return false;
-  for (DWORD i = 0; i < got; ++i)
-    if (win_console::Step(records[i], false).Kind == win_console::InputStep::kKey) return true;
+  win_console::MouseState mouse{origin_, mouse_buttons_};
+  for (DWORD i = 0; i < got; ++i) {
+    if (win_console::Step(records[i], false, false, mouse).Kind == win_console::InputStep::kKey)
+      return true;
+    if (records[i].EventType == MOUSE_EVENT)
+      mouse.Buttons = records[i].Event.MouseEvent.dwButtonState;
+  }
   return false;
 }
 
@@ -438,7 +482,9 @@ KeyPress WindowsConsoleTerminal::ReadKey() {
     // Not every console sends a buffer-size event when its window changes (Wine on a Unix
     // terminal sends none), so the size is looked at on every event.
     const bool resized = Measure();
-    const win_console::InputStep step = win_console::Step(record, !Fits(), editing_);
+    const win_console::InputStep step =
+        win_console::Step(record, !Fits(), editing_, {origin_, mouse_buttons_});
+    if (record.EventType == MOUSE_EVENT) mouse_buttons_ = record.Event.MouseEvent.dwButtonState;
     if (resized || step.Kind == win_console::InputStep::kResize) Repaint();
     switch (step.Kind) {
       case win_console::InputStep::kLeave:

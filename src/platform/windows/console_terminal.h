@@ -23,18 +23,34 @@ namespace win_console {
 // modifiers, keys without a meaning here).
 std::optional<KeyPress> TranslateKey(const KEY_EVENT_RECORD& key);
 
+// The pointer event in a console mouse event, on the 80x25 grid whose top left cell is `origin`
+// in the buffer: the left button pressed (down now, up in `buttons_before`, the buttons held
+// before the event), a double click, the wheel turned. Nothing for a release, a move, any other
+// button, the horizontal wheel, or a cell off the grid.
+std::optional<Pointer> TranslateMouse(const MOUSE_EVENT_RECORD& mouse, COORD origin,
+                                      DWORD buttons_before);
+
+// Where the mouse's events are read against: the window's top left in the buffer, and the buttons
+// held before the event.
+struct MouseState {
+  COORD Origin{};
+  DWORD Buttons = 0;
+};
+
 // What one console input event means to ReadKey.
 struct InputStep {
   enum StepKind { kIgnore, kKey, kResize, kLeave };
   StepKind Kind = kIgnore;
-  KeyPress Key;    // kKey: as TranslateKey
+  KeyPress Key;    // kKey: as TranslateKey, or a pointer event as TranslateMouse
   int Repeat = 1;  // kKey: how many presses the event stands for (a held key)
   bool operator==(const InputStep&) const = default;
 };
 
 // `notice_shown`: the console is too small and shows the size notice, where every key does
-// nothing but, when not `editing`, Esc or q, which leave (SizeNoticeLeaves).
-InputStep Step(const INPUT_RECORD& record, bool notice_shown, bool editing = false);
+// nothing but, when not `editing`, Esc or q, which leave (SizeNoticeLeaves), and the mouse does
+// nothing.
+InputStep Step(const INPUT_RECORD& record, bool notice_shown, bool editing = false,
+               const MouseState& mouse = {});
 
 // One cell as the console stores it: the glyph's Unicode character, foreground | background << 4.
 CHAR_INFO ToCharInfo(const Cell& cell);
@@ -53,9 +69,10 @@ std::vector<Run> ChangedRuns(const Console* before, const Console& now);
 
 class WindowsConsoleTerminal : public PlatformTerminal {
  public:
-  // Switches to a screen buffer of its own; throws std::runtime_error without a console. From here
-  // on Ctrl+Break, closing the console and logging off give the console back before the end.
-  WindowsConsoleTerminal();
+  // Switches to a screen buffer of its own, and with the mouse takes its clicks (quick edit off);
+  // throws std::runtime_error without a console. From here on Ctrl+Break, closing the console
+  // and logging off give the console back, its input mode included, before the end.
+  explicit WindowsConsoleTerminal(const TerminalOptions& options = {});
   ~WindowsConsoleTerminal() override;  // leaves it (as Leave)
   WindowsConsoleTerminal(const WindowsConsoleTerminal&) = delete;
   WindowsConsoleTerminal& operator=(const WindowsConsoleTerminal&) = delete;
@@ -94,6 +111,8 @@ class WindowsConsoleTerminal : public PlatformTerminal {
   bool editing_ = false;
   KeyPress repeat_key_;  // the held key, delivered repeats_left_ more times
   int repeats_left_ = 0;
+  // The mouse's buttons held after the last mouse event read.
+  DWORD mouse_buttons_ = 0;
 };
 
 }  // namespace morvaken

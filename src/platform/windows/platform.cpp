@@ -6,8 +6,8 @@
 
 namespace morvaken {
 
-std::unique_ptr<PlatformTerminal> OpenPlatformTerminal() {
-  return std::make_unique<WindowsConsoleTerminal>();
+std::unique_ptr<PlatformTerminal> OpenPlatformTerminal(const TerminalOptions& options) {
+  return std::make_unique<WindowsConsoleTerminal>(options);
 }
 
 FileAccess& PlatformFiles() {
