@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "closing_words.h"
 #include "pty_steps.h"
 #include "save_fixture.h"
 #include "saves/save_file.h"
@@ -31,7 +32,6 @@ namespace {
 namespace fs = std::filesystem;
 using fixture::Bytes;
 
-constexpr const char* kAltScreenOff = "\x1b[?1049l";
 constexpr const char* kSaveName = "Fault Line";
 constexpr int kWaitMs = 10000;
 
@@ -41,39 +41,6 @@ std::string ReportLine(int number, FileSite site, uint32_t offset) {
   std::snprintf(text, sizeof text, "Runtime error %03d at %04X:%04X.\r\n", number,
                 static_cast<unsigned>(site), static_cast<unsigned>(offset));
   return text;
-}
-
-// The text of a stretch of terminal output, without its escape sequences.
-std::string WithoutEscapes(const std::string& raw) {
-  std::string text;
-  for (size_t i = 0; i < raw.size(); ++i) {
-    if (raw[i] != '\x1b') {
-      if (raw[i] != '\x0e' && raw[i] != '\x0f') text += raw[i];  // shift-out/in: charset only
-      continue;
-    }
-    if (++i >= raw.size()) break;
-    if (raw[i] == '[') {  // CSI: parameters, then one final byte from @ to ~
-      while (++i < raw.size() && (raw[i] < '@' || raw[i] > '~')) {
-      }
-    } else if (raw[i] == ']') {  // OSC: up to BEL or ST
-      while (++i < raw.size() && raw[i] != '\a' && raw[i] != '\x1b') {
-      }
-      if (i < raw.size() && raw[i] == '\x1b') ++i;  // ST is ESC and a backslash
-    } else if (raw[i] == '(' || raw[i] == ')' || raw[i] == '#') {
-      ++i;  // charset designation: one more byte
-    }
-  }
-  return text;
-}
-
-// What the program printed on the normal terminal, after it left its full screen.
-std::string WordsAfterFullScreen(const std::string& raw) {
-  const size_t at = raw.rfind(kAltScreenOff);
-  if (at == std::string::npos) return "(the full screen was never left)";
-  std::string words = WithoutEscapes(raw.substr(at + std::strlen(kAltScreenOff)));
-  // The terminal's reset may leave the cursor-to-column-1 that precedes the words.
-  words.erase(0, words.find_first_not_of('\r'));
-  return words;
 }
 
 std::set<std::string> Entries(const std::string& dir) {
@@ -413,7 +380,7 @@ TEST_P(FileFaultTest, EndsWithTheReportAndLeavesTheFileAsItWas) {
   }
   ExpectExitCode(*p, c.Number, kWaitMs);
 
-  EXPECT_EQ(WordsAfterFullScreen(p->RawOutput()), ReportWords(c));
+  EXPECT_EQ(ClosingWords(p->RawOutput()), ReportWords(c));
   EXPECT_FALSE(p->AltScreen());
 
   // The save is as it was before the fault struck: never created, extended or half-written.
@@ -452,7 +419,7 @@ TEST_P(StoreFlushTest, FailingFlushEndsWithItsReport) {
   ASSERT_NO_FATAL_FAILURE(StoreAfterStrike(*p, c));
   ExpectExitCode(*p, 162, kWaitMs);
   // The words say what the file holds: the whole new head, perhaps not yet on the disk.
-  EXPECT_EQ(WordsAfterFullScreen(p->RawOutput()),
+  EXPECT_EQ(ClosingWords(p->RawOutput()),
             "Runtime error 162 at 0C13:0829.\r\nmorvaken: EOBDATA0.SAV: " +
                 std::string(std::strerror(EIO)) +
                 "; the save holds the new head in its first 2089 bytes, but it may not have "
@@ -483,7 +450,7 @@ TEST_P(DoubleFaultTest, SaysTheHeadIsPartlyOldAndPartlyNew) {
   auto p = Start(c);
   ASSERT_NO_FATAL_FAILURE(StoreAfterStrike(*p, c));
   ExpectExitCode(*p, 101, kWaitMs);
-  EXPECT_EQ(WordsAfterFullScreen(p->RawOutput()), ReportWords(c));
+  EXPECT_EQ(ClosingWords(p->RawOutput()), ReportWords(c));
   // The first half is the new head's (record 0's offset 38 became 100), the rest as it was.
   const Bytes now = fixture::ReadFileBytes(SavePath());
   ASSERT_EQ(now.size(), c.Length);
@@ -551,7 +518,7 @@ TEST_F(DirectoryAsSaveTest, IsPassedOverBesideARealSave) {
   EXPECT_EQ(p->Cell(13, 14).Bg, 4) << p->ScreenText();
   p->SendKey(Key::kEsc);
   ExpectExitCode(*p, 0, kWaitMs);
-  EXPECT_EQ(WordsAfterFullScreen(p->RawOutput()), "");
+  EXPECT_EQ(ClosingWords(p->RawOutput()), "");
   EXPECT_TRUE(fs::is_directory(fixture::SavePath(dir_.Path(), 0)));
 }
 
@@ -576,7 +543,7 @@ TEST_F(DirectoryAsSaveTest, AloneMeansNoSavedGames) {
   ASSERT_TRUE(fs::create_directory(fixture::SavePath(dir_.Path(), 0)));
   auto p = Start();
   ExpectExitCode(*p, 0, kWaitMs);
-  EXPECT_EQ(WordsAfterFullScreen(p->RawOutput()),
+  EXPECT_EQ(ClosingWords(p->RawOutput()),
             "No saved games found.\r\n"
             "This program must be run from your VID2 directory\r\n"
             "and saved games must be present.\r\n");
@@ -751,7 +718,7 @@ TEST_P(StoreGapTest, SaysTheSaveChangedAndWhatItHolds) {
   if (c.Change == GapChange::kRenameOver || c.Change == GapChange::kRenameAway)
     reason += std::string(", which this store did not touch; ") + kTakenOut;
   if (c.Change == GapChange::kDelete) reason += std::string("; ") + kTakenOut;
-  EXPECT_EQ(WordsAfterFullScreen(p->RawOutput()),
+  EXPECT_EQ(ClosingWords(p->RawOutput()),
             ReportLine(c.Number, c.Site, c.Offset) +
                 "morvaken: EOBDATA0.SAV: the save changed during the store: " + reason + "\r\n");
   EXPECT_FALSE(p->AltScreen());
@@ -804,7 +771,7 @@ TEST_F(ShimmedStoreTest, DoubleFaultCountsWhatPuttingBackGotThrough) {
   EXPECT_EQ(status->Code, 101);
   // Half the head (1,044 bytes) went through; putting back got a quarter of those (261) back.
   constexpr size_t kWritten = fixture::kHeadSize / 2, kPutBack = kWritten / 4;
-  EXPECT_EQ(WordsAfterFullScreen(p.RawOutput()),
+  EXPECT_EQ(ClosingWords(p.RawOutput()),
             ReportLine(101, FileSite::kStoreWrite, kWritten) +
                 "morvaken: EOBDATA0.SAV: " + std::strerror(ENOSPC) +
                 "; putting the old bytes back failed too: the save's first 2089 bytes are now "
@@ -894,7 +861,7 @@ TEST_P(UnwritableAtStartTest, NamesEachSaveAndWhyOnceTheRunIsOver) {
   ASSERT_TRUE(status.has_value()) << "still running:\n" << p->ScreenText();
   ASSERT_TRUE(status->Exited) << "signal " << status->Signal;
   EXPECT_EQ(status->Code, 0);
-  EXPECT_EQ(WordsAfterFullScreen(p->RawOutput()), want);
+  EXPECT_EQ(ClosingWords(p->RawOutput()), want);
   EXPECT_TRUE(fixture::ReadFileBytes(SavePath()) == before_);
 }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/main_cycle.h"
+#include "forwarding_files.h"
 #include "platform/platform.h"
 #include "save_fixture.h"
 #include "session_rig.h"
@@ -23,61 +24,42 @@ constexpr const char* kConflictLine = "The save file was changed by";
 
 // The platform's files, but the first store's writes are held until its close, which finds that
 // "the game" wrote `Other` meanwhile: the file gets that, the store nothing.
-class OvertakenFiles : public FileAccess {
+class OvertakenFiles : public fixture::ForwardingFiles {
  public:
   OvertakenFiles(std::string path, Bytes other)
       : path_(std::move(path)), other_(std::move(other)) {}
 
   std::unique_ptr<OpenFile> OpenExisting(const std::string& path, FileError& error) override {
-    std::unique_ptr<OpenFile> file = PlatformFiles().OpenExisting(path, error);
+    std::unique_ptr<OpenFile> file = ForwardingFiles::OpenExisting(path, error);
     if (!file) return nullptr;
     return std::make_unique<HeldFile>(std::move(file), *this);
-  }
-  bool StateAt(const std::string& path, FileState& state, FileError& error) override {
-    return PlatformFiles().StateAt(path, state, error);
-  }
-  std::vector<std::string> ListDirectory(const std::string& dir) override {
-    return PlatformFiles().ListDirectory(dir);
-  }
-  bool IsDirectory(const std::string& path) override { return PlatformFiles().IsDirectory(path); }
-  bool WriteBackup(const std::string& backup_path, std::span<const uint8_t> bytes,
-                   const std::string& save_path, FileError& error) override {
-    return PlatformFiles().WriteBackup(backup_path, bytes, save_path, error);
   }
 
   int Overtaken = 0;
 
  private:
-  class HeldFile : public OpenFile {
+  class HeldFile : public fixture::ForwardingFile {
    public:
     HeldFile(std::unique_ptr<OpenFile> file, OvertakenFiles& owner)
-        : file_(std::move(file)), owner_(owner) {}
-    int64_t Size() const override { return file_->Size(); }
-    int64_t ReadAt(int64_t offset, std::span<uint8_t> out, FileError& error) override {
-      return file_->ReadAt(offset, out, error);
-    }
+        : ForwardingFile(std::move(file)), owner_(owner) {}
     int64_t WriteAt(int64_t offset, std::span<const uint8_t> data, FileError&) override {
       held_.push_back({offset, Bytes(data.begin(), data.end())});
       return static_cast<int64_t>(data.size());
     }
-    bool StateNow(FileState& state, FileError& error) override {
-      return file_->StateNow(state, error);
-    }
     bool Flush(FileError&) override { return true; }
     bool Close(FileError& error) override {
       if (!held_.empty() && owner_.Overtaken++ == 0) {
-        file_->Close(error);
+        Inner().Close(error);
         fixture::WriteFileBytes(owner_.path_, owner_.other_);
         throw ChangedDuringStore{};
       }
       for (const auto& [offset, bytes] : held_)
-        if (file_->WriteAt(offset, bytes, error) != static_cast<int64_t>(bytes.size()))
+        if (Inner().WriteAt(offset, bytes, error) != static_cast<int64_t>(bytes.size()))
           return false;
-      return file_->Flush(error) && file_->Close(error);
+      return Inner().Flush(error) && Inner().Close(error);
     }
 
    private:
-    std::unique_ptr<OpenFile> file_;
     OvertakenFiles& owner_;
     std::vector<std::pair<int64_t, Bytes>> held_;
   };

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "forwarding_files.h"
 #include "picker/character_io.h"
 #include "platform/platform.h"
 #include "save_fixture.h"
@@ -28,7 +29,7 @@ class RecordingTerminal : public ScriptedTerminal {
 };
 
 // The platform's files, noting at every read and write what the terminal showed at that moment.
-class WatchingFiles : public FileAccess {
+class WatchingFiles : public fixture::ForwardingFiles {
  public:
   struct SeenNotice {
     bool Write;
@@ -38,46 +39,28 @@ class WatchingFiles : public FileAccess {
   explicit WatchingFiles(const RecordingTerminal& term) : term_(term) {}
 
   std::unique_ptr<OpenFile> OpenExisting(const std::string& path, FileError& error) override {
-    std::unique_ptr<OpenFile> file = PlatformFiles().OpenExisting(path, error);
+    std::unique_ptr<OpenFile> file = ForwardingFiles::OpenExisting(path, error);
     if (!file) return nullptr;
     return std::make_unique<Watched>(std::move(file), *this);
-  }
-  bool StateAt(const std::string& path, FileState& state, FileError& error) override {
-    return PlatformFiles().StateAt(path, state, error);
-  }
-  std::vector<std::string> ListDirectory(const std::string& dir) override {
-    return PlatformFiles().ListDirectory(dir);
-  }
-  bool IsDirectory(const std::string& path) override { return PlatformFiles().IsDirectory(path); }
-  bool WriteBackup(const std::string& backup_path, std::span<const uint8_t> bytes,
-                   const std::string& save_path, FileError& error) override {
-    return PlatformFiles().WriteBackup(backup_path, bytes, save_path, error);
   }
 
   std::vector<SeenNotice> Seen;
 
  private:
-  class Watched : public OpenFile {
+  class Watched : public fixture::ForwardingFile {
    public:
     Watched(std::unique_ptr<OpenFile> file, WatchingFiles& files)
-        : file_(std::move(file)), files_(files) {}
-    int64_t Size() const override { return file_->Size(); }
+        : ForwardingFile(std::move(file)), files_(files) {}
     int64_t ReadAt(int64_t offset, std::span<uint8_t> out, FileError& error) override {
       files_.Note(false);
-      return file_->ReadAt(offset, out, error);
+      return ForwardingFile::ReadAt(offset, out, error);
     }
     int64_t WriteAt(int64_t offset, std::span<const uint8_t> data, FileError& error) override {
       files_.Note(true);
-      return file_->WriteAt(offset, data, error);
+      return ForwardingFile::WriteAt(offset, data, error);
     }
-    bool StateNow(FileState& state, FileError& error) override {
-      return file_->StateNow(state, error);
-    }
-    bool Flush(FileError& error) override { return file_->Flush(error); }
-    bool Close(FileError& error) override { return file_->Close(error); }
 
    private:
-    std::unique_ptr<OpenFile> file_;
     WatchingFiles& files_;
   };
 
