@@ -8,6 +8,7 @@
 #include <deque>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 // Last: its macros clash with the standard headers.
@@ -306,6 +307,47 @@ TEST(PointerOfMouse, TheLeftButtonAndTheWheelOnTheGrid) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Name);
     EXPECT_EQ(PointerOfMouse(c.Buttons, c.X, c.Y), c.Point);
+  }
+}
+
+// Presses as the terminal reports them, one each, paired into double clicks: a second press on
+// the same cell in time; not a press elsewhere, too late, after the wheel, or a third press.
+TEST(ClickPairing, ASecondPressOnTheSameCellInTimeIsADoubleClick) {
+  using A = Pointer::Action;
+  constexpr int64_t kLimit = ClickPairing::kDoubleClickMs;
+  const struct {
+    const char* Name;
+    std::vector<std::pair<Pointer, int64_t>> Presses;  // each with its time
+    std::vector<std::string> Want;
+  } cases[] = {
+      {"two on one cell",
+       {{{A::kClick, 5, 7}, 0}, {{A::kClick, 5, 7}, 120}},
+       {"click@5,7", "double@5,7"}},
+      {"the second just in time",
+       {{{A::kClick, 5, 7}, 0}, {{A::kClick, 5, 7}, kLimit}},
+       {"click@5,7", "double@5,7"}},
+      {"the second too late",
+       {{{A::kClick, 5, 7}, 0}, {{A::kClick, 5, 7}, kLimit + 1}},
+       {"click@5,7", "click@5,7"}},
+      {"the second on the next cell",
+       {{{A::kClick, 5, 7}, 0}, {{A::kClick, 6, 7}, 10}},
+       {"click@5,7", "click@6,7"}},
+      {"three on one cell",
+       {{{A::kClick, 5, 7}, 0}, {{A::kClick, 5, 7}, 100}, {{A::kClick, 5, 7}, 200}},
+       {"click@5,7", "double@5,7", "click@5,7"}},
+      {"the wheel between",
+       {{{A::kClick, 5, 7}, 0}, {{A::kWheelUp, 5, 7}, 50}, {{A::kClick, 5, 7}, 100}},
+       {"click@5,7", "up@5,7", "click@5,7"}},
+      {"a double from ncurses stays one",
+       {{{A::kDoubleClick, 5, 7}, 0}, {{A::kClick, 5, 7}, 50}},
+       {"double@5,7", "click@5,7"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    ClickPairing pairing;
+    std::vector<std::string> got;
+    for (const auto& [point, ms] : c.Presses) got.push_back(PointerWord(pairing.Pair(point, ms)));
+    EXPECT_EQ(got, c.Want);
   }
 }
 

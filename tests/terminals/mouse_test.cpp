@@ -372,5 +372,24 @@ TEST_F(MouseTest, TwoClicksInOneWriteAreBothTaken) {
   EXPECT_NE(p->FindRow("Odo"), 0) << p->ScreenText();
 }
 
+// A double click on the sheet's "<ESC>" (two presses, as a terminal reports them) opens the exit
+// menu once: the second press is the same click, not an Esc that closes the menu again.
+TEST_F(MouseTest, ADoubleClickOnEscOpensTheExitMenuOnce) {
+  auto p = Start();
+  p->SendKey(Key::kEnter);
+  ASSERT_TRUE(p->WaitForText(kSheetTitle)) << p->ScreenText();
+  p->WaitSettled();
+  constexpr int kEscColumn = 44;  // "Use cursor keys to move, <ESC> when finished" from column 18
+  p->SendKeys(Sgr(0, kEscColumn, 25) + Sgr(0, kEscColumn, 25, false) + Sgr(0, kEscColumn, 25) +
+              Sgr(0, kEscColumn, 25, false));
+  ASSERT_TRUE(p->WaitForText("uit without saving")) << p->ScreenText();
+  p->WaitSettled();
+  EXPECT_NE(p->FindRow("uit without saving"), 0) << "the menu closed again\n" << p->ScreenText();
+  p->SendKeys("q");
+  ASSERT_TRUE(p->WaitForText(kPickerHelp)) << p->ScreenText();
+  p->SendKey(Key::kEsc);
+  ExpectEndsWith(*p, 0);
+}
+
 }  // namespace
 }  // namespace morvaken::e2e

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <climits>
 #include <clocale>
 #include <cstdio>
@@ -374,7 +375,16 @@ KeyPress CursesTerminal::ReadKey() {
         throw ProgramEnd{0, "", ""};
       continue;
     }
-    if (got.Kind == Decoded::kKey) return got.Key;
+    if (got.Kind != Decoded::kKey) continue;
+    if (!got.Key.IsPointer()) {
+      clicks_ = {};  // a key between two presses makes them two clicks
+      return got.Key;
+    }
+    const auto now = std::chrono::steady_clock::now().time_since_epoch();
+    KeyPress pointer = got.Key;
+    pointer.Point = clicks_.Pair(
+        pointer.Point, std::chrono::duration_cast<std::chrono::milliseconds>(now).count());
+    return pointer;
   }
 }
 

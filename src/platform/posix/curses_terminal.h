@@ -79,6 +79,7 @@ class CursesTerminal : public PlatformTerminal {
 
   std::deque<int> pointers_;             // pointer inputs of one KEY_MOUSE, not yet handed on
   std::optional<posix::Decoded> ahead_;  // what KeyWaiting decoded, for ReadKey
+  posix::ClickPairing clicks_;
 };
 
 }  // namespace morvaken

@@ -219,6 +219,15 @@ std::optional<Pointer> PointerOfMouse(unsigned long buttons, int x, int y) {
   return PointerOnGrid(what, x + 1, y + 1);
 }
 
+Pointer ClickPairing::Pair(Pointer point, int64_t now_ms) {
+  if (point.What == Pointer::Action::kClick && last_.What == Pointer::Action::kClick &&
+      point.Column == last_.Column && point.Row == last_.Row && now_ms - last_ms_ <= kDoubleClickMs)
+    point.What = Pointer::Action::kDoubleClick;
+  last_ = point;
+  last_ms_ = now_ms;
+  return point;
+}
+
 bool KeyDecoder::HoldsKeyInput() const {
   for (const RawKey& key : pushed_back_)
     if (!(key.FunctionKey && IsEvent(static_cast<int>(key.Ch)))) return true;

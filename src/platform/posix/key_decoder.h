@@ -34,6 +34,20 @@ bool IsPointerInput(int input);
 // outside the 80x25 grid.
 std::optional<Pointer> PointerOfMouse(unsigned long buttons, int x, int y);
 
+// Terminals report each press of the left button alone (the program asks ncurses for no click
+// timing, so that a click is not delayed): a second press on the same cell soon after the first
+// is made the double click that the Windows console and the page report themselves, and a third
+// is a plain click again. `now_ms` is any steady clock in milliseconds.
+class ClickPairing {
+ public:
+  static constexpr int64_t kDoubleClickMs = 400;
+  Pointer Pair(Pointer point, int64_t now_ms);
+
+ private:
+  Pointer last_{};
+  int64_t last_ms_ = 0;
+};
+
 // What one step of decoding gives.
 struct Decoded {
   enum DecodedKind {
