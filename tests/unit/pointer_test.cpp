@@ -202,7 +202,7 @@ TEST(ReadKeyPress, ShowsTheScreenOnceWhateverPointerEventsItPassesOver) {
 
 // ---- The picker -------------------------------------------------------------------------------
 
-struct SaveSpec {
+struct SaveRow {
   int N;
   std::string Name;  // empty: a present save with a blank name
   std::string Party = "xxxxxx";
@@ -210,14 +210,14 @@ struct SaveSpec {
 
 struct PickerRig : SessionRig<> {
   TempDir Dir;
-  PickerRig(const std::vector<SaveSpec>& saves, int save, int slot) {
-    for (const SaveSpec& spec : saves) {
+  PickerRig(const std::vector<SaveRow>& saves, int save, int slot) {
+    for (const SaveRow& row : saves) {
       SaveFixture f;
-      f.SaveName(spec.Name);
+      f.SaveName(row.Name);
       for (int k = 0; k < kPartySlots; ++k)
-        if (spec.Party[static_cast<size_t>(k)] != '.')
-          f.Member(k, std::string("M").append(std::to_string(10 * spec.N + k)));
-      f.WriteTo(Dir.Path(), spec.N);
+        if (row.Party[static_cast<size_t>(k)] != '.')
+          f.Member(k, std::string("M").append(std::to_string(10 * row.N + k)));
+      f.WriteTo(Dir.Path(), row.N);
     }
     S.SaveDir = Dir.Path();
     S.CurSave = save;
@@ -252,7 +252,7 @@ std::string ClickCell(int save, int slot, bool twice = false) {
 
 struct PickerClickCase {
   const char* What;
-  std::vector<SaveSpec> Saves;
+  std::vector<SaveRow> Saves;
   int Save, Slot;  // cursor on entry
   std::string Script;
   int WantSave, WantSlot;
@@ -260,9 +260,9 @@ struct PickerClickCase {
 };
 
 TEST(PickerClicks, MoveOnlyWhereTheKeysGoAndOpenAsEnter) {
-  const std::vector<SaveSpec> all = {{0, "Zero"},  {1, "One"},  {2, "Two"},
-                                     {3, "Three"}, {4, "Four"}, {5, "Five"}};
-  const std::vector<SaveSpec> gaps = {{0, "Zero", "xxxx.."}, {2, ""}, {5, "Five", "xxxx.x"}};
+  const std::vector<SaveRow> all = {{0, "Zero"},  {1, "One"},  {2, "Two"},
+                                    {3, "Three"}, {4, "Four"}, {5, "Five"}};
+  const std::vector<SaveRow> gaps = {{0, "Zero", "xxxx.."}, {2, ""}, {5, "Five", "xxxx.x"}};
   const PickerClickCase cases[] = {
       {"a cell: the cursor goes there", all, 0, 0, ClickCell(2, 3), 2, 3, false},
       {"the wide last column, right of column 67", all, 0, 0, Click(72, CellRow(1)), 5, 1, false},

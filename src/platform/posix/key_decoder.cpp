@@ -48,32 +48,37 @@ std::optional<Pointer::Action> ReportedAction(int code) {
   }
 }
 
+// The letter that ends both ESC [ and ESC O for the cursor keys, Home, End and keypad 5 (E, as
+// xterm sends it without Num Lock); -1 for any other.
+int CursorLetterCode(uint32_t final) {
+  switch (final) {
+    case 'A':
+      return keys::kUp;
+    case 'B':
+      return keys::kDown;
+    case 'C':
+      return keys::kRight;
+    case 'D':
+      return keys::kLeft;
+    case 'H':
+      return keys::kHome;
+    case 'F':
+      return keys::kEnd;
+    case 'E':
+      return keys::kCentre;
+    default:
+      return -1;
+  }
+}
+
 // The key of ESC [ `params` `final` as terminals send it whatever their terminfo entry says
 // (ESC [ 1 ~ is Home from tmux, though xterm's entry has ESC O H), or -1. With a modifier
 // (ESC [ 1 ; 5 H) it is another key, which the program does not use.
 int CsiKeyCode(const std::string& params, char final) {
   if (params.empty()) {
-    switch (final) {
-      case 'A':
-        return keys::kUp;
-      case 'B':
-        return keys::kDown;
-      case 'C':
-        return keys::kRight;
-      case 'D':
-        return keys::kLeft;
-      case 'H':
-        return keys::kHome;
-      case 'F':
-        return keys::kEnd;
-      case 'E':  // keypad 5 without Num Lock: xterm
-      case 'G':  // and the Linux console
-        return keys::kCentre;
-      case 'Z':
-        return keys::kShiftTab;
-      default:
-        return -1;
-    }
+    if (final == 'G') return keys::kCentre;  // keypad 5 without Num Lock on the Linux console
+    if (final == 'Z') return keys::kShiftTab;
+    return CursorLetterCode(static_cast<unsigned char>(final));
   }
   if (final != '~' || params.size() > 2 ||
       params.find_first_not_of("0123456789") != std::string::npos)
@@ -118,29 +123,8 @@ int CsiKeyCode(const std::string& params, char final) {
 // ESC O `final`: the cursor keys, Home, End, keypad 5 and Enter in the terminal's application
 // mode, and F1-F4; or -1.
 int Ss3KeyCode(uint32_t final) {
-  switch (final) {
-    case 'A':
-      return keys::kUp;
-    case 'B':
-      return keys::kDown;
-    case 'C':
-      return keys::kRight;
-    case 'D':
-      return keys::kLeft;
-    case 'H':
-      return keys::kHome;
-    case 'F':
-      return keys::kEnd;
-    case 'E':
-      return keys::kCentre;
-    case 'P':
-    case 'Q':
-    case 'R':
-    case 'S':
-      return keys::kF1 + static_cast<int>(final - 'P');
-    default:
-      return -1;
-  }
+  if (final >= 'P' && final <= 'S') return keys::kF1 + static_cast<int>(final - 'P');
+  return CursorLetterCode(final);
 }
 
 // The extended code of a key ncurses decodes from terminfo, or -1.
