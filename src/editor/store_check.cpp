@@ -63,7 +63,7 @@ StoreChoice ReadMenuChoice(Session& s) {
   }
 }
 
-StoreChoice CheckStore(Session& s) {
+StoreCheck CheckStore(Session& s) {
   const std::string path = SavePath(s.Files, s.SaveDir, s.CurSave);
   HeadImage agreed = s.SaveImageAsRead;
   StoreNote& note = s.Stored[s.CurSave];
@@ -74,6 +74,7 @@ StoreChoice CheckStore(Session& s) {
     backup = false;
     note.NoBackup = "as --no-backup asked";
   }
+  std::unique_ptr<HeadStore> store;
   for (;;) {
     // Each look opens the file at the path afresh: one put in place by a rename is the save now.
     // The look for a backup reads the whole file, and the backup is written from what it read,
@@ -91,7 +92,7 @@ StoreChoice CheckStore(Session& s) {
         const std::string name = FileNameOf(BackupPath(path));
         if (!MakeBackup(s.Files, path, copy, error)) {
           const StoreChoice choice = AskAboutBackup(s, name, error.Reason);
-          if (choice != StoreChoice::kStore) return choice;
+          if (choice != StoreChoice::kStore) return {choice, nullptr};
           backup = false;
           note.Backup.clear();
           note.NoBackup = name + " could not be made: " + error.Reason;
@@ -106,24 +107,22 @@ StoreChoice CheckStore(Session& s) {
       // look and the write: the open that reads the head back is the one that writes it.
       DrawSavingBox(s.Con);
       s.Term.Show(s.Con);
-      auto store = std::make_unique<HeadStore>(s.Files, path);
+      store = std::make_unique<HeadStore>(s.Files, path);
       change = CompareHeads(agreed, store->Current(), s.CurChar);
       // With a backup, the file must still be the one it holds, as far as head and length tell.
       const bool as_kept = !backup || store->Size() == copy.Size;
-      if (change == HeadChange::kNone && as_kept) {
-        s.Store = std::move(store);
-        break;
-      }
+      if (change == HeadChange::kNone && as_kept) break;
       // Written again in that moment: back to the sheet, to ask about it, or only to keep the
       // file anew when no more than its length changed.
       now = store->Current();
       store->Close();
+      store.reset();
       ShowCharacterSheet(s);
       DrawBanner(s.Con);
       if (change == HeadChange::kNone) continue;
     }
     const StoreChoice choice = AskAboutChange(s, change);
-    if (choice != StoreChoice::kStore) return choice;
+    if (choice != StoreChoice::kStore) return {choice, nullptr};
     agreed = now;
   }
   if (agreed != s.SaveImageAsRead) {
@@ -137,7 +136,7 @@ StoreChoice CheckStore(Session& s) {
     s.SaveImage = agreed;
     s.SaveImageAsRead = agreed;
   }
-  return StoreChoice::kStore;
+  return {StoreChoice::kStore, std::move(store)};
 }
 
 }  // namespace morvaken

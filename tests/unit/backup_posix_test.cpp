@@ -15,6 +15,7 @@
 #include "save_fixture.h"
 #include "screen/scripted_terminal.h"
 #include "session/session.h"
+#include "store_route.h"
 
 namespace morvaken {
 namespace {
@@ -47,11 +48,7 @@ StoreChoice StoreIn(const std::string& dir, std::string_view keys, bool* asked =
   DecodeCharacter(s);
   s.WorkingCharacter.Strength = {16, 16};
   FeedKeys(term, keys);
-  const StoreChoice choice = CheckStore(s);
-  if (choice == StoreChoice::kStore) {
-    EncodeCharacter(s);
-    WriteSaveImage(s);
-  }
+  const StoreChoice choice = fixture::StoreThroughCheck(s, true);
   if (asked != nullptr) *asked = term.Asked;
   return choice;
 }

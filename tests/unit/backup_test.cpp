@@ -20,6 +20,7 @@
 #include "save_fixture.h"
 #include "screen/scripted_terminal.h"
 #include "session/session.h"
+#include "store_route.h"
 
 namespace morvaken {
 namespace {
@@ -114,11 +115,7 @@ struct BackupRig {
     DecodeCharacter(S);
     S.WorkingCharacter.Strength = {strength, strength};
     FeedKeys(Term, keys);
-    const StoreChoice choice = CheckStore(S);
-    if (choice == StoreChoice::kStore) {
-      EncodeCharacter(S);
-      WriteSaveImage(S);
-    }
+    const StoreChoice choice = fixture::StoreThroughCheck(S, true);
     return choice;
   }
 
@@ -185,9 +182,7 @@ TEST_F(BackupTest, AfterTheConflictWindowsSHoldsTheOtherProgramsFile) {
     DecodeCharacter(run.S);
     run.S.WorkingCharacter.Strength = {16, 16};
     FeedKeys(run.Term, "S");
-    ASSERT_EQ(CheckStore(run.S), StoreChoice::kStore);
-    EncodeCharacter(run.S);
-    WriteSaveImage(run.S);
+    ASSERT_EQ(fixture::StoreThroughCheck(run.S, true), StoreChoice::kStore);
     EXPECT_TRUE(Bak() == OdoHurt()) << fixture::Differences(OdoHurt(), Bak());
     EXPECT_EQ(Save()[At(1, rec::kHitPoints)], 12) << "the other program's write was undone";
     EXPECT_EQ(Save()[At(0, rec::kStrength)], 16);

@@ -2,10 +2,13 @@
 #include "saves/save_file.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 
@@ -15,10 +18,12 @@
 #include "platform/posix/posix_files.h"
 #include "save_fixture.h"
 #include "session_rig.h"
+#include "store_route.h"
 
 namespace morvaken {
 namespace {
 
+using fixture::At;
 using fixture::Bytes;
 using fixture::SaveFixture;
 using fixture::TempDir;
@@ -50,11 +55,11 @@ void Load(Session& s) {
   LoadSaveImage(s);
 }
 void Store(Session& s) {
-  WriteSaveImage(s);
+  fixture::StoreThroughCheck(s);
 }
 void LoadThenStore(Session& s) {
   LoadSaveImage(s);
-  WriteSaveImage(s);
+  fixture::StoreThroughCheck(s);
 }
 
 TEST(SaveFile, FailuresEndWithTheRuntimeErrorReport) {
@@ -107,11 +112,66 @@ TEST(SaveFile, FileShrunkSinceReadingIsNotWritten) {
     LoadSaveImage(s);
     s.SaveImage[0] = 'X';
     ASSERT_EQ(truncate(path.c_str(), 2000), 0);
-    WriteSaveImage(s);
+    fixture::StoreThroughCheck(s);
   });
   EXPECT_EQ(outcome, (Outcome{100, "Runtime error 100 at 0C11:07D0.\n"}));
   const Bytes want(f.Data().begin(), f.Data().begin() + 2000);
   EXPECT_EQ(fixture::ReadFileBytes(path), want);
+}
+
+// A file-size limit (ulimit -f) below the offset of a byte the store changes: the write there fails
+// as the error it is (EFBIG, no space: 101), the bytes written before it are put back, and nothing
+// ends the program halfway through the head, not even while the backup is written past the limit.
+// Each case runs in a child process of its own, under a real limit.
+TEST(SaveFile, AWritePastTheFileSizeLimitIsPutBackAndReported) {
+  struct Case {
+    const char* What;
+    bool Backup;
+    const char* Keys;  // for the backup window, which the limit brings up
+  } cases[] = {
+      {"without a backup", false, ""},
+      {"the backup refused by the limit, then S", true, "S"},
+  };
+  PlatformFiles();  // the program's files, set up before the limit as in the program
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.What);
+    TempDir dir;
+    SaveFixture f;
+    f.SaveName("Limited").Member(0, "Vaelis").Member(3, "Kestrel");
+    const std::string path = f.WriteTo(dir.Path(), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0) << std::strerror(errno);
+    if (child == 0) {
+      const struct rlimit limit = {1024, 1024};
+      if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(90);
+      SessionRig<> rig;
+      Session& s = rig.S;
+      s.SaveDir = dir.Path();
+      s.Backup = c.Backup;
+      s.CurChar = 3;
+      rig.Keys(c.Keys);
+      try {
+        LoadSaveImage(s);
+        s.SaveImage[0] = 'M';                           // within the limit: written, then put back
+        s.SaveImage[At(3, fixture::rec::kName)] = 'W';  // offset 1,057, past it
+        fixture::StoreThroughCheck(s);
+      } catch (const ProgramEnd& end) {
+        _exit(end.Words == "Runtime error 101 at 0C12:0421.\n" && end.ExitCode == 101 ? 0 : 91);
+      }
+      _exit(92);  // stored, past the limit
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_FALSE(WIFSIGNALED(status)) << "ended by signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "90 no limit, 91 other words, 92 no error";
+    EXPECT_TRUE(fixture::ReadFileBytes(path) == f.Data())
+        << fixture::Differences(f.Data(), fixture::ReadFileBytes(path));
+    EXPECT_FALSE(std::filesystem::exists(dir.Path() + "/EOBDATA0.BAK"));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()),
+                            std::filesystem::directory_iterator()),
+              1)
+        << "a temporary file left";
+  }
 }
 
 TEST(SaveFile, ReadOnlyFileIsAccessDenied) {
@@ -181,7 +241,7 @@ TEST(SaveFile, NoWritePermissionBitMeansReadOnlyForEveryUser) {
     const Outcome store = EndOf(dir.Path(), [](Session& s) {
       LoadSaveImage(s);
       s.SaveImage[0] = 'X';
-      WriteSaveImage(s);
+      fixture::StoreThroughCheck(s);
     });
     const Outcome refused{5, "Runtime error 005 at 0B10:0000.\n"};
     EXPECT_EQ(store, (c.Present ? Outcome{0, ""} : refused));
@@ -197,7 +257,7 @@ TEST(SaveFile, NoWritePermissionBitMeansReadOnlyForEveryUser) {
     LoadSaveImage(s);
     s.SaveImage[0] = 'X';
     ASSERT_EQ(chmod(path.c_str(), 0444), 0);
-    WriteSaveImage(s);
+    fixture::StoreThroughCheck(s);
   });
   EXPECT_EQ(store, (Outcome{5, "Runtime error 005 at 0C10:0000.\n"}));
   EXPECT_EQ(fixture::ReadFileBytes(path), SaveFixture().SaveName("Kept").Data());
@@ -231,7 +291,7 @@ TEST(SaveFile, OnlyTheUsersOwnSymbolicLinkIsFollowed) {
       if (!own) {
         ASSERT_EQ(lchown(link.c_str(), 65534, 65534), 0);
       }
-      WriteSaveImage(s);
+      fixture::StoreThroughCheck(s);
     });
     EXPECT_EQ(store, (own ? Outcome{0, ""} : Outcome{2, "Runtime error 002 at 0C10:0000.\n"}));
     Bytes want = SaveFixture().SaveName("Pointed At").Data();

@@ -1,5 +1,7 @@
 #include "platform/platform.h"
 
+#include <signal.h>
+
 #include "platform/posix/curses_terminal.h"
 #include "platform/posix/posix_files.h"
 
@@ -10,6 +12,9 @@ std::unique_ptr<PlatformTerminal> OpenPlatformTerminal(const TerminalOptions& op
 }
 
 FileAccess& PlatformFiles() {
+  // A write past the file-size limit (ulimit -f) then fails with EFBIG, and the store puts the old
+  // bytes back and says so, instead of the signal ending the program halfway through the head.
+  [[maybe_unused]] static const bool size_limit_is_an_error = signal(SIGXFSZ, SIG_IGN) != SIG_ERR;
   static PosixFiles files;
   return files;
 }
