@@ -74,11 +74,23 @@ StoreCheck CheckStore(Session& s) {
     backup = false;
     note.NoBackup = "as --no-backup asked";
   }
+  const std::string backup_name = FileNameOf(BackupPath(path));
+  // Storing without a backup, as the player chose in the backup window: `reason` why there is none.
+  const auto without_backup = [&](const std::string& reason) {
+    backup = false;
+    note.Backup.clear();
+    note.AtRisk.clear();
+    note.NoBackup = backup_name + " could not be made: " + reason;
+    ShowCharacterSheet(s);
+    DrawBanner(s.Con);
+  };
   std::unique_ptr<HeadStore> store;
   for (;;) {
     // Each look opens the file at the path afresh: one put in place by a rename is the save now.
     // The look for a backup reads the whole file, and the backup is written from what it read,
-    // before the last look: none of its work falls between that look and the write.
+    // before the last look, under a temporary name: only its rename falls between that look and
+    // the write, and only once the store goes ahead, so a run that stores nothing leaves the
+    // backup that was there as it was.
     SaveCopy copy;
     if (backup)
       copy = ReadWholeSave(s.Files, path);
@@ -87,21 +99,16 @@ StoreCheck CheckStore(Session& s) {
     HeadImage now = copy.Head;
     HeadChange change = CompareHeads(agreed, now, s.CurChar);
     if (change == HeadChange::kNone) {
+      std::unique_ptr<PendingBackup> pending;
       if (backup) {
         FileError error;
-        const std::string name = FileNameOf(BackupPath(path));
-        if (!MakeBackup(s.Files, path, copy, error)) {
-          const StoreChoice choice = AskAboutBackup(s, name, error.Reason);
+        pending = PrepareBackup(s.Files, path, copy, error);
+        if (!pending) {
+          const StoreChoice choice = AskAboutBackup(s, backup_name, error.Reason);
           if (choice != StoreChoice::kStore) return {choice, nullptr};
-          backup = false;
-          note.Backup.clear();
-          note.NoBackup = name + " could not be made: " + error.Reason;
-          ShowCharacterSheet(s);
-          DrawBanner(s.Con);
+          without_backup(error.Reason);
           continue;  // a look again, as time has passed
         }
-        note.Backup = name;
-        note.NoBackup.clear();
       }
       // The box goes up before the last look, so that nothing waits on the terminal between that
       // look and the write: the open that reads the head back is the one that writes it.
@@ -111,7 +118,25 @@ StoreCheck CheckStore(Session& s) {
       change = CompareHeads(agreed, store->Current(), s.CurChar);
       // With a backup, the file must still be the one it holds, as far as head and length tell.
       const bool as_kept = !backup || store->Size() == copy.Size;
-      if (change == HeadChange::kNone && as_kept) break;
+      if (change == HeadChange::kNone && as_kept) {
+        if (!pending) break;
+        FileError error;
+        const BackupPlaced placed = pending->Place(error);
+        if (placed != BackupPlaced::kNo) {
+          note.Backup = backup_name;
+          note.AtRisk = placed == BackupPlaced::kUnflushed ? error.Reason : "";
+          note.NoBackup.clear();
+          break;
+        }
+        store->Close();
+        store.reset();
+        ShowCharacterSheet(s);
+        DrawBanner(s.Con);
+        const StoreChoice choice = AskAboutBackup(s, backup_name, error.Reason);
+        if (choice != StoreChoice::kStore) return {choice, nullptr};
+        without_backup(error.Reason);
+        continue;
+      }
       // Written again in that moment: back to the sheet, to ask about it, or only to keep the
       // file anew when no more than its length changed.
       now = store->Current();
