@@ -25,7 +25,8 @@ inline constexpr int kGeneralFailure = 162;  // I/O error, anything else
 struct FileError {
   int Number = 0;
   std::string Reason;
-  bool NotAFile = false;  // the name is there, but for no regular file (a directory, a device)
+  bool NotAFile = false;     // the name is there, but for no regular file (a directory, a device)
+  bool ForeignLink = false;  // the name leads through another user's link, which is not followed
 };
 
 // Which file it is (device and file number), how many names it has, and its length: enough to tell

@@ -191,11 +191,13 @@ void SaveFile::CheckAfterWrite(const FileState& before, std::span<const uint8_t>
     for (const Run& run : written) total += run.To - run.From;
     const bool restored = PutBack(written, previous) == total;
     what += there ? "another file was put in its place, which this store did not touch"
-                  : "no file by its name is left (deleted or moved away)";
+            : error.ForeignLink ? "its name is now another user's link, which this store did not "
+                                  "follow"
+                                : "no file by its name is left (deleted or moved away)";
     what += restored ? "; the new head went into the file that was the save, and was taken out "
                        "of it again"
                      : "; the new head went into the file that was the save, and is still in it";
-    if (!there) number = file_errors::kNoSuchFile;
+    if (!there && !error.ForeignLink) number = file_errors::kNoSuchFile;
   } else {
     std::string changes;
     if (after.Length != Size())
@@ -205,9 +207,27 @@ void SaveFile::CheckAfterWrite(const FileState& before, std::span<const uint8_t>
       changes += (changes.empty() ? "" : " and ") + std::string("its number of links went from ") +
                  std::to_string(before.Links) + " to " + std::to_string(after.Links);
     what += changes;
-    if (after.Length < static_cast<int64_t>(data.size())) {
+    // What the file holds is told from a look at it now: another program may have written its
+    // own head after this store's write.
+    const size_t kept = static_cast<size_t>(
+        std::clamp<int64_t>(after.Length, 0, static_cast<int64_t>(data.size())));
+    std::vector<uint8_t> now(kept);
+    size_t got = 0;
+    while (got < kept) {
+      const int64_t n =
+          file_->ReadAt(static_cast<int64_t>(got), std::span(now).subspan(got), error);
+      if (n <= 0) break;
+      got += static_cast<size_t>(n);
+    }
+    if (got < kept) {
+      Fail({number, what + "; what it holds now could not be read"}, FileSite::kStoreLookAfter,
+           reached_);
+    }
+    if (after.Length < static_cast<int64_t>(data.size())) number = file_errors::kShortRead;
+    if (!std::equal(now.begin(), now.end(), data.begin())) {
+      what += "; its head is not the one this store wrote: another program wrote into it too";
+    } else if (after.Length < static_cast<int64_t>(data.size())) {
       what += "; it holds the first " + WithThousands(after.Length) + " bytes of the new head";
-      number = file_errors::kShortRead;
     } else {
       what += "; it holds the new head";
     }

@@ -13,6 +13,7 @@
 #include <functional>
 
 #include "base/program_end.h"
+#include "forwarding_files.h"
 #include "picker/character_io.h"
 #include "platform/platform.h"
 #include "platform/posix/posix_files.h"
@@ -174,6 +175,123 @@ TEST(SaveFile, AWritePastTheFileSizeLimitIsPutBackAndReported) {
   }
 }
 
+// The platform's files, but right after the store's flush, before the look after the write,
+// `AtFlush` runs once, as another program would strike there; with `FailPutBack`, of the writes
+// after it only the first goes through.
+class StruckAfterWriteFiles : public fixture::ForwardingFiles {
+ public:
+  std::unique_ptr<OpenFile> OpenExisting(const std::string& path, FileError& error) override {
+    std::unique_ptr<OpenFile> file = ForwardingFiles::OpenExisting(path, error);
+    if (!file) return nullptr;
+    return std::make_unique<StruckFile>(std::move(file), *this);
+  }
+
+  std::function<void()> AtFlush;
+  bool FailPutBack = false;
+
+ private:
+  class StruckFile : public fixture::ForwardingFile {
+   public:
+    StruckFile(std::unique_ptr<OpenFile> file, StruckAfterWriteFiles& owner)
+        : ForwardingFile(std::move(file)), owner_(owner) {}
+    int64_t WriteAt(int64_t offset, std::span<const uint8_t> data, FileError& error) override {
+      if (struck_ && owner_.FailPutBack && writes_after_++ > 0) {
+        error = {file_errors::kShortWrite, "No space left on device"};
+        return -1;
+      }
+      return ForwardingFile::WriteAt(offset, data, error);
+    }
+    bool Flush(FileError& error) override {
+      const bool flushed = ForwardingFile::Flush(error);
+      if (owner_.AtFlush && !struck_) {
+        struck_ = true;
+        std::exchange(owner_.AtFlush, nullptr)();
+      }
+      return flushed;
+    }
+
+   private:
+    StruckAfterWriteFiles& owner_;
+    bool struck_ = false;
+    int writes_after_ = 0;
+  };
+};
+
+// The look after the write says what it saw there: a head another program wrote over this
+// store's, a name that became another user's link, old bytes that could be put back only in part.
+TEST(SaveFile, TheLookAfterTheWriteSaysWhatItSaw) {
+  struct Case {
+    const char* What;
+    bool Root;  // gives a link to another user
+    std::function<void(const std::string& dir, const std::string& path, StruckAfterWriteFiles&)>
+        Strike;
+    int Code;
+    std::string Reason;  // after "morvaken: EOBDATA0.SAV: the save changed during the store: "
+  };
+  const std::string taken_out =
+      "; the new head went into the file that was the save, and was taken out of it again";
+  const Case cases[] = {
+      {"rewritten shorter with another head", false,
+       [](const std::string&, const std::string& path, StruckAfterWriteFiles&) {
+         fixture::WriteFileBytes(path, SaveFixture(46000).SaveName("Theirs").Data());
+       },
+       162,
+       "its length went from 46,897 to 46,000 bytes; its head is not the one this store wrote: "
+       "another program wrote into it too"},
+      {"cut short", false,
+       [](const std::string&, const std::string& path, StruckAfterWriteFiles&) {
+         ASSERT_EQ(truncate(path.c_str(), 2000), 0);
+       },
+       100,
+       "its length went from 46,897 to 2,000 bytes; it holds the first 2,000 bytes of the new "
+       "head"},
+      {"its name became another user's link", true,
+       [](const std::string& dir, const std::string& path, StruckAfterWriteFiles&) {
+         std::filesystem::rename(path, dir + "/moved");
+         ASSERT_EQ(symlink("moved", path.c_str()), 0);
+         ASSERT_EQ(lchown(path.c_str(), fixture::kNobody, fixture::kNobody), 0);
+       },
+       162, "its name is now another user's link, which this store did not follow" + taken_out},
+      {"another file renamed over it, and putting back fails halfway", false,
+       [](const std::string& dir, const std::string& path, StruckAfterWriteFiles& files) {
+         std::filesystem::create_hard_link(path, dir + "/kept");
+         fixture::WriteFileBytes(dir + "/theirs", SaveFixture().SaveName("Theirs").Data());
+         std::filesystem::rename(dir + "/theirs", path);
+         files.FailPutBack = true;
+       },
+       162,
+       "another file was put in its place, which this store did not touch; the new head went into "
+       "the file that was the save, and is still in it"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.What);
+    if (c.Root && geteuid() != 0) {
+      ADD_FAILURE() << "needs root to give a link to another user";
+      continue;
+    }
+    TempDir dir;
+    const std::string path =
+        SaveFixture().SaveName("Ours").Member(3, "Kestrel").WriteTo(dir.Path(), 0);
+    StruckAfterWriteFiles files;
+    ScriptedTerminal term;
+    Session s{term, files};
+    s.SaveDir = dir.Path();
+    s.Backup = false;
+    LoadSaveImage(s);
+    s.SaveImage[0] = 'M';                           // two runs: the save name's first byte
+    s.SaveImage[At(3, fixture::rec::kName)] = 'W';  // and the member's
+    files.AtFlush = [&] { c.Strike(dir.Path(), path, files); };
+    try {
+      fixture::StoreThroughCheck(s);
+      ADD_FAILURE() << "stored";
+    } catch (const ProgramEnd& end) {
+      EXPECT_EQ(end.ExitCode, c.Code);
+      EXPECT_EQ(end.Detail,
+                "morvaken: EOBDATA0.SAV: the save changed during the store: " + c.Reason + "\n");
+    }
+  }
+}
+
 TEST(SaveFile, ReadOnlyFileIsAccessDenied) {
   TempDir dir;
   fixture::HandToNobody(dir.Path());
@@ -281,6 +399,11 @@ TEST(SaveFile, OnlyTheUsersOwnSymbolicLinkIsFollowed) {
 
     EXPECT_EQ(SaveFile(PlatformFiles(), link, FileUse::kScan, SaveFile::IfPresent{}).Present(),
               own);
+    if (!own) {
+      EXPECT_EQ(
+          SaveFile(PlatformFiles(), link, FileUse::kScan, SaveFile::IfPresent{}).Missing().Reason,
+          "a link another user made, which is not followed");
+    }
     EXPECT_EQ(EndOf(dir.Path(), Load),
               (own ? Outcome{0, ""} : Outcome{2, "Runtime error 002 at 0B10:0000.\n"}));
     // Loaded while the link was the user's own, then swapped for another user's.
