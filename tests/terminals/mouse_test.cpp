@@ -264,6 +264,7 @@ INSTANTIATE_TEST_SUITE_P(
         ReportCase{"SgrOnScreen", "screen-256color",
                    "\x1b[<0;60;3M\x1b[<0;60;3m\x1b[<2;60;3M\x1b[<2;60;3m"},
         // A report cut short, then a whole one at once; a drag with the left button held.
+        ReportCase{"CutSgrOnXterm", "xterm-256color", "\x1b[<0;39\x1b[<0;60;3M\x1b[<0;60;3m"},
         ReportCase{"CutSgrOnScreen", "screen-256color", "\x1b[<0;39\x1b[<0;60;3M\x1b[<0;60;3m"},
         ReportCase{"CutX10OnXterm", "xterm-256color", "\x1b[M \\\x1b[M \\#\x1b[M#\\#"},
         ReportCase{"SgrMotionOnXterm", "xterm-256color", "\x1b[<32;60;3M\x1b[<32;61;3M"},
@@ -353,6 +354,9 @@ TEST_P(PickerClickTest, ADragIsNoClick) {
   auto p = Start(GetParam().Term);
   ASSERT_EQ(Highlight(*p), std::make_pair(2, 14));
   const bool sgr = GetParam().SgrReports;
+  // A drag whose press went unseen (it came before the program started) moves nothing either.
+  p->SendKeys(sgr ? Sgr(32, 5, 20) : X10(32, 5, 20));
+  p->WaitSettled();
   p->SendKeys(sgr ? Sgr(0, 5, 16) + Sgr(32, 5, 17) + Sgr(32, 5, 18) + Sgr(0, 5, 18, false)
                   : X10(0, 5, 16) + X10(32, 5, 17) + X10(32, 5, 18) + X10(3, 5, 18));
   p->WaitSettled();
