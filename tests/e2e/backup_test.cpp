@@ -12,7 +12,7 @@
 #include <string>
 
 #include "closing_words.h"
-#include "pty_harness.h"
+#include "pty_steps.h"
 #include "save_fixture.h"
 #include "start_showing.h"
 
@@ -45,9 +45,7 @@ class BackupEndToEnd : public testing::Test {
 
   // From the picker: Enter on the highlighted member, Esc, S; back in the picker.
   static void StoreHighlighted(PtyProgram& p, const char* after_s = nullptr) {
-    p.SendKey(Key::kEnter);
-    ASSERT_TRUE(p.WaitForText("Character Stats Window")) << p.ScreenText();
-    p.WaitSettled();
+    ASSERT_NO_FATAL_FAILURE(OpenHighlightedCharacter(p));
     p.SendKey(Key::kEsc);
     ASSERT_TRUE(p.WaitForText("ave and exit this character")) << p.ScreenText();
     p.SendKeys("S");
@@ -70,12 +68,6 @@ class BackupEndToEnd : public testing::Test {
 
   std::string Path(const char* name) const { return dir_.Path() + "/" + name; }
   Bytes Read(const char* name) const { return fixture::ReadFileBytes(Path(name)); }
-  std::set<std::string> Entries() const {
-    std::set<std::string> names;
-    for (const auto& e : fs::directory_iterator(dir_.Path()))
-      names.insert(e.path().filename().string());
-    return names;
-  }
 
   fixture::TempDir dir_;
 };
@@ -85,7 +77,7 @@ TEST_F(BackupEndToEnd, ClosingLinesForNoneOneAndTwoSavesStored) {
     SCOPED_TRACE("none");
     auto p = Start();
     EXPECT_EQ(Leave(*p), "");
-    EXPECT_EQ(Entries(), (std::set<std::string>{"EOBDATA0.SAV", "EOBDATA1.SAV"}));
+    EXPECT_EQ(dir_.Entries(), (std::set<std::string>{"EOBDATA0.SAV", "EOBDATA1.SAV"}));
   }
   const Bytes first = Read("EOBDATA0.SAV"), second = Read("EOBDATA1.SAV");
   {
@@ -113,22 +105,20 @@ TEST_F(BackupEndToEnd, ClosingLinesForNoneOneAndTwoSavesStored) {
     EXPECT_FALSE(Read("EOBDATA0.BAK") == first);
     EXPECT_TRUE(Read("EOBDATA1.BAK") == second);
   }
-  EXPECT_EQ(Entries(), (std::set<std::string>{"EOBDATA0.BAK", "EOBDATA0.SAV", "EOBDATA1.BAK",
-                                              "EOBDATA1.SAV"}));
+  EXPECT_EQ(dir_.Entries(), (std::set<std::string>{"EOBDATA0.BAK", "EOBDATA0.SAV", "EOBDATA1.BAK",
+                                                   "EOBDATA1.SAV"}));
 }
 
 TEST_F(BackupEndToEnd, NoBackupMakesNoneAndSaysSo) {
   auto p = Start({"--no-backup"});
   ASSERT_NO_FATAL_FAILURE(StoreHighlighted(*p));
   EXPECT_EQ(Leave(*p), "morvaken: stored EOBDATA0.SAV; no backup, as --no-backup asked\r\n");
-  EXPECT_EQ(Entries(), (std::set<std::string>{"EOBDATA0.SAV", "EOBDATA1.SAV"}));
+  EXPECT_EQ(dir_.Entries(), (std::set<std::string>{"EOBDATA0.SAV", "EOBDATA1.SAV"}));
 }
 
 TEST_F(BackupEndToEnd, AfterTheConflictWindowsSHoldsTheOtherProgramsFile) {
   auto p = Start();
-  p->SendKey(Key::kEnter);
-  ASSERT_TRUE(p->WaitForText("Character Stats Window")) << p->ScreenText();
-  p->WaitSettled();
+  ASSERT_NO_FATAL_FAILURE(OpenHighlightedCharacter(*p));
   const Bytes other = SaveFixture().SaveName("Saved by the game").Member(0, "Vaelis").Data();
   fixture::WriteFileBytes(Path("EOBDATA0.SAV"), other);
   p->SendKey(Key::kEsc);
@@ -163,9 +153,7 @@ TEST_F(BackupEndToEnd, ADirectoryInItsPlaceAsksAndSStoresWithoutOne) {
   fs::create_directory(Path("EOBDATA0.BAK"));
   const Bytes first = Read("EOBDATA0.SAV");
   auto p = Start();
-  p->SendKey(Key::kEnter);
-  ASSERT_TRUE(p->WaitForText("Character Stats Window")) << p->ScreenText();
-  p->WaitSettled();
+  ASSERT_NO_FATAL_FAILURE(OpenHighlightedCharacter(*p));
   p->SendKey(Key::kEsc);
   ASSERT_TRUE(p->WaitForText("ave and exit this character")) << p->ScreenText();
   p->SendKeys("S");
@@ -198,7 +186,8 @@ TEST_F(BackupEndToEnd, ADirectoryInItsPlaceAsksAndSStoresWithoutOne) {
                            std::strerror(EISDIR) + "\r\n");
   EXPECT_FALSE(Read("EOBDATA0.SAV") == first);
   EXPECT_TRUE(fs::is_directory(Path("EOBDATA0.BAK")));
-  EXPECT_EQ(Entries(), (std::set<std::string>{"EOBDATA0.BAK", "EOBDATA0.SAV", "EOBDATA1.SAV"}));
+  EXPECT_EQ(dir_.Entries(),
+            (std::set<std::string>{"EOBDATA0.BAK", "EOBDATA0.SAV", "EOBDATA1.SAV"}));
 }
 
 }  // namespace

@@ -43,12 +43,6 @@ std::string ReportLine(int number, FileSite site, uint32_t offset) {
   return text;
 }
 
-std::set<std::string> Entries(const std::string& dir) {
-  std::set<std::string> names;
-  for (const auto& e : fs::directory_iterator(dir)) names.insert(e.path().filename().string());
-  return names;
-}
-
 // Makes this test process's mounts its own: a file system mounted here is seen by the program it
 // starts and vanishes with the process. False where mounting is not allowed.
 bool OwnMountNamespace() {
@@ -356,7 +350,7 @@ TEST_P(FileFaultTest, EndsWithTheReportAndLeavesTheFileAsItWas) {
   if (c.Fault == Fault::kReadOnlyFs && !mounted_)
     std::fprintf(stderr, "no mount namespace here: EROFS comes from the preloaded shim\n");
   WriteSaves(c.Length);
-  const std::set<std::string> entries = Entries(dir_.Path());
+  const std::set<std::string> entries = dir_.Entries();
 
   auto p = Start(c);
   if (c.When != When::kAtStart) {
@@ -388,7 +382,7 @@ TEST_P(FileFaultTest, EndsWithTheReportAndLeavesTheFileAsItWas) {
   if (c.Fault == Fault::kDelete) want_entries.erase("EOBDATA0.SAV");  // gone, and not made anew
   // A store that got as far as writing kept the backup first: the file as it was just before.
   if (ReachesTheWrite(c.Fault)) want_entries.insert("EOBDATA0.BAK");
-  EXPECT_EQ(Entries(dir_.Path()), want_entries);
+  EXPECT_EQ(dir_.Entries(), want_entries);
   if (ReachesTheWrite(c.Fault)) {
     EXPECT_TRUE(fixture::ReadFileBytes(dir_.Path() + "/EOBDATA0.BAK") == before_);
   }
@@ -414,7 +408,7 @@ class StoreFlushTest : public FileFaultTest {};
 TEST_P(StoreFlushTest, FailingFlushEndsWithItsReport) {
   const FaultCase& c = GetParam();
   WriteSaves(c.Length);
-  const std::set<std::string> entries = Entries(dir_.Path());
+  const std::set<std::string> entries = dir_.Entries();
   auto p = Start(c);
   ASSERT_NO_FATAL_FAILURE(StoreAfterStrike(*p, c));
   ExpectExitCode(*p, 162, kWaitMs);
@@ -427,7 +421,7 @@ TEST_P(StoreFlushTest, FailingFlushEndsWithItsReport) {
   EXPECT_FALSE(p->AltScreen());
   std::set<std::string> want_entries = entries;
   want_entries.insert("EOBDATA0.BAK");
-  EXPECT_EQ(Entries(dir_.Path()), want_entries);
+  EXPECT_EQ(dir_.Entries(), want_entries);
   EXPECT_TRUE(fixture::ReadFileBytes(dir_.Path() + "/EOBDATA0.BAK") == before_);
   EXPECT_EQ(fixture::ReadFileBytes(SavePath()).size(), c.Length);
   EXPECT_EQ(fixture::ReadFileBytes(SavePath())[fixture::At(0, fixture::rec::kByte38)], 100);
@@ -547,7 +541,7 @@ TEST_F(DirectoryAsSaveTest, AloneMeansNoSavedGames) {
             "No saved games found.\r\n"
             "This program must be run from your VID2 directory\r\n"
             "and saved games must be present.\r\n");
-  EXPECT_EQ(Entries(dir_.Path()), std::set<std::string>{"EOBDATA0.SAV"});
+  EXPECT_EQ(dir_.Entries(), std::set<std::string>{"EOBDATA0.SAV"});
 }
 
 // --- Changes in the gap between the last look and the write ----------------------------------

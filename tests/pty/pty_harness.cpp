@@ -12,6 +12,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <fstream>
 #include <set>
 #include <stdexcept>
 #include <utility>
@@ -137,6 +138,25 @@ std::string ScreenAsOneLine(const PtyProgram& p) {
     text += line;
   }
   return text;
+}
+
+std::string SaveNameField(const PtyProgram& p) {
+  std::string text;
+  for (int col = kSaveNameCol; col < kSaveNameCol + kSaveNameWidth; ++col)
+    text += Utf8(p.Cell(col, kSaveNameRow).Chars);
+  return text;
+}
+
+std::string AsSaveNameField(std::string_view text) {
+  return std::string(text) + std::string(static_cast<size_t>(kSaveNameWidth) - text.size(), ' ');
+}
+
+char ProcessState(pid_t pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string line;
+  std::getline(stat, line);
+  const size_t paren = line.rfind(')');
+  return paren == std::string::npos || paren + 2 >= line.size() ? '?' : line[paren + 2];
 }
 
 std::string Utf8(std::u32string_view text) {

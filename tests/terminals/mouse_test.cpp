@@ -13,16 +13,11 @@
 #include <utility>
 #include <vector>
 
-#include "pty_harness.h"
+#include "pty_steps.h"
 #include "save_fixture.h"
 
 namespace morvaken::e2e {
 namespace {
-
-constexpr const char* kPickerHelp = "<ESC> to exit MORVAKEN";
-constexpr const char* kSheetTitle = "Character Stats Window";
-constexpr int kNameCol = 20;  // the saved-game name field on row 2 of the sheet
-constexpr int kNameWidth = 19;
 
 // What ncurses writes for each terminfo entry: xterm's names SGR reports (XM), screen's only
 // kmous, for X10 ones.
@@ -47,7 +42,7 @@ class MouseTest : public testing::Test {
     Launch launch = LaunchIn(MORVAKEN_BINARY, dir_.Path(), TerminalEnv(term));
     launch.Args = std::move(args);
     auto p = std::make_unique<PtyProgram>(launch);
-    EXPECT_TRUE(p->WaitForText(kPickerHelp)) << p->ScreenText();
+    EXPECT_TRUE(p->WaitForText(kPickerHelpLine)) << p->ScreenText();
     p->WaitSettled();
     return p;
   }
@@ -70,30 +65,6 @@ void ExpectEndsWith(PtyProgram& p, int code) {
   ASSERT_TRUE(status.has_value()) << "the program did not end\n" << p.ScreenText();
   EXPECT_TRUE(status->Exited);
   EXPECT_EQ(status->Code, code);
-}
-
-void OpenFirstCharacter(PtyProgram& p) {
-  p.SendKey(Key::kEnter);
-  ASSERT_TRUE(p.WaitForText(kSheetTitle)) << p.ScreenText();
-  p.WaitSettled();
-}
-
-std::string NameField(const PtyProgram& p) {
-  std::string text;
-  for (int col = kNameCol; col < kNameCol + kNameWidth; ++col) text += Utf8(p.Cell(col, 2).Chars);
-  return text;
-}
-
-std::string Padded(const std::string& text) {
-  return text + std::string(static_cast<size_t>(kNameWidth) - text.size(), ' ');
-}
-
-// The process state in /proc: 'T' when stopped by a signal.
-char ProcessState(pid_t pid) {
-  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-  std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
-  const size_t paren = text.rfind(')');
-  return paren != std::string::npos && paren + 2 < text.size() ? text[paren + 2] : '?';
 }
 
 // --- Switched on and off ------------------------------------------------------------------------
@@ -138,7 +109,7 @@ TEST_F(MouseTest, NoMouseSwitchesNothingOn) {
   p->SendKey(Key::kEsc);
   ASSERT_TRUE(p->WaitForText("uit without saving")) << p->ScreenText();
   p->SendKeys("q");
-  ASSERT_TRUE(p->WaitForText(kPickerHelp)) << p->ScreenText();
+  ASSERT_TRUE(p->WaitForText(kPickerHelpLine)) << p->ScreenText();
   p->SendKey(Key::kEsc);
   ExpectEndsWith(*p, 0);
   EXPECT_FALSE(Contains(p->RawOutput(), "\x1b[?1000")) << "a mouse mode was sent";
@@ -151,11 +122,12 @@ TEST_F(MouseTest, ATerminalWithoutAMouseGetsNoMouseMode) {
   EXPECT_FALSE(p->MouseReporting());
   OpenFirstCharacter(*p);
   p->SendKeys("Ab");
-  ASSERT_TRUE(p->WaitUntil([&] { return NameField(*p) == Padded("Ab"); })) << p->ScreenText();
+  ASSERT_TRUE(p->WaitUntil([&] { return SaveNameField(*p) == AsSaveNameField("Ab"); }))
+      << p->ScreenText();
   p->SendKey(Key::kEsc);
   ASSERT_TRUE(p->WaitForText("uit without saving")) << p->ScreenText();
   p->SendKeys("q");
-  ASSERT_TRUE(p->WaitForText(kPickerHelp)) << p->ScreenText();
+  ASSERT_TRUE(p->WaitForText(kPickerHelpLine)) << p->ScreenText();
   p->SendKey(Key::kEsc);
   ExpectEndsWith(*p, 0);
   EXPECT_FALSE(Contains(p->RawOutput(), "\x1b[?1000"));
@@ -211,11 +183,12 @@ TEST_F(MouseTest, OffWhileSuspendedOnAgainAfterwards) {
     p->WaitSettled();
   }
   p->SendKeys("Ab");
-  ASSERT_TRUE(p->WaitUntil([&] { return NameField(*p) == Padded("Ab"); })) << p->ScreenText();
+  ASSERT_TRUE(p->WaitUntil([&] { return SaveNameField(*p) == AsSaveNameField("Ab"); }))
+      << p->ScreenText();
   p->SendKey(Key::kEsc);
   ASSERT_TRUE(p->WaitForText("uit without saving")) << p->ScreenText();
   p->SendKeys("q");
-  ASSERT_TRUE(p->WaitForText(kPickerHelp)) << p->ScreenText();
+  ASSERT_TRUE(p->WaitForText(kPickerHelpLine)) << p->ScreenText();
   p->SendKey(Key::kEsc);
   ExpectEndsWith(*p, 0);
   EXPECT_FALSE(p->MouseReporting());
@@ -240,16 +213,17 @@ TEST_P(MouseReportTest, IsNoTypedText) {
   auto p = Start(GetParam().Term);
   OpenFirstCharacter(*p);
   p->SendKeys("Ab");
-  ASSERT_TRUE(p->WaitUntil([&] { return NameField(*p) == Padded("Ab"); })) << p->ScreenText();
+  ASSERT_TRUE(p->WaitUntil([&] { return SaveNameField(*p) == AsSaveNameField("Ab"); }))
+      << p->ScreenText();
   p->SendKeys(GetParam().Reports);
   p->WaitSettled();
   p->SendKeys("c");
-  EXPECT_TRUE(p->WaitUntil([&] { return NameField(*p) == Padded("Abc"); }))
-      << "field holds \"" << NameField(*p) << "\"";
+  EXPECT_TRUE(p->WaitUntil([&] { return SaveNameField(*p) == AsSaveNameField("Abc"); }))
+      << "field holds \"" << SaveNameField(*p) << "\"";
   p->SendKey(Key::kEsc);
   ASSERT_TRUE(p->WaitForText("uit without saving")) << p->ScreenText();
   p->SendKeys("q");
-  ASSERT_TRUE(p->WaitForText(kPickerHelp)) << p->ScreenText();
+  ASSERT_TRUE(p->WaitForText(kPickerHelpLine)) << p->ScreenText();
   p->SendKey(Key::kEsc);
   ExpectEndsWith(*p, 0);
 }
@@ -326,7 +300,7 @@ TEST_P(PickerClickTest, MovesTheHighlightAndOpensTheCharacter) {
   p->SendKey(Key::kEsc);
   ASSERT_TRUE(p->WaitForText("uit without saving")) << p->ScreenText();
   p->SendKeys("q");
-  ASSERT_TRUE(p->WaitForText(kPickerHelp)) << p->ScreenText();
+  ASSERT_TRUE(p->WaitForText(kPickerHelpLine)) << p->ScreenText();
   p->SendKey(Key::kEsc);
   ExpectEndsWith(*p, 0);
 }
@@ -386,7 +360,7 @@ TEST_F(MouseTest, ADoubleClickOnEscOpensTheExitMenuOnce) {
   p->WaitSettled();
   EXPECT_NE(p->FindRow("uit without saving"), 0) << "the menu closed again\n" << p->ScreenText();
   p->SendKeys("q");
-  ASSERT_TRUE(p->WaitForText(kPickerHelp)) << p->ScreenText();
+  ASSERT_TRUE(p->WaitForText(kPickerHelpLine)) << p->ScreenText();
   p->SendKey(Key::kEsc);
   ExpectEndsWith(*p, 0);
 }
