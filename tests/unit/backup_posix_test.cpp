@@ -57,7 +57,7 @@ StoreChoice StoreIn(const std::string& dir, std::string_view keys, bool* asked =
   return choice;
 }
 
-TEST(BackupOnPosix, ALinkInItsPlaceIsReplacedAndItsTargetLeftAlone) {
+TEST(PosixBackup, ALinkInItsPlaceIsReplacedAndItsTargetLeftAlone) {
   fixture::TempDir dir, elsewhere;
   const std::string save = VaelisAlone().WriteTo(dir.Path(), 0);
   const Bytes original = fixture::ReadFileBytes(save);
@@ -82,7 +82,7 @@ TEST(BackupOnPosix, ALinkInItsPlaceIsReplacedAndItsTargetLeftAlone) {
   EXPECT_EQ(dir.Entries(), (std::set<std::string>{"EOBDATA0.BAK", "EOBDATA0.SAV"}));
 }
 
-TEST(BackupOnPosix, HasTheSavesPermissionBitsWhateverTheUmask) {
+TEST(PosixBackup, HasTheSavesPermissionBitsWhateverTheUmask) {
   for (const mode_t mode : {0600, 0640, 0664, 0666}) {
     SCOPED_TRACE(mode);
     fixture::TempDir dir;
@@ -99,7 +99,7 @@ TEST(BackupOnPosix, HasTheSavesPermissionBitsWhateverTheUmask) {
 }
 
 // Run as user 65534 (root is not stopped by modes): the directory is read-only, the save is not.
-TEST(BackupOnPosix, AReadOnlyDirectoryAsksAndSStoresWithoutOne) {
+TEST(PosixBackup, AReadOnlyDirectoryAsksAndSStoresWithoutOne) {
   for (const char* keys : {"S", "Q"}) {
     SCOPED_TRACE(keys);
     fixture::TempDir dir;

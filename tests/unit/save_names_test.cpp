@@ -25,7 +25,7 @@ void Put(const std::string& dir, const std::string& name, const std::string& sav
   fs::rename(path, dir + "/" + name);
 }
 
-TEST(SaveNames, AnyCaseWhenTheProperNameIsMissing) {
+TEST(CaseSensitiveSaveNames, AnyCaseWhenTheProperNameIsMissing) {
   struct Case {
     const char* What;
     std::vector<std::string> Files;
@@ -71,7 +71,7 @@ TEST(SaveNames, ALowerCaseSaveIsOfferedAndStoredUnderItsOwnName) {
   EXPECT_EQ(name, "Bryn");
 }
 
-TEST(SaveNames, TwoNamesForOneSlotCountAsAbsent) {
+TEST(CaseSensitiveSaveNames, TwoNamesForOneSlotCountAsAbsent) {
   TempDir dir;
   Put(dir.Path(), "eobdata0.sav", "One");
   Put(dir.Path(), "EobData0.SAV", "Two");

@@ -164,7 +164,7 @@ struct StoreRig {
   Bytes Now() const { return fixture::ReadFileBytes(Path); }
 };
 
-TEST(StoreCheck, ReplacedByRenameIsStoredIntoTheNewFile) {
+TEST(HardLinkStoreCheck, ReplacedByRenameIsStoredIntoTheNewFile) {
   {
     SCOPED_TRACE("while the conflict window waits");
     StoreRig rig;
