@@ -14,7 +14,6 @@
 #include "closing_words.h"
 #include "pty_steps.h"
 #include "save_fixture.h"
-#include "start_showing.h"
 
 namespace morvaken::e2e {
 namespace {
@@ -23,7 +22,6 @@ namespace fs = std::filesystem;
 using fixture::Bytes;
 using fixture::SaveFixture;
 
-constexpr const char* kPickerLine = "<ESC> to exit MORVAKEN";
 constexpr const char* kBackupLine = "The backup EOBDATA0.BAK could";
 
 std::string StoredLine(const std::string& save, const std::string& backup) {
@@ -40,7 +38,7 @@ class BackupEndToEnd : public testing::Test {
   std::unique_ptr<PtyProgram> Start(std::vector<std::string> args = {}) {
     Launch launch = LaunchIn(MORVAKEN_BINARY, dir_.Path());
     launch.Args = std::move(args);
-    return StartShowing(launch, kPickerLine);
+    return StartShowing(launch, kPickerHelpLine);
   }
 
   // From the picker: Enter on the highlighted member, Esc, S; back in the picker.
@@ -54,7 +52,7 @@ class BackupEndToEnd : public testing::Test {
       p.WaitSettled();
       p.SendKeys("S");
     }
-    ASSERT_TRUE(p.WaitForText(kPickerLine)) << p.ScreenText();
+    ASSERT_TRUE(p.WaitForText(kPickerHelpLine)) << p.ScreenText();
     p.WaitSettled();
   }
 
@@ -128,7 +126,7 @@ TEST_F(BackupEndToEnd, AfterTheConflictWindowsSHoldsTheOtherProgramsFile) {
   p->WaitSettled();
   EXPECT_FALSE(fs::exists(Path("EOBDATA0.BAK"))) << "made before the window was answered";
   p->SendKeys("S");
-  ASSERT_TRUE(p->WaitForText(kPickerLine)) << p->ScreenText();
+  ASSERT_TRUE(p->WaitForText(kPickerHelpLine)) << p->ScreenText();
   p->WaitSettled();
   EXPECT_EQ(Leave(*p), StoredLine("EOBDATA0.SAV", "EOBDATA0.BAK"));
   EXPECT_TRUE(Read("EOBDATA0.BAK") == other);
@@ -179,7 +177,7 @@ TEST_F(BackupEndToEnd, ADirectoryInItsPlaceAsksAndSStoresWithoutOne) {
   ASSERT_TRUE(p->WaitForText(kBackupLine)) << p->ScreenText();
   p->WaitSettled();
   p->SendKeys("S");
-  ASSERT_TRUE(p->WaitForText(kPickerLine)) << p->ScreenText();
+  ASSERT_TRUE(p->WaitForText(kPickerHelpLine)) << p->ScreenText();
   p->WaitSettled();
   EXPECT_EQ(Leave(*p), std::string("morvaken: stored EOBDATA0.SAV; no backup, EOBDATA0.BAK could "
                                    "not be made: ") +

@@ -12,9 +12,8 @@
 #include <string>
 #include <thread>
 
-#include "pty_harness.h"
+#include "pty_steps.h"
 #include "save_fixture.h"
-#include "start_showing.h"
 
 namespace morvaken::e2e {
 namespace {

@@ -25,7 +25,6 @@ namespace {
 namespace fs = std::filesystem;
 using fixture::Bytes;
 
-constexpr const char* kPickerLine = "<ESC> to exit MORVAKEN";
 constexpr const char* kBackupLine = "The backup EOBDATA0.BAK could";
 constexpr int kWaitMs = 10000;
 
@@ -77,7 +76,7 @@ class BackupFaultTest : public testing::Test {
 
   // Opens the first member of save 0 and answers the exit menu with S.
   static void OpenAndStore(PtyProgram& p) {
-    ASSERT_TRUE(p.WaitForText(kPickerLine, kWaitMs)) << p.ScreenText();
+    ASSERT_TRUE(p.WaitForText(kPickerHelpLine, kWaitMs)) << p.ScreenText();
     p.WaitSettled();
     ASSERT_NO_FATAL_FAILURE(OpenHighlightedCharacter(p, kWaitMs));
     p.SendKey(Key::kEsc);
@@ -92,7 +91,7 @@ class BackupFaultTest : public testing::Test {
     EXPECT_NE(p.FindRow(reason), 0) << p.ScreenText();
     EXPECT_TRUE(Read("EOBDATA0.SAV") == before_) << "written while it asks";
     p.SendKeys(std::string(1, answer));
-    ASSERT_TRUE(p.WaitForText(kPickerLine, kWaitMs)) << p.ScreenText();
+    ASSERT_TRUE(p.WaitForText(kPickerHelpLine, kWaitMs)) << p.ScreenText();
     p.WaitSettled();
     p.SendKey(Key::kEsc);
     const auto status = p.WaitExit(kWaitMs);

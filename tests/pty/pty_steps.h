@@ -6,11 +6,22 @@
 #include <gtest/gtest.h>
 #include <termios.h>
 
+#include <memory>
 #include <string>
+#include <string_view>
 
 #include "pty_harness.h"
 
 namespace morvaken::e2e {
+
+// Starts `launch`, waits until some row shows `text` (a test failure when none does) and then until
+// the output has settled.
+inline std::unique_ptr<PtyProgram> StartShowing(const Launch& launch, std::string_view text) {
+  auto p = std::make_unique<PtyProgram>(launch);
+  EXPECT_TRUE(p->WaitForText(text)) << p->ScreenText();
+  p->WaitSettled();
+  return p;
+}
 
 // The picker is whole (PtyProgram::WaitForPicker); a fatal failure when it does not come.
 inline void WaitForPicker(PtyProgram& p, int max_ms = 5000, int quiet_ms = 150) {

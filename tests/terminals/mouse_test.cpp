@@ -41,10 +41,7 @@ class MouseTest : public testing::Test {
                                     std::vector<std::string> args = {}) {
     Launch launch = LaunchIn(MORVAKEN_BINARY, dir_.Path(), TerminalEnv(term));
     launch.Args = std::move(args);
-    auto p = std::make_unique<PtyProgram>(launch);
-    EXPECT_TRUE(p->WaitForText(kPickerHelpLine)) << p->ScreenText();
-    p->WaitSettled();
-    return p;
+    return StartShowing(launch, kPickerHelpLine);
   }
 
   fixture::TempDir dir_;
@@ -58,13 +55,6 @@ bool Contains(const std::string& raw, const std::string& bytes) {
 bool SwitchedOffAfterOn(const std::string& raw, const std::string& on, const std::string& off) {
   const size_t at = raw.rfind(on);
   return at != std::string::npos && raw.find(off, at) != std::string::npos;
-}
-
-void ExpectEndsWith(PtyProgram& p, int code) {
-  const auto status = p.WaitExit();
-  ASSERT_TRUE(status.has_value()) << "the program did not end\n" << p.ScreenText();
-  EXPECT_TRUE(status->Exited);
-  EXPECT_EQ(status->Code, code);
 }
 
 // --- Switched on and off ------------------------------------------------------------------------
@@ -89,7 +79,7 @@ TEST_P(MouseModeTest, OnAtTheStartOffAtTheEnd) {
   EXPECT_NE(mapped.find("ncurses"), std::string::npos) << "no memory map to look at";
   EXPECT_EQ(mapped.find("libgpm"), std::string::npos) << "libgpm loaded";
   p->SendKey(Key::kEsc);
-  ExpectEndsWith(*p, 0);
+  ExpectExitCode(*p, 0);
   EXPECT_FALSE(p->MouseReporting()) << "mouse reporting left on";
   EXPECT_TRUE(SwitchedOffAfterOn(p->RawOutput(), GetParam().On, GetParam().Off));
 }
@@ -111,7 +101,7 @@ TEST_F(MouseTest, NoMouseSwitchesNothingOn) {
   p->SendKeys("q");
   ASSERT_TRUE(p->WaitForText(kPickerHelpLine)) << p->ScreenText();
   p->SendKey(Key::kEsc);
-  ExpectEndsWith(*p, 0);
+  ExpectExitCode(*p, 0);
   EXPECT_FALSE(Contains(p->RawOutput(), "\x1b[?1000")) << "a mouse mode was sent";
   EXPECT_FALSE(Contains(p->RawOutput(), "\x1b[?1006")) << "a mouse mode was sent";
 }
@@ -129,7 +119,7 @@ TEST_F(MouseTest, ATerminalWithoutAMouseGetsNoMouseMode) {
   p->SendKeys("q");
   ASSERT_TRUE(p->WaitForText(kPickerHelpLine)) << p->ScreenText();
   p->SendKey(Key::kEsc);
-  ExpectEndsWith(*p, 0);
+  ExpectExitCode(*p, 0);
   EXPECT_FALSE(Contains(p->RawOutput(), "\x1b[?1000"));
 }
 
@@ -139,7 +129,7 @@ TEST_F(MouseTest, OffAfterARuntimeError) {
   auto p = Start();
   ASSERT_TRUE(p->MouseReporting());
   p->SendKey(Key::kEnter);
-  ExpectEndsWith(*p, 100);
+  ExpectExitCode(*p, 100);
   EXPECT_FALSE(p->MouseReporting()) << "mouse reporting left on";
   EXPECT_TRUE(SwitchedOffAfterOn(p->RawOutput(), kSgrOn, kSgrOff));
 }
@@ -190,7 +180,7 @@ TEST_F(MouseTest, OffWhileSuspendedOnAgainAfterwards) {
   p->SendKeys("q");
   ASSERT_TRUE(p->WaitForText(kPickerHelpLine)) << p->ScreenText();
   p->SendKey(Key::kEsc);
-  ExpectEndsWith(*p, 0);
+  ExpectExitCode(*p, 0);
   EXPECT_FALSE(p->MouseReporting());
 }
 
@@ -225,7 +215,7 @@ TEST_P(MouseReportTest, IsNoTypedText) {
   p->SendKeys("q");
   ASSERT_TRUE(p->WaitForText(kPickerHelpLine)) << p->ScreenText();
   p->SendKey(Key::kEsc);
-  ExpectEndsWith(*p, 0);
+  ExpectExitCode(*p, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -302,7 +292,7 @@ TEST_P(PickerClickTest, MovesTheHighlightAndOpensTheCharacter) {
   p->SendKeys("q");
   ASSERT_TRUE(p->WaitForText(kPickerHelpLine)) << p->ScreenText();
   p->SendKey(Key::kEsc);
-  ExpectEndsWith(*p, 0);
+  ExpectExitCode(*p, 0);
 }
 
 // Each encoding on the entry that names it (ncurses decodes it), and on the entry that names the
@@ -362,7 +352,7 @@ TEST_F(MouseTest, ADoubleClickOnEscOpensTheExitMenuOnce) {
   p->SendKeys("q");
   ASSERT_TRUE(p->WaitForText(kPickerHelpLine)) << p->ScreenText();
   p->SendKey(Key::kEsc);
-  ExpectEndsWith(*p, 0);
+  ExpectExitCode(*p, 0);
 }
 
 }  // namespace
