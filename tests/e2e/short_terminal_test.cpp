@@ -79,11 +79,6 @@ const ShortCase kCases[] = {
     {"ExitMenu", {Key::kEnter, Key::kEsc}, kExitMenuSaveLine.data(), 0, 0, 0, true, kMovePrompt},
 };
 
-bool SameLook(const ScreenCell& a, const ScreenCell& b) {
-  return a.Chars == b.Chars && a.Fg == b.Fg && a.Bg == b.Bg && a.Bold == b.Bold &&
-         a.Blink == b.Blink && a.Reverse == b.Reverse;
-}
-
 class ShortTerminalTest : public testing::TestWithParam<ShortCase> {
  protected:
   // Vaelis, a mage (the spellbook asks), and Odo in "Into the Darkmoon".

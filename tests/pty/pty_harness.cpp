@@ -140,11 +140,19 @@ std::string ScreenAsOneLine(const PtyProgram& p) {
   return text;
 }
 
-std::string SaveNameField(const PtyProgram& p) {
-  std::string text;
-  for (int col = kSaveNameCol; col < kSaveNameCol + kSaveNameWidth; ++col)
-    text += Utf8(p.Cell(col, kSaveNameRow).Chars);
+bool SameLook(const ScreenCell& a, const ScreenCell& b) {
+  return a.Chars == b.Chars && a.Fg == b.Fg && a.Bg == b.Bg && a.Bold == b.Bold &&
+         a.Blink == b.Blink && a.Reverse == b.Reverse;
+}
+
+std::u32string CellChars(const PtyProgram& p, int col, int row, int len) {
+  std::u32string text;
+  for (int c = col; c < col + len; ++c) text += p.Cell(c, row).Chars;
   return text;
+}
+
+std::string SaveNameField(const PtyProgram& p) {
+  return Utf8(CellChars(p, kSaveNameCol, kSaveNameRow, kSaveNameWidth));
 }
 
 std::string AsSaveNameField(std::string_view text) {

@@ -201,6 +201,12 @@ inline constexpr int kSaveNameCol = 20;
 inline constexpr int kSaveNameRow = 2;
 inline constexpr int kSaveNameWidth = 19;
 
+// The two cells look the same: their characters, colours, bold, blink and reverse.
+bool SameLook(const ScreenCell& a, const ScreenCell& b);
+
+// The characters of `len` cells from (col, row).
+std::u32string CellChars(const PtyProgram& p, int col, int row, int len);
+
 // The saved-game name field as it stands on the sheet, trailing blanks included.
 std::string SaveNameField(const PtyProgram& p);
 // `text` as that field shows it: padded with blanks to the field's width.

@@ -85,20 +85,13 @@ Screen Snapshot(const PtyProgram& p) {
   return cells;
 }
 
-bool Same(const ScreenCell& a, const ScreenCell& b) {
-  const std::u32string blank = U" ";
-  return (a.Chars.empty() ? blank : a.Chars) == (b.Chars.empty() ? blank : b.Chars) &&
-         a.Fg == b.Fg && a.Bg == b.Bg && a.Bold == b.Bold && a.Blink == b.Blink &&
-         a.Reverse == b.Reverse;
-}
-
 // The cells of `now` that differ from `before`, as "(col,row)" for a failure message; empty when
 // the two screens are the same.
 std::string Differences(const Screen& before, const Screen& now) {
   std::string where;
   int count = 0;
   for (size_t i = 0; i < before.size() && i < now.size(); ++i) {
-    if (Same(before[i], now[i])) continue;
+    if (SameLook(before[i], now[i])) continue;
     if (++count <= 8)
       where += "(" + std::to_string(i % 80 + 1) + "," + std::to_string(i / 80 + 1) + ") ";
   }
