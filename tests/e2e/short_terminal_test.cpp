@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "case_name.h"
 #include "pty_steps.h"
 #include "save_fixture.h"
 
@@ -147,9 +148,7 @@ TEST_P(ShortTerminalTest, ShowsRowsOneTo24OfTheSameScreenWithItsCursorAndWindow)
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, ShortTerminalTest, testing::ValuesIn(kCases),
-                         [](const testing::TestParamInfo<ShortCase>& param) {
-                           return std::string(param.param.Name);
-                         });
+                         CaseName<ShortCase>);
 
 // Grown from 24 lines to 25, the terminal gets row 25 too; shrunk back, it gives way again, and
 // below 24 lines the notice comes.

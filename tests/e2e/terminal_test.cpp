@@ -8,6 +8,7 @@
 #include <regex>
 #include <string>
 
+#include "case_name.h"
 #include "pty_steps.h"
 #include "save_fixture.h"
 
@@ -277,9 +278,7 @@ INSTANTIATE_TEST_SUITE_P(Keys, NoticeKeyTest,
                                          NoticeKeyCase{"Right", "", Key::kRight, false},
                                          NoticeKeyCase{"AltQ", "\x1bq", Key::kEsc, false},
                                          NoticeKeyCase{"CtrlC", "\x03", Key::kEsc, false}),
-                         [](const testing::TestParamInfo<NoticeKeyCase>& param) {
-                           return std::string(param.param.Name);
-                         });
+                         CaseName<NoticeKeyCase>);
 
 TEST_F(TerminalTest, ShrinkingShowsTheNoticeAndALargerTerminalShowsTheScreenTopLeft) {
   WriteTwoSaves();
@@ -392,9 +391,7 @@ INSTANTIATE_TEST_SUITE_P(ShortSaves, RuntimeErrorTest,
                          // Shorter than the scan needs, a save is passed over instead
                          // (save_bytes_test.cpp).
                          testing::Values(ShortSave{"OneByteShortOfTheHead", 2088, true}),
-                         [](const testing::TestParamInfo<ShortSave>& param) {
-                           return std::string(param.param.Name);
-                         });
+                         CaseName<ShortSave>);
 
 TEST_F(TerminalTest, WithoutUtf8TheGlyphsHaveAsciiStandIns) {
   WriteTwoSaves();

@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "case_name.h"
 #include "closing_words.h"
 #include "pty_steps.h"
 #include "save_fixture.h"
@@ -396,10 +397,7 @@ TEST_P(FileFaultTest, EndsWithTheReportAndLeavesTheFileAsItWas) {
   EXPECT_TRUE(fixture::ReadFileBytes(fixture::SavePath(dir_.Path(), 1)) == other_before_);
 }
 
-INSTANTIATE_TEST_SUITE_P(Faults, FileFaultTest, testing::ValuesIn(kCases),
-                         [](const testing::TestParamInfo<FaultCase>& param) {
-                           return std::string(param.param.Name);
-                         });
+INSTANTIATE_TEST_SUITE_P(Faults, FileFaultTest, testing::ValuesIn(kCases), CaseName<FaultCase>);
 
 // The flush after a store. Its failure comes after the whole head was handed to the system, so
 // unlike the write faults the file's bytes may already be new; only its length is certain.
@@ -428,11 +426,11 @@ TEST_P(StoreFlushTest, FailingFlushEndsWithItsReport) {
   EXPECT_TRUE(fixture::ReadFileBytes(fixture::SavePath(dir_.Path(), 1)) == other_before_);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Flush, StoreFlushTest,
-    testing::Values(FaultCase{"FlushFails", kReal, When::kBeforeStore, Fault::kFlushFails, 162,
-                              FileSite::kStoreFlush, static_cast<uint32_t>(fixture::kHeadSize)}),
-    [](const testing::TestParamInfo<FaultCase>& param) { return std::string(param.param.Name); });
+INSTANTIATE_TEST_SUITE_P(Flush, StoreFlushTest,
+                         testing::Values(FaultCase{"FlushFails", kReal, When::kBeforeStore,
+                                                   Fault::kFlushFails, 162, FileSite::kStoreFlush,
+                                                   static_cast<uint32_t>(fixture::kHeadSize)}),
+                         CaseName<FaultCase>);
 
 // A write that stops partway, and putting the old bytes back fails too: still 101, but the words
 // say that the head is now mixed, and how much of the new one is in the file.
@@ -454,11 +452,11 @@ TEST_P(DoubleFaultTest, SaysTheHeadIsPartlyOldAndPartlyNew) {
   EXPECT_TRUE(fixture::ReadFileBytes(fixture::SavePath(dir_.Path(), 1)) == other_before_);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Mixed, DoubleFaultTest,
-    testing::Values(FaultCase{"StuckHalfway", kReal, When::kBeforeStore, Fault::kStuckHalfway, 101,
-                              FileSite::kStoreWrite, fixture::kHeadSize / 2}),
-    [](const testing::TestParamInfo<FaultCase>& param) { return std::string(param.param.Name); });
+INSTANTIATE_TEST_SUITE_P(Mixed, DoubleFaultTest,
+                         testing::Values(FaultCase{"StuckHalfway", kReal, When::kBeforeStore,
+                                                   Fault::kStuckHalfway, 101, FileSite::kStoreWrite,
+                                                   fixture::kHeadSize / 2}),
+                         CaseName<FaultCase>);
 
 // A store that succeeds has flushed the save after its last write, so the game finds it on disk.
 class StoreFlushWatchTest : public FileFaultTest {};
@@ -484,9 +482,7 @@ TEST_P(StoreFlushWatchTest, StoreFlushesTheSaveAfterWritingIt) {
 INSTANTIATE_TEST_SUITE_P(Flush, StoreFlushWatchTest,
                          testing::Values(FaultCase{"Watched", kReal, When::kBeforeStore,
                                                    Fault::kWatched, 0, FileSite::kStoreFlush, 0}),
-                         [](const testing::TestParamInfo<FaultCase>& param) {
-                           return std::string(param.param.Name);
-                         });
+                         CaseName<FaultCase>);
 
 // A directory by a save's name is no save: no report, and the picker goes without it. Nor is a
 // file nobody may write.
@@ -745,10 +741,7 @@ TEST_P(StoreGapTest, SaysTheSaveChangedAndWhatItHolds) {
   EXPECT_TRUE(fixture::ReadFileBytes(fixture::SavePath(dir_.Path(), 1)) == other_before_);
 }
 
-INSTANTIATE_TEST_SUITE_P(Gap, StoreGapTest, testing::ValuesIn(kGapCases),
-                         [](const testing::TestParamInfo<GapCase>& param) {
-                           return std::string(param.param.Name);
-                         });
+INSTANTIATE_TEST_SUITE_P(Gap, StoreGapTest, testing::ValuesIn(kGapCases), CaseName<GapCase>);
 
 // --- Putting the old bytes back gets some of them through, then fails -------------------------
 //
@@ -864,9 +857,7 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(UnwritableCase{"ReadOnlyFileSystem", Unwritable::kShimReadOnlyFs},
                     UnwritableCase{"MountedReadOnly", Unwritable::kMountedReadOnly},
                     UnwritableCase{"ReadOnlyFile", Unwritable::kReadOnlyFile}),
-    [](const testing::TestParamInfo<UnwritableCase>& param) {
-      return std::string(param.param.Name);
-    });
+    CaseName<UnwritableCase>);
 
 }  // namespace
 }  // namespace morvaken::e2e

@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "case_name.h"
 #include "pty_steps.h"
 #include "save_fixture.h"
 
@@ -88,9 +89,7 @@ INSTANTIATE_TEST_SUITE_P(Encodings, MouseModeTest,
                          testing::Values(EncodingCase{"Sgr", "xterm-256color", kSgrOn, kSgrOff},
                                          EncodingCase{"X10", "screen-256color", kX10On, kX10Off},
                                          EncodingCase{"LinuxConsole", "linux", kX10On, kX10Off}),
-                         [](const testing::TestParamInfo<EncodingCase>& case_info) {
-                           return std::string(case_info.param.Name);
-                         });
+                         CaseName<EncodingCase>);
 
 TEST_F(MouseTest, NoMouseSwitchesNothingOn) {
   auto p = Start("xterm-256color", {"--no-mouse"});
@@ -227,9 +226,7 @@ INSTANTIATE_TEST_SUITE_P(
         ReportCase{"X10OnXterm", "xterm-256color", "\x1b[M \\#\x1b[M#\\#\x1b[M\"\\#\x1b[M#\\#"},
         ReportCase{"SgrOnScreen", "screen-256color",
                    "\x1b[<0;60;3M\x1b[<0;60;3m\x1b[<2;60;3M\x1b[<2;60;3m"}),
-    [](const testing::TestParamInfo<ReportCase>& case_info) {
-      return std::string(case_info.param.Name);
-    });
+    CaseName<ReportCase>);
 
 // --- Clicks on the picker ----------------------------------------------------------------------
 
@@ -302,9 +299,7 @@ INSTANTIATE_TEST_SUITE_P(Encodings, PickerClickTest,
                                          ClickCase{"X10OnScreen", "screen-256color", false},
                                          ClickCase{"X10OnXterm", "xterm-256color", false},
                                          ClickCase{"SgrOnScreen", "screen-256color", true}),
-                         [](const testing::TestParamInfo<ClickCase>& case_info) {
-                           return std::string(case_info.param.Name);
-                         });
+                         CaseName<ClickCase>);
 
 // A key and, in the same write, input that makes no key (a button's release, a sequence of no
 // key): the screen after the key is shown all the same, not held back for a key that never comes.

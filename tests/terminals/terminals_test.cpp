@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "case_name.h"
 #include "pty_steps.h"
 #include "save_fixture.h"
 
@@ -195,9 +196,7 @@ INSTANTIATE_TEST_SUITE_P(Terms, TermTypeTest,
                                          TermCase{"linux", "linux", Colours::kEight, false, true},
                                          TermCase{"vt100", "vt100", Colours::kNone, false, false},
                                          TermCase{"screen", "screen", Colours::kEight, true, true}),
-                         [](const testing::TestParamInfo<TermCase>& case_info) {
-                           return std::string(case_info.param.Name);
-                         });
+                         CaseName<TermCase>);
 
 // --- A locale without UTF-8 --------------------------------------------------------------------
 
@@ -429,9 +428,7 @@ TEST_P(LoneEscTest, OpensTheExitMenuAndTheNextKeyChooses) {
 INSTANTIATE_TEST_SUITE_P(MenuKeys, LoneEscTest,
                          testing::Values(LoneEscCase{"ThenS", 's', true},
                                          LoneEscCase{"ThenQ", 'q', false}),
-                         [](const testing::TestParamInfo<LoneEscCase>& case_info) {
-                           return std::string(case_info.param.Name);
-                         });
+                         CaseName<LoneEscCase>);
 
 // --- A paste ------------------------------------------------------------------------------------
 
@@ -528,9 +525,7 @@ TEST_P(NoticeWhileEditingTest, TakesNoKeyAndTheEditingGoesOn) {
 INSTANTIATE_TEST_SUITE_P(Keys, NoticeWhileEditingTest,
                          testing::Values(NoticeExitCase{"Esc", "\x1b"}, NoticeExitCase{"q", "q"},
                                          NoticeExitCase{"Q", "Q"}),
-                         [](const testing::TestParamInfo<NoticeExitCase>& case_info) {
-                           return std::string(case_info.param.Name);
-                         });
+                         CaseName<NoticeExitCase>);
 
 // --- ESCDELAY ----------------------------------------------------------------------------------
 
@@ -589,9 +584,7 @@ INSTANTIATE_TEST_SUITE_P(Delays, EscDelayTest,
                                          // not ncurses' full second.
                                          EscDelayCase{"NotANumber", "abc", true},
                                          EscDelayCase{"Negative", "-300", true}),
-                         [](const testing::TestParamInfo<EscDelayCase>& case_info) {
-                           return std::string(case_info.param.Name);
-                         });
+                         CaseName<EscDelayCase>);
 
 // --- Suspending --------------------------------------------------------------------------------
 
@@ -649,9 +642,7 @@ TEST_P(SuspendTest, GivesTheTerminalBackStopsAndComesBackWhole) {
 
 INSTANTIATE_TEST_SUITE_P(Ways, SuspendTest,
                          testing::Values(SuspendCase{"CtrlZ", true}, SuspendCase{"Sigtstp", false}),
-                         [](const testing::TestParamInfo<SuspendCase>& case_info) {
-                           return std::string(case_info.param.Name);
-                         });
+                         CaseName<SuspendCase>);
 
 // Raw mode turns the terminal's signal and flow-control keys into plain keys, which the name field
 // ignores; none of them ends, stops or freezes the program.
@@ -770,9 +761,7 @@ INSTANTIATE_TEST_SUITE_P(Bytes, InvalidUtf8Test,
                                          BadBytesCase{"CutThreeByteAndAInOneWrite", {"\342\214A"}},
                                          BadBytesCase{"OverlongThenA", {"\xC0\x80", "A"}},
                                          BadBytesCase{"SurrogateThenA", {"\xED\xA0\x80", "A"}}),
-                         [](const testing::TestParamInfo<BadBytesCase>& case_info) {
-                           return std::string(case_info.param.Name);
-                         });
+                         CaseName<BadBytesCase>);
 
 }  // namespace
 }  // namespace morvaken::e2e
