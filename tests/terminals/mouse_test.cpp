@@ -174,6 +174,12 @@ TEST_F(MouseTest, OffWhileSuspendedOnAgainAfterwards) {
   p->SendKeys("Ab");
   ASSERT_TRUE(p->WaitUntil([&] { return SaveNameField(*p) == AsSaveNameField("Ab"); }))
       << p->ScreenText();
+  // The reports still come to the program's own decoding once ncurses has resumed the mouse.
+  p->SendKeys("\x1b[<0;39\x1b[<0;60;3M\x1b[<0;60;3m");
+  p->WaitSettled();
+  p->SendKeys("c");
+  ASSERT_TRUE(p->WaitUntil([&] { return SaveNameField(*p) == AsSaveNameField("Abc"); }))
+      << "field holds \"" << SaveNameField(*p) << "\"";
   p->SendKey(Key::kEsc);
   ASSERT_TRUE(p->WaitForText("uit without saving")) << p->ScreenText();
   p->SendKeys("q");

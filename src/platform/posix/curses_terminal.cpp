@@ -165,6 +165,8 @@ void CursesTerminal::Suspend() {
   TakeSignalEvents();
   ArmRestore(true);
   OnResize();
+  // The repaint after endwin had ncurses resume the mouse, and with it its own parser.
+  keyok(KEY_MOUSE, FALSE);
 }
 
 // --- Drawing ------------------------------------------------------------------------------------
