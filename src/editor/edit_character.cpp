@@ -103,6 +103,12 @@ void ShowWhole(Session& s, Field field, const std::string& before) {
   s.Con.Write(PadCut(now, static_cast<int>(cells)));
 }
 
+// The hit points take their five columns and the maximum no more than its field: the line
+// editor's text then leaves nothing of the row's stored values beside it.
+bool RowFitsField(const Character& c, int max_cells) {
+  return std::to_string(c.HitPoints).size() <= 5 && max_cells <= Info(Field::kMaxHitPoints).Width;
+}
+
 Step RunNumberField(Session& s, Field field) {
   const FieldInfo& f = Info(field);
   if (field == Field::kPortrait) {
@@ -113,15 +119,19 @@ Step RunNumberField(Session& s, Field field) {
   const std::string before = std::to_string(CurrentValue(s, field));
   const LineInput input = EditLine(s, f.X, f.Y, f.Width, before, EndsFor(s, field));
   Step move = MoveOf(input.Ending);
+  bool refused = false;
   if (!input.Text.empty()) {
     const std::optional<int32_t> value = ParseNumber(input.Text);
-    if (value && *value >= f.Min && *value <= f.Max)
-      f.Value.Set(s.WorkingCharacter, *value);
-    else
+    refused = !(value && *value >= f.Min && *value <= f.Max);
+    if (refused)
       move = Refused(move);
+    else
+      f.Value.Set(s.WorkingCharacter, *value);
   }
-  // The line editor drew the field at its width over a row a longer current value can move.
-  if (field == Field::kMaxHitPoints) {
+  // The line editor drew the field at its width over a row a longer current value can move: the
+  // row is drawn again from the stored values, unless a refused text stands where it fits.
+  if (field == Field::kMaxHitPoints &&
+      !(refused && RowFitsField(s.WorkingCharacter, static_cast<int>(before.size())))) {
     SetRole(s.Con, Role::kSheet);
     ShowHitPoints(s.Con, s.WorkingCharacter);
   }
