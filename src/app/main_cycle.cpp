@@ -4,7 +4,8 @@
 #include "editor/sheet.h"
 #include "picker/character_io.h"
 #include "picker/picker.h"
-#include "screen/kit.h"
+#include "screen/colours.h"
+#include "screen/input.h"
 
 namespace morvaken {
 
@@ -28,7 +29,6 @@ int RunMainCycle(Session& s) {
       CreateCharacter(s);
     s.Term.SetEditing(true);
     ShowCharacterSheet(s);
-    DrawBanner(s.Con);
     EditCharacter(s);
     while (s.SaveOnExit) {
       const HeadImage unencoded = s.SaveImage;

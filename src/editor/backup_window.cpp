@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "editor/side_window.h"
-#include "screen/kit.h"
+#include "screen/colours.h"
 
 namespace morvaken {
 namespace {

@@ -8,7 +8,8 @@
 #include "editor/sheet.h"
 #include "editor/side_window.h"
 #include "editor/tables.h"
-#include "screen/kit.h"
+#include "screen/drawing.h"
+#include "screen/input.h"
 
 namespace morvaken {
 

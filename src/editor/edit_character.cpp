@@ -14,7 +14,8 @@
 #include "editor/spellbook.h"
 #include "editor/store_check.h"
 #include "editor/tables.h"
-#include "screen/kit.h"
+#include "screen/drawing.h"
+#include "screen/input.h"
 #include "screen/line_editor.h"
 
 namespace morvaken {
@@ -339,7 +340,6 @@ void ResumeAfterChangedStore(Session& s) {
   // The colours the "Saving character stats" box left would go into the sheet's blanks.
   SetRole(s.Con, Role::kPlain);
   ShowCharacterSheet(s);
-  DrawBanner(s.Con);
   if (!EndsEditing(s, CheckStore(s))) EditFromCurrentField(s);
 }
 

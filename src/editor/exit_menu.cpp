@@ -2,7 +2,7 @@
 
 #include "editor/side_window.h"
 #include "editor/store_check.h"
-#include "screen/kit.h"
+#include "screen/colours.h"
 
 namespace morvaken {
 

@@ -1,7 +1,7 @@
 #include "editor/help_window.h"
 
 #include "editor/side_window.h"
-#include "screen/kit.h"
+#include "screen/colours.h"
 
 namespace morvaken {
 

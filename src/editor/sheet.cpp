@@ -5,7 +5,7 @@
 
 #include "editor/fields.h"
 #include "editor/tables.h"
-#include "screen/kit.h"
+#include "screen/drawing.h"
 
 namespace morvaken {
 
@@ -100,6 +100,27 @@ void ShowCharacterSheet(Session& s) {
   // Each field takes a click where the table puts its label and value.
   for (Field f = kFirstField; f <= kLastField; ++f) MarkField(con, f);
   ShowMovePrompt(con);
+  DrawBanner(con);
+}
+
+void ShowMovePrompt(Console& con) {
+  SetRole(con, Role::kMovePrompt);
+  con.GotoXY(18, 25);
+  con.Write("Use cursor keys to move, ");
+  const int esc = con.CursorColumn();
+  con.Write("<ESC>");
+  con.Mark(esc, 25, con.CursorColumn() - 1, 25, KeyTarget(keys::kEsc));
+  con.Write(" when finished");
+}
+
+void DrawBanner(Console& con) {
+  SetRole(con, Role::kBanner);
+  DrawFrame(con, 45, 1, 80, 5);
+  con.GotoXY(47, 2);
+  con.Write("   MORVAKEN for");
+  con.GotoXY(47, 3);
+  con.Write("     Eye of the Beholder II");
+  SetRole(con, Role::kPlain);
 }
 
 void BlankStrengthMark(Console& con, const Character& c) {

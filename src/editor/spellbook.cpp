@@ -7,7 +7,8 @@
 #include "editor/fields.h"
 #include "editor/side_window.h"
 #include "editor/tables.h"
-#include "screen/kit.h"
+#include "screen/colours.h"
+#include "screen/input.h"
 
 namespace morvaken {
 

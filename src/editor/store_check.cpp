@@ -11,7 +11,8 @@
 #include "saves/backup.h"
 #include "saves/catalogue.h"
 #include "saves/head_store.h"
-#include "screen/kit.h"
+#include "screen/drawing.h"
+#include "screen/input.h"
 
 namespace morvaken {
 namespace {
@@ -96,7 +97,6 @@ StoreChoice CheckStore(Session& s) {
           note.Backup.clear();
           note.NoBackup = name + " could not be made: " + error.Reason;
           ShowCharacterSheet(s);
-          DrawBanner(s.Con);
           continue;  // a look again, as time has passed
         }
         note.Backup = name;
@@ -119,7 +119,6 @@ StoreChoice CheckStore(Session& s) {
       now = store->Current();
       store->Close();
       ShowCharacterSheet(s);
-      DrawBanner(s.Con);
       if (change == HeadChange::kNone) continue;
     }
     const StoreChoice choice = AskAboutChange(s, change);

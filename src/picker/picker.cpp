@@ -7,7 +7,8 @@
 
 #include "base/program_end.h"
 #include "saves/catalogue.h"
-#include "screen/kit.h"
+#include "screen/drawing.h"
+#include "screen/input.h"
 
 namespace morvaken {
 namespace {
@@ -32,6 +33,32 @@ int CellRow(int slot) {
 int TitleRow(int save) {
   return 2 * save + 2;
 }
+
+}  // namespace
+
+void DrawPickerHelp(Console& con) {
+  SetRole(con, Role::kPickerHelpFrame);
+  DrawFrame(con, 47, 2, 77, 5);
+  SetRole(con, Role::kBackdrop);
+  con.GotoXY(48, 6);
+  con.Write(std::string(31, static_cast<char>(176)));
+  for (int row : {5, 4, 3}) {
+    con.GotoXY(78, row);
+    con.WriteChar(176);
+  }
+  SetRole(con, Role::kPickerHelp);
+  con.GotoXY(48, 2);
+  con.Write(" Use the cursor keys to move");
+  con.GotoXY(48, 3);
+  con.Write("  to the desired character, ");
+  con.GotoXY(48, 4);
+  con.Write(" then hit <ENTER> to choose.");
+  con.GotoXY(48, 5);
+  con.Write("<ESC> to exit MORVAKEN");
+  SetRole(con, Role::kPlain);
+}
+
+namespace {
 
 void PrepareScreen(Session& s) {
   Console& con = s.Con;

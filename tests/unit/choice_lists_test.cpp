@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "editor/tables.h"
-#include "screen/kit.h"
+#include "screen/drawing.h"
 #include "session_rig.h"
 
 namespace morvaken {

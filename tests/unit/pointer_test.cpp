@@ -14,7 +14,8 @@
 #include "editor/sheet.h"
 #include "picker/picker.h"
 #include "save_fixture.h"
-#include "screen/kit.h"
+#include "screen/drawing.h"
+#include "screen/input.h"
 #include "session_rig.h"
 
 namespace morvaken {

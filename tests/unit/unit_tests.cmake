@@ -12,18 +12,20 @@ set(MORVAKEN_UNIT_TESTS
   console_test.cpp
   cp437_test.cpp
   cycle_test.cpp
+  drawing_test.cpp
   edit_character_test.cpp
   equipment_test.cpp
   head_store_test.cpp
   help_text_test.cpp
   help_window_test.cpp
+  input_test.cpp
   keys_test.cpp
-  kit_test.cpp
   line_editor_test.cpp
   link_chain_test.cpp
   names_test.cpp
   notices_test.cpp
   parse_number_test.cpp
+  picker_help_test.cpp
   picker_test.cpp
   pointer_test.cpp
   printable_test.cpp
