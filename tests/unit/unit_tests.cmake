@@ -23,6 +23,7 @@ set(MORVAKEN_UNIT_TESTS
   line_editor_test.cpp
   link_chain_test.cpp
   names_test.cpp
+  navigation_test.cpp
   notices_test.cpp
   parse_number_test.cpp
   picker_help_test.cpp
