@@ -19,9 +19,7 @@ int RunMainCycle(Session& s) {
 
   for (;;) {
     SetCursorShape(s, kCursorHidden);
-    PickCharacter(s);
-    // The picker ends on Enter or Esc; only its Esc ends the program.
-    if (s.Key.LastKey == keys::kEsc) break;
+    if (PickCharacter(s) == PickerChoice::kLeave) break;
     LoadSaveImage(s);
     if (s.CharInUse[s.CurSave][s.CurChar])
       DecodeCharacter(s);

@@ -296,10 +296,10 @@ TEST(PickerClicks, MoveOnlyWhereTheKeysGoAndOpenAsEnter) {
     SCOPED_TRACE(c.What);
     PickerRig rig(c.Saves, c.Save, c.Slot);
     rig.Keys(c.Script).Keys("<Esc>");
-    PickCharacter(rig.S);
+    const PickerChoice choice = PickCharacter(rig.S);
     EXPECT_EQ(rig.S.CurSave, c.WantSave);
     EXPECT_EQ(rig.S.CurChar, c.WantSlot);
-    EXPECT_EQ(rig.S.Key.LastKey, c.Opens ? keys::kEnter : keys::kEsc);
+    EXPECT_EQ(choice, c.Opens ? PickerChoice::kOpen : PickerChoice::kLeave);
     EXPECT_EQ(rig.Term.KeysLeft(), c.Opens ? 1u : 0u);
   }
 }
