@@ -14,7 +14,7 @@
 #include "editor/sheet.h"
 #include "editor/spellbook.h"
 #include "editor/store_check.h"
-#include "editor/tables.h"
+#include "editor/value_names.h"
 #include "screen/drawing.h"
 #include "screen/input.h"
 #include "screen/line_editor.h"
@@ -24,7 +24,8 @@ namespace morvaken {
 namespace {
 
 LineEnds EndsFor(const Session& s, Field field) {
-  return LineEnds{Info(field).LeftMoves, RightMoves(s.WorkingCharacter, field), FieldPlace(field)};
+  return LineEnds{FieldInfoOf(field).LeftMoves, RightMoves(s.WorkingCharacter, field),
+                  FieldPlace(field)};
 }
 
 // A refused input runs the same field again, unless its Esc asks for the exit menu.
@@ -33,11 +34,11 @@ Move Refused(Move move) {
 }
 
 int32_t CurrentValue(const Session& s, Field field) {
-  return Info(field).Value.Get(s.WorkingCharacter);
+  return FieldInfoOf(field).Value.Get(s.WorkingCharacter);
 }
 
 void WritePortrait(Session& s) {
-  const FieldInfo& f = Info(Field::kPortrait);
+  const FieldInfo& f = FieldInfoOf(Field::kPortrait);
   s.Con.GotoXY(f.X, f.Y);
   s.Con.Write(PadCut(std::to_string(s.WorkingCharacter.Portrait), f.Width));
 }
@@ -46,7 +47,7 @@ void WritePortrait(Session& s) {
 // can hold) would lose its end, and a longer one shown before would leave its tail. Shows the
 // stored value whole, over all of what was there.
 void ShowWhole(Session& s, Field field, const std::string& before) {
-  const FieldInfo& f = Info(field);
+  const FieldInfo& f = FieldInfoOf(field);
   const std::string now = std::to_string(CurrentValue(s, field));
   const size_t cells = std::max({static_cast<size_t>(f.Width), before.size(), now.size()});
   if (field == Field::kMaxHitPoints || cells == static_cast<size_t>(f.Width)) return;
@@ -56,7 +57,7 @@ void ShowWhole(Session& s, Field field, const std::string& before) {
 }
 
 Move RunNumberField(Session& s, Field field) {
-  const FieldInfo& f = Info(field);
+  const FieldInfo& f = FieldInfoOf(field);
   if (field == Field::kPortrait) {
     SetRole(s.Con, Role::kHighlight);
     WritePortrait(s);
@@ -96,7 +97,7 @@ Move RunExtraStrength(Session& s, Move arrived) {
     return arrived.Kind == MoveKind::kToField ? Move{MoveKind::kToField, Field::kStrength}
                                               : arrived;
   }
-  const FieldInfo& f = Info(Field::kExtraStrength);
+  const FieldInfo& f = FieldInfoOf(Field::kExtraStrength);
   ShowHelp(con, Field::kExtraStrength);
   SetRole(con, Role::kSheet);
   con.GotoXY(kStrengthMarkX, kStrengthMarkY);
@@ -117,7 +118,7 @@ Move RunExtraStrength(Session& s, Move arrived) {
 }
 
 Move RunNameField(Session& s, Field field) {
-  const FieldInfo& f = Info(field);
+  const FieldInfo& f = FieldInfoOf(field);
   ShowHelp(s.Con, field);
   std::string& name =
       field == Field::kSaveName ? s.SaveNames[s.CurSave] : s.CharNames[s.CurSave][s.CurChar];
@@ -172,7 +173,7 @@ Move RunEquipment(Session& s) {
 
 // Runs the field's action; gives the move the user asked for there.
 Move RunFieldAction(Session& s, Field field, Move arrived) {
-  switch (Info(field).Action) {
+  switch (FieldInfoOf(field).Action) {
     case FieldAction::kNumber:
       return RunNumberField(s, field);
     case FieldAction::kExtraStrength:

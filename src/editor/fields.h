@@ -46,7 +46,7 @@ struct FieldInfo {
   bool LeftMoves, RightMoves;  // Left and Right move from here (and end a line input here)
 };
 
-const FieldInfo& Info(Field f);
+const FieldInfo& FieldInfoOf(Field f);
 
 // The place a click on the field points at.
 constexpr Place FieldPlace(Field f) {

@@ -1,7 +1,7 @@
 #include "editor/navigation.h"
 
 #include "editor/fields.h"
-#include "editor/tables.h"
+#include "editor/value_names.h"
 
 namespace morvaken {
 
@@ -10,7 +10,7 @@ bool ExtraStrengthAvailable(const Character& c) {
 }
 
 bool RightMoves(const Character& c, Field field) {
-  return Info(field).RightMoves || (field == Field::kStrength && ExtraStrengthAvailable(c));
+  return FieldInfoOf(field).RightMoves || (field == Field::kStrength && ExtraStrengthAvailable(c));
 }
 
 Move MoveOf(const KeyPress& key) {
@@ -101,7 +101,7 @@ Field NextField(Field field, Move move, const Character& c) {
     case MoveKind::kPgUp:
       return GroupUp(field);
     case MoveKind::kLeft:
-      return Info(field).LeftMoves ? field - 1 : field;
+      return FieldInfoOf(field).LeftMoves ? field - 1 : field;
     case MoveKind::kRight:
       return RightMoves(c, field) ? field + 1 : field;
     case MoveKind::kEnd:

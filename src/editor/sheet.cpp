@@ -4,7 +4,7 @@
 #include <string>
 
 #include "editor/fields.h"
-#include "editor/tables.h"
+#include "editor/value_names.h"
 #include "screen/drawing.h"
 
 namespace morvaken {
@@ -24,7 +24,7 @@ void WriteRule(Console& con, int row, uint8_t fill) {
 }
 
 void WriteAbility(Console& con, Field field, uint8_t value) {
-  const FieldInfo& f = Info(field);
+  const FieldInfo& f = FieldInfoOf(field);
   WriteLabel(con, field);
   con.GotoXY(f.X, f.Y);
   con.WriteInt(value, f.Width);
@@ -63,9 +63,9 @@ void ShowCharacterSheet(Session& s) {
   // Cut to the names' capacities so a bad catalogue entry cannot break the frame; as cells, so a
   // control byte in a save name shows as its glyph.
   WriteLabel(con, Field::kSaveName);
-  con.WriteCells(save_name.substr(0, static_cast<size_t>(Info(Field::kSaveName).Width)));
+  con.WriteCells(save_name.substr(0, static_cast<size_t>(FieldInfoOf(Field::kSaveName).Width)));
   WriteLabel(con, Field::kCharName);
-  con.WriteCells(char_name.substr(0, static_cast<size_t>(Info(Field::kCharName).Width)));
+  con.WriteCells(char_name.substr(0, static_cast<size_t>(FieldInfoOf(Field::kCharName).Width)));
 
   WriteAbility(con, Field::kStrength, c.Strength.Second);
   if (c.Strength.Second == 18) {
@@ -125,7 +125,7 @@ void DrawBanner(Console& con) {
 
 void BlankStrengthMark(Console& con, const Character& c) {
   constexpr int kMarkCells = 4;
-  const FieldInfo& strength = Info(Field::kStrength);
+  const FieldInfo& strength = FieldInfoOf(Field::kStrength);
   // Right-aligned in its width, the value ends there, or later when it has more digits.
   const int after_value = strength.X + std::max(strength.Width, DecimalLength(c.Strength.Second));
   const int from = std::max(kStrengthMarkX, after_value);
@@ -134,7 +134,7 @@ void BlankStrengthMark(Console& con, const Character& c) {
 }
 
 void WriteLabel(Console& con, Field field) {
-  const FieldInfo& f = Info(field);
+  const FieldInfo& f = FieldInfoOf(field);
   con.GotoXY(f.LabelX, f.Y);
   con.Write(f.Label);
 }
@@ -150,7 +150,7 @@ void ShowHitPoints(Console& con, const Character& c) {
 
 void ShowChoiceValue(Console& con, const Character& c, Field field) {
   // Names of values beyond a table are stand-ins; cutting them keeps them inside their field.
-  const FieldInfo& f = Info(field);
+  const FieldInfo& f = FieldInfoOf(field);
   con.GotoXY(f.X, f.Y);
   con.Write(PadCut(ChoiceName(c, field), f.Width));
 }
@@ -160,8 +160,8 @@ void ShowClassRows(Console& con, const Character& c) {
   constexpr Field kExperience[] = {Field::kExperience1, Field::kExperience2, Field::kExperience3};
   for (int k = 1; k <= 3; ++k) {
     const size_t i = static_cast<size_t>(k - 1);
-    const FieldInfo& level = Info(kLevels[i]);
-    const FieldInfo& experience = Info(kExperience[i]);
+    const FieldInfo& level = FieldInfoOf(kLevels[i]);
+    const FieldInfo& experience = FieldInfoOf(kExperience[i]);
     WritePadded(con, kClassNameX, level.Y, kClassNameWidth, ClassColumnName(c.Class, k));
     con.GotoXY(level.X, level.Y);
     con.WriteInt(c.Level[i]);

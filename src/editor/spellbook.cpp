@@ -6,7 +6,7 @@
 
 #include "editor/fields.h"
 #include "editor/side_window.h"
-#include "editor/tables.h"
+#include "editor/value_names.h"
 #include "screen/colours.h"
 #include "screen/input.h"
 

@@ -40,7 +40,7 @@ StoreChoice CheckStore(Session& s) {
   note.FileName = FileNameOf(path);
   // Only the run's first store into a save keeps a backup: later ones would keep this run's work.
   bool backup = !note.Stored;
-  if (backup && !s.Backup) {
+  if (backup && !s.KeepBackups) {
     backup = false;
     note.NoBackup = "as --no-backup asked";
   }

@@ -212,7 +212,7 @@ TEST_F(BackupTest, IsMadeAgainWhenTheFileGrewMeanwhile) {
 TEST_F(BackupTest, NoBackupMakesNone) {
   Loaded().WriteTo(Dir.Path(), 0);
   BackupRig run(Dir.Path());
-  run.S.Backup = false;
+  run.S.KeepBackups = false;
   ASSERT_EQ(run.Store(16), StoreChoice::kStore);
   EXPECT_EQ(Entries(), std::set<std::string>{"EOBDATA0.SAV"});
   EXPECT_EQ(Save()[At(0, rec::kStrength)], 16);

@@ -383,7 +383,7 @@ TEST(SheetClicks, AFieldBecomesCurrentAsIfReachedByMoves) {
 TEST(SheetClicks, NameAndNumberFieldsSayTheyTakeText) {
   SheetRig rig;
   for (Field f = kFirstField; f <= kLastField; ++f) {
-    const FieldInfo& i = Info(f);
+    const FieldInfo& i = FieldInfoOf(f);
     const Target t = rig.S.Con.TargetAt(i.X, i.Y);
     EXPECT_EQ(t.Where, FieldAt(f)) << Number(f);
     const bool typed = f != Field::kRaceSex && f != Field::kClass && f != Field::kAlignment &&
