@@ -15,6 +15,7 @@ set(MORVAKEN_UNIT_TESTS
   drawing_test.cpp
   edit_character_test.cpp
   equipment_test.cpp
+  file_name_test.cpp
   head_store_test.cpp
   help_text_test.cpp
   help_window_test.cpp
