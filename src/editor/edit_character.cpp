@@ -100,8 +100,7 @@ Move RunExtraStrength(Session& s, Move arrived) {
   const FieldInfo& f = FieldInfoOf(Field::kExtraStrength);
   ShowHelp(con, Field::kExtraStrength);
   SetRole(con, Role::kSheet);
-  con.GotoXY(kStrengthMarkX, kStrengthMarkY);
-  con.Write("/");
+  ShowStrengthMark(con, s.WorkingCharacter);
   for (;;) {
     const LineInput input = EditLine(s, f.X, f.Y, f.Width, std::to_string(CurrentValue(s, f.Id)),
                                      EndsFor(s, Field::kExtraStrength));

@@ -68,13 +68,7 @@ void ShowCharacterSheet(Session& s) {
   con.WriteCells(char_name.substr(0, static_cast<size_t>(FieldInfoOf(Field::kCharName).Width)));
 
   WriteAbility(con, Field::kStrength, c.Strength.Second);
-  if (c.Strength.Second == 18) {
-    con.GotoXY(kStrengthMarkX, kStrengthMarkY);
-    con.Write("/");
-    con.WriteInt(c.ExtraStrength.Second);
-  } else {
-    BlankStrengthMark(con, c);
-  }
+  ShowStrengthMark(con, c);
   WriteAbility(con, Field::kIntelligence, c.Intelligence.Second);
   WriteAbility(con, Field::kWisdom, c.Wisdom.Second);
   WriteAbility(con, Field::kDexterity, c.Dexterity.Second);
@@ -121,6 +115,16 @@ void DrawBanner(Console& con) {
   con.GotoXY(47, 3);
   con.Write("     Eye of the Beholder II");
   SetRole(con, Role::kPlain);
+}
+
+void ShowStrengthMark(Console& con, const Character& c) {
+  if (c.Strength.Second != 18) {
+    BlankStrengthMark(con, c);
+    return;
+  }
+  con.GotoXY(kStrengthMarkX, kStrengthMarkY);
+  con.Write("/");
+  con.WriteInt(c.ExtraStrength.Second);
 }
 
 void BlankStrengthMark(Console& con, const Character& c) {

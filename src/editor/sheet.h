@@ -17,6 +17,9 @@ void ShowMovePrompt(Console& con);
 void DrawBanner(Console& con);
 // Rows 18..20: class column names, levels and experience, in the current colours.
 void ShowClassRows(Console& con, const Character& c);
+// The exceptional-strength mark after a strength of 18, "/" and the value, in the current colours;
+// blanks where it would stand after any other.
+void ShowStrengthMark(Console& con, const Character& c);
 // Blanks the exceptional-strength mark, in the current colours: all four cells of it, or those
 // right of a strength of three digits (which only a save can hold), so that none covers a digit.
 void BlankStrengthMark(Console& con, const Character& c);
