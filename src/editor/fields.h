@@ -1,4 +1,4 @@
-// One table of the sheet's 22 fields: for each, where it stands, what it accepts, where its value
+// One table of every field of the sheet: for each, where it stands, what it accepts, where its value
 // lives, how it is edited and which help it shows. The sheet, the editing loop, the help window and
 // the lists read it.
 #pragma once
