@@ -401,6 +401,8 @@ TEST(EditCharacter, RedrawsWhatAFieldChanges) {
          s.WorkingCharacter.Class = 4;
        },
        "<PgDn><Down>", 5, 18, 24, "18     "},
+      {"a fighter's strength typed to 18 gains the mark", nullptr, "<PgDn>18<Down>", 5, 18, 24,
+       "18/50  "},
       {"a strength that is no longer 18 loses the mark",
        [](Session& s) {
          s.WorkingCharacter.Strength = {18, 18};

@@ -14,7 +14,8 @@
 #include "editor/sheet.h"
 #include "picker/picker.h"
 #include "save_fixture.h"
-#include "screen/kit.h"
+#include "screen/drawing.h"
+#include "screen/input.h"
 #include "session_rig.h"
 
 namespace morvaken {
@@ -297,10 +298,10 @@ TEST(PickerClicks, MoveOnlyWhereTheKeysGoAndOpenAsEnter) {
     SCOPED_TRACE(c.What);
     PickerRig rig(c.Saves, c.Save, c.Slot);
     rig.Keys(c.Script).Keys("<Esc>");
-    PickCharacter(rig.S);
+    const PickerChoice choice = PickCharacter(rig.S);
     EXPECT_EQ(rig.S.CurSave, c.WantSave);
     EXPECT_EQ(rig.S.CurChar, c.WantSlot);
-    EXPECT_EQ(rig.S.Key.LastKey, c.Opens ? keys::kEnter : keys::kEsc);
+    EXPECT_EQ(choice, c.Opens ? PickerChoice::kOpen : PickerChoice::kLeave);
     EXPECT_EQ(rig.Term.KeysLeft(), c.Opens ? 1u : 0u);
   }
 }
@@ -384,7 +385,7 @@ TEST(SheetClicks, AFieldBecomesCurrentAsIfReachedByMoves) {
 TEST(SheetClicks, NameAndNumberFieldsSayTheyTakeText) {
   SheetRig rig;
   for (Field f = kFirstField; f <= kLastField; ++f) {
-    const FieldInfo& i = Info(f);
+    const FieldInfo& i = FieldInfoOf(f);
     const Target t = rig.S.Con.TargetAt(i.X, i.Y);
     EXPECT_EQ(t.Where, FieldAt(f)) << Number(f);
     const bool typed = f != Field::kRaceSex && f != Field::kClass && f != Field::kAlignment &&
