@@ -1,7 +1,7 @@
 // The page's own rules, each against the case that broke it: cells of whole device pixels at
-// every ratio, a composition before a tap, a paste's line ends, the wheel's notches, what the page
-// says after a store, which file of several is a save, and the smaller words. Registered by
-// run_tests.js, with its helpers.
+// every ratio, the cell under the pointer from its coordinates, a composition before a tap, a
+// paste's line ends, the wheel's notches, what the page says after a store, which file of several
+// is a save, and the smaller words. Registered by run_tests.js, with its helpers.
 'use strict';
 
 const assert = require('node:assert/strict');
@@ -82,6 +82,55 @@ module.exports = (c) => {
         assert.ok(Math.abs(dev(top - bottom)) <= 5.01, `${top} px above the grid, ${bottom} below`);
       });
     }
+  }
+
+  // ---- the cell under the pointer -------------------------------------------------------------
+
+  // A deterministic run of points: the same ones on every run.
+  const points = (n, seed) => {
+    let s = seed;
+    const next = () => ((s = (s * 1103515245 + 12345) % 2147483648) / 2147483648);
+    return Array.from({ length: n }, () => [next(), next(), next()]);
+  };
+
+  // The ability rows, Strength (row 5) to Charisma (row 10): a click on a label's cell makes that
+  // field current, its value (column 18) drawn in the current field's colours.
+  const currentAbilityRow = async (web) => {
+    const s = await web.screen();
+    const rows = [5, 6, 7, 8, 9, 10].filter((r) => s.bg[r - 1][17] === '#AA0000');
+    return rows.length === 1 ? rows[0] : `rows ${JSON.stringify(rows)}`;
+  };
+
+  for (const [name, opts, size] of [
+    ['a phone, 393x852 at ratio 3 (taps)', { touch: PHONE }, null],
+    ['320x480 (clicks)', {}, { width: 320, height: 480 }],
+    ['1280x720 (clicks)', {}, { width: 1280, height: 720 }],
+  ]) {
+    test(`pointer on ${name}: any point inside a painted cell is that cell`, async (t) => {
+      const web = await c.openPage(t, 'http', opts);
+      if (size) await web.page.setViewport(size);
+      await c.openDemoFiles(web);
+      await web.keys(['Enter']);
+      for (const [fx, fy, fr] of points(24, 7)) {
+        const row = 5 + Math.floor(fr * 6), column = 8 + Math.floor(fx * 8);
+        const [x, y] = await web.page.evaluate((col, r, ax, ay) => {
+          const rows = document.querySelectorAll('#screen > div');
+          rows[r - 1].children[col - 1].scrollIntoView({ block: 'nearest', inline: 'nearest' });
+          // The painted cell: from its left to its right neighbour's, from its row's top to the
+          // next row's; inside it, a hundredth of the cell from each edge.
+          const top = rows[r - 1].getBoundingClientRect().top, bottom = rows[r].getBoundingClientRect().top;
+          const left = rows[r - 1].children[col - 1].getBoundingClientRect().left;
+          const right = rows[r - 1].children[col].getBoundingClientRect().left;
+          const inside = (a, lo, hi) => lo + (hi - lo) * (0.01 + 0.98 * a);
+          return [inside(ax, left, right) - visualViewport.offsetLeft, inside(ay, top, bottom) - visualViewport.offsetTop];
+        }, column, row, fx, fy);
+        if (opts.touch) await web.page.touchscreen.tap(x, y);
+        else await web.page.mouse.click(x, y);
+        await web.idle();
+        assert.equal(await currentAbilityRow(web), row,
+          `a point at (${x.toFixed(2)}, ${y.toFixed(2)}) in column ${column} of row ${row}`);
+      }
+    });
   }
 
   // ---- a composition before a tap -----------------------------------------------------------
