@@ -6,20 +6,11 @@
 
 #include <memory>
 
+#include "editor/menu_window.h"
 #include "saves/head_store.h"
 #include "session/session.h"
 
 namespace morvaken {
-
-enum class StoreChoice {
-  kStore,     // store into the save, which the check opened and checked for the write
-  kQuit,      // quit without saving
-  kContinue,  // go on editing; nothing was written
-};
-
-// Reads keys until one of the exit menu's, which the conflict window shares: S, Q, and C, Esc
-// or an extended key for going on.
-StoreChoice ReadMenuChoice(Session& s);
 
 // What the store check decided; with kStore, the save as it last looked at it, just after the
 // "Saving character stats" box went up, open for the write that follows at once.

@@ -35,7 +35,7 @@ struct Session : Screen, SaveCatalogue {
   bool CharacterCreated = false;  // the character was made in an empty slot, not decoded
 
   // Keep EOBDATAn.BAK before the first store into each save in the run (off with --no-backup).
-  bool Backup = true;
+  bool KeepBackups = true;
   // What this run stored, by save slot; the backup's name, or why there is none.
   StoreNotes Stored{};
 };

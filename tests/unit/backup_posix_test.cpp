@@ -28,7 +28,8 @@ using fixture::At;
 using fixture::Bytes;
 namespace rec = fixture::rec;
 
-fixture::SaveFixture Loaded() {
+// "Into the Darkmoon" with Vaelis (Strength 17) alone.
+fixture::SaveFixture VaelisAlone() {
   fixture::SaveFixture save;
   save.SaveName("Into the Darkmoon").Member(0, "Vaelis").Strength(0, 17, 17);
   return save;
@@ -59,15 +60,9 @@ StoreChoice StoreIn(const std::string& dir, std::string_view keys, bool* asked =
   return choice;
 }
 
-std::set<std::string> Entries(const std::string& dir) {
-  std::set<std::string> names;
-  for (const auto& e : fs::directory_iterator(dir)) names.insert(e.path().filename().string());
-  return names;
-}
-
-TEST(BackupOnPosix, ALinkInItsPlaceIsReplacedAndItsTargetLeftAlone) {
+TEST(PosixBackup, ALinkInItsPlaceIsReplacedAndItsTargetLeftAlone) {
   fixture::TempDir dir, elsewhere;
-  const std::string save = Loaded().WriteTo(dir.Path(), 0);
+  const std::string save = VaelisAlone().WriteTo(dir.Path(), 0);
   const Bytes original = fixture::ReadFileBytes(save);
   const std::string target = elsewhere.Path() + "/precious";
   const Bytes precious = {'k', 'e', 'e', 'p'};
@@ -87,14 +82,14 @@ TEST(BackupOnPosix, ALinkInItsPlaceIsReplacedAndItsTargetLeftAlone) {
   ASSERT_EQ(StoreIn(dir.Path(), ""), StoreChoice::kStore);
   EXPECT_FALSE(fs::is_symlink(bak));
   EXPECT_FALSE(fs::exists(dangling));
-  EXPECT_EQ(Entries(dir.Path()), (std::set<std::string>{"EOBDATA0.BAK", "EOBDATA0.SAV"}));
+  EXPECT_EQ(dir.Entries(), (std::set<std::string>{"EOBDATA0.BAK", "EOBDATA0.SAV"}));
 }
 
-TEST(BackupOnPosix, HasTheSavesPermissionBitsWhateverTheUmask) {
+TEST(PosixBackup, HasTheSavesPermissionBitsWhateverTheUmask) {
   for (const mode_t mode : {0600, 0640, 0664, 0666}) {
     SCOPED_TRACE(mode);
     fixture::TempDir dir;
-    const std::string save = Loaded().WriteTo(dir.Path(), 0);
+    const std::string save = VaelisAlone().WriteTo(dir.Path(), 0);
     ASSERT_EQ(chmod(save.c_str(), mode), 0);
     const mode_t old_mask = umask(077);
     const StoreChoice choice = StoreIn(dir.Path(), "");
@@ -107,11 +102,11 @@ TEST(BackupOnPosix, HasTheSavesPermissionBitsWhateverTheUmask) {
 }
 
 // Run as user 65534 (root is not stopped by modes): the directory is read-only, the save is not.
-TEST(BackupOnPosix, AReadOnlyDirectoryAsksAndSStoresWithoutOne) {
+TEST(PosixBackup, AReadOnlyDirectoryAsksAndSStoresWithoutOne) {
   for (const char* keys : {"S", "Q"}) {
     SCOPED_TRACE(keys);
     fixture::TempDir dir;
-    const std::string save = Loaded().WriteTo(dir.Path(), 0);
+    const std::string save = VaelisAlone().WriteTo(dir.Path(), 0);
     const Bytes original = fixture::ReadFileBytes(save);
     fixture::HandToNobody(save);
     fixture::HandToNobody(dir.Path());
@@ -125,7 +120,7 @@ TEST(BackupOnPosix, AReadOnlyDirectoryAsksAndSStoresWithoutOne) {
     });
     chmod(dir.Path().c_str(), 0700);
     EXPECT_EQ(result, 0) << "1: not asked, 2: another choice, -1: could not run as the user";
-    EXPECT_EQ(Entries(dir.Path()), std::set<std::string>{"EOBDATA0.SAV"});
+    EXPECT_EQ(dir.Entries(), std::set<std::string>{"EOBDATA0.SAV"});
     const Bytes now = fixture::ReadFileBytes(save);
     EXPECT_EQ(now[At(0, rec::kStrength)], store ? 16 : 17);
     if (!store) {
@@ -138,7 +133,7 @@ TEST(BackupOnPosix, AReadOnlyDirectoryAsksAndSStoresWithoutOne) {
 // save that is a link to its own backup's name), so none is made: the window says why, S stores
 // without one and Q leaves it all as it was. A save that is a link to a file elsewhere, or whose
 // backup's name is another file, gets its backup.
-TEST(BackupOnPosix, IsNotMadeWhenItsNameLeadsToTheSavesOwnFile) {
+TEST(PosixBackup, IsNotMadeWhenItsNameLeadsToTheSavesOwnFile) {
   enum Layout {
     kSaveLinksToBackup,
     kBackupLinksToSave,
@@ -168,20 +163,20 @@ TEST(BackupOnPosix, IsNotMadeWhenItsNameLeadsToTheSavesOwnFile) {
       switch (c.How) {
         case kSaveLinksToBackup:
           file = bak;
-          fixture::WriteFileBytes(bak, Loaded().Data());
+          fixture::WriteFileBytes(bak, VaelisAlone().Data());
           fs::create_symlink("EOBDATA0.BAK", sav);
           break;
         case kBackupLinksToSave:
-          Loaded().WriteTo(dir.Path(), 0);
+          VaelisAlone().WriteTo(dir.Path(), 0);
           fs::create_symlink("EOBDATA0.SAV", bak);
           break;
         case kBackupHardLinkToSave:
-          Loaded().WriteTo(dir.Path(), 0);
+          VaelisAlone().WriteTo(dir.Path(), 0);
           fs::create_hard_link(sav, bak);
           break;
         case kSaveLinksElsewhere:
         case kSaveLinksElsewhereBesideABackup:
-          file = Loaded().WriteTo(elsewhere.Path(), 0);
+          file = VaelisAlone().WriteTo(elsewhere.Path(), 0);
           fs::create_symlink(file, sav);
           if (c.How == kSaveLinksElsewhereBesideABackup) fixture::WriteFileBytes(bak, old_backup);
           break;
@@ -202,7 +197,7 @@ TEST(BackupOnPosix, IsNotMadeWhenItsNameLeadsToTheSavesOwnFile) {
         EXPECT_EQ(fs::equivalent(sav, bak), true) << "the names no longer lead to one file";
       } else {
         EXPECT_FALSE(fs::is_symlink(bak));
-        EXPECT_TRUE(fixture::ReadFileBytes(bak) == Loaded().Data()) << "not the save as it was";
+        EXPECT_TRUE(fixture::ReadFileBytes(bak) == VaelisAlone().Data()) << "not the save as it was";
         EXPECT_EQ(closing,
                   "morvaken: stored EOBDATA0.SAV; the file as it was before is in EOBDATA0.BAK\n");
       }
@@ -213,9 +208,9 @@ TEST(BackupOnPosix, IsNotMadeWhenItsNameLeadsToTheSavesOwnFile) {
 // A temporary file of the backup's naming that a killed run left is removed by the next store;
 // one that a running instance holds (here a child process, with a lock), and names of another
 // making, are left alone.
-TEST(BackupOnPosix, AKilledRunsTemporaryFileIsRemovedAndAHeldOneKept) {
+TEST(PosixBackup, AKilledRunsTemporaryFileIsRemovedAndAHeldOneKept) {
   fixture::TempDir dir;
-  Loaded().WriteTo(dir.Path(), 0);
+  VaelisAlone().WriteTo(dir.Path(), 0);
   const Bytes left = {'l', 'e', 'f', 't'};
   for (const char* name : {"EOBDATA0.BAK.1A2B3C", "EOBDATA0.BAK.ABCDEF", "EOBDATA0.BAK.12345",
                            "EOBDATA0.BAK.12345G", "EOBDATA0.BAK.abcdef", "EOBDATA1.BAK.1A2B3C"})
@@ -252,7 +247,7 @@ TEST(BackupOnPosix, AKilledRunsTemporaryFileIsRemovedAndAHeldOneKept) {
   waitpid(holder, &status, 0);
   close(ready[0]);
   close(done[1]);
-  EXPECT_EQ(Entries(dir.Path()),
+  EXPECT_EQ(dir.Entries(),
             (std::set<std::string>{"EOBDATA0.BAK", "EOBDATA0.BAK.12345", "EOBDATA0.BAK.12345G",
                                    "EOBDATA0.BAK.ABCDEF", "EOBDATA0.BAK.abcdef", "EOBDATA0.SAV",
                                    "EOBDATA1.BAK.1A2B3C"}));
@@ -260,9 +255,9 @@ TEST(BackupOnPosix, AKilledRunsTemporaryFileIsRemovedAndAHeldOneKept) {
 
 // A save over 64 MiB is no saved game the backup keeps a copy of: none is made, rather than one of
 // its head only, and the window says so.
-TEST(BackupOnPosix, ASaveTooLargeToCopyGetsNoneAndAsks) {
+TEST(PosixBackup, ASaveTooLargeToCopyGetsNoneAndAsks) {
   fixture::TempDir dir;
-  const std::string save = Loaded().WriteTo(dir.Path(), 0);
+  const std::string save = VaelisAlone().WriteTo(dir.Path(), 0);
   const auto size = (std::uintmax_t{64} << 20) + 1;
   fs::resize_file(save, size);
   bool asked = false;
@@ -272,7 +267,7 @@ TEST(BackupOnPosix, ASaveTooLargeToCopyGetsNoneAndAsks) {
   EXPECT_EQ(closing,
             "morvaken: stored EOBDATA0.SAV; no backup, EOBDATA0.BAK could not be made: the file is "
             "too large to keep a copy of\n");
-  EXPECT_EQ(Entries(dir.Path()), std::set<std::string>{"EOBDATA0.SAV"});
+  EXPECT_EQ(dir.Entries(), std::set<std::string>{"EOBDATA0.SAV"});
   EXPECT_EQ(fs::file_size(save), size);
 }
 

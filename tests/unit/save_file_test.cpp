@@ -124,7 +124,7 @@ TEST(SaveFile, FileShrunkSinceReadingIsNotWritten) {
 // as the error it is (EFBIG, no space: 101), the bytes written before it are put back, and nothing
 // ends the program halfway through the head, not even while the backup is written past the limit.
 // Each case runs in a child process of its own, under a real limit.
-TEST(SaveFile, AWritePastTheFileSizeLimitIsPutBackAndReported) {
+TEST(PosixSaveFile, AWritePastTheFileSizeLimitIsPutBackAndReported) {
   struct Case {
     const char* What;
     bool Backup;
@@ -148,7 +148,7 @@ TEST(SaveFile, AWritePastTheFileSizeLimitIsPutBackAndReported) {
       SessionRig<> rig;
       Session& s = rig.S;
       s.SaveDir = dir.Path();
-      s.Backup = c.Backup;
+      s.KeepBackups = c.Backup;
       s.CurChar = 3;
       rig.Keys(c.Keys);
       try {
@@ -219,7 +219,7 @@ class StruckAfterWriteFiles : public fixture::ForwardingFiles {
 
 // The look after the write says what it saw there: a head another program wrote over this
 // store's, a name that became another user's link, old bytes that could be put back only in part.
-TEST(SaveFile, TheLookAfterTheWriteSaysWhatItSaw) {
+TEST(PosixSaveFile, TheLookAfterTheWriteSaysWhatItSaw) {
   struct Case {
     const char* What;
     bool Root;  // gives a link to another user
@@ -276,7 +276,7 @@ TEST(SaveFile, TheLookAfterTheWriteSaysWhatItSaw) {
     ScriptedTerminal term;
     Session s{term, files};
     s.SaveDir = dir.Path();
-    s.Backup = false;
+    s.KeepBackups = false;
     LoadSaveImage(s);
     s.SaveImage[0] = 'M';                           // two runs: the save name's first byte
     s.SaveImage[At(3, fixture::rec::kName)] = 'W';  // and the member's
@@ -292,7 +292,7 @@ TEST(SaveFile, TheLookAfterTheWriteSaysWhatItSaw) {
   }
 }
 
-TEST(SaveFile, ReadOnlyFileIsAccessDenied) {
+TEST(PosixSaveFile, ReadOnlyFileIsAccessDenied) {
   TempDir dir;
   fixture::HandToNobody(dir.Path());
   const std::string path = SaveFixture().SaveName("Locked").WriteTo(dir.Path(), 0);
@@ -310,7 +310,7 @@ TEST(SaveFile, ReadOnlyFileIsAccessDenied) {
   EXPECT_EQ(fixture::ReadFileBytes(path), SaveFixture().SaveName("Locked").Data());
 }
 
-TEST(SaveFile, PresentOnlyForRegularFilesOpenForWriting) {
+TEST(PosixSaveFile, PresentOnlyForRegularFilesOpenForWriting) {
   TempDir dir;
   fixture::HandToNobody(dir.Path());
   const std::string d = dir.Path();
@@ -385,7 +385,7 @@ TEST(SaveFile, NoWritePermissionBitMeansReadOnlyForEveryUser) {
 // user running the program; anyone else's is no save, to the scan, the load and the store alike,
 // so a link planted in a directory others can write never leads a store (by root, say) to
 // overwrite another file. Run as root in CI, which can give the link to another user.
-TEST(SaveFile, OnlyTheUsersOwnSymbolicLinkIsFollowed) {
+TEST(PosixSaveFile, OnlyTheUsersOwnSymbolicLinkIsFollowed) {
   if (geteuid() != 0) GTEST_SKIP() << "needs root to give a link to another user";
   for (const bool own : {true, false}) {
     SCOPED_TRACE(own ? "own link" : "another user's link");

@@ -101,8 +101,9 @@ class StrikingTerminal : public ScriptedTerminal {
   bool ConflictShown = false;
 };
 
-// Vaelis, in slot 0, is loaded and edited (Strength 16); Odo is in slot 1.
-SaveFixture Loaded() {
+// Vaelis, in slot 0 with a byte no field covers, is loaded and edited (Strength 16); Odo, unhurt,
+// is in slot 1.
+SaveFixture VaelisWithALooseByteAndOdo() {
   SaveFixture save;
   save.SaveName("Into the Darkmoon")
       .Member(0, "Vaelis")
@@ -121,7 +122,7 @@ Bytes StoredInto(Bytes other) {
 }
 
 Bytes OdoHurt() {
-  return Loaded().HitPoints(1, 12, 30).Data();
+  return VaelisWithALooseByteAndOdo().HitPoints(1, 12, 30).Data();
 }
 
 struct StoreRig {
@@ -131,7 +132,7 @@ struct StoreRig {
   std::string Path;
 
   StoreRig() {
-    Path = Loaded().WriteTo(Dir.Path(), 0);
+    Path = VaelisWithALooseByteAndOdo().WriteTo(Dir.Path(), 0);
     S.SaveDir = Dir.Path();
     S.SaveNames[0] = "Into the Darkmoon";
     S.CharNames[0][0] = "Vaelis";
@@ -159,7 +160,7 @@ struct StoreRig {
   Bytes Now() const { return fixture::ReadFileBytes(Path); }
 };
 
-TEST(StoreCheck, ReplacedByRenameIsStoredIntoTheNewFile) {
+TEST(HardLinkStoreCheck, ReplacedByRenameIsStoredIntoTheNewFile) {
   {
     SCOPED_TRACE("while the conflict window waits");
     StoreRig rig;
@@ -174,11 +175,11 @@ TEST(StoreCheck, ReplacedByRenameIsStoredIntoTheNewFile) {
   {
     SCOPED_TRACE("between S and the write");
     StoreRig rig;
-    rig.Term.AtBox = [&] { rig.ReplaceByRename(Loaded().Data()); };
+    rig.Term.AtBox = [&] { rig.ReplaceByRename(VaelisWithALooseByteAndOdo().Data()); };
     EXPECT_EQ(rig.Store(""), StoreChoice::kStore);
-    EXPECT_TRUE(rig.Now() == StoredInto(Loaded().Data()))
-        << fixture::Differences(StoredInto(Loaded().Data()), rig.Now());
-    EXPECT_TRUE(rig.Old() == Loaded().Data()) << "the old file was written";
+    EXPECT_TRUE(rig.Now() == StoredInto(VaelisWithALooseByteAndOdo().Data()))
+        << fixture::Differences(StoredInto(VaelisWithALooseByteAndOdo().Data()), rig.Now());
+    EXPECT_TRUE(rig.Old() == VaelisWithALooseByteAndOdo().Data()) << "the old file was written";
   }
 }
 
@@ -212,7 +213,7 @@ TEST(StoreCheck, TruncatedWhenTheBoxGoesUpIsNotExtended) {
   ASSERT_TRUE(end.has_value());
   EXPECT_EQ(end->ExitCode, 100);
   EXPECT_EQ(end->Words, "Runtime error 100 at 0C11:07D0.\n");
-  const Bytes loaded = Loaded().Data();
+  const Bytes loaded = VaelisWithALooseByteAndOdo().Data();
   const Bytes want(loaded.begin(), loaded.begin() + 2000);
   EXPECT_TRUE(rig.Now() == want) << "length " << rig.Now().size();
 }
@@ -230,7 +231,7 @@ TEST(StoreCheck, AnyChangedHeadByteAsks) {
   for (size_t offset : offsets) {
     SCOPED_TRACE(testing::Message() << "offset " << offset);
     StoreRig rig;
-    Bytes other = Loaded().Data();
+    Bytes other = VaelisWithALooseByteAndOdo().Data();
     other[offset] ^= 0x5A;
     fixture::WriteFileBytes(rig.Path, other);
     EXPECT_EQ(rig.Store("Q"), StoreChoice::kQuit);
@@ -325,7 +326,7 @@ TEST(StoreCheck, AWriteBetweenTheLastLookAndTheStoreSurvives) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.What);
     fixture::TempDir dir;
-    const std::string path = Loaded().WriteTo(dir.Path(), 0);
+    const std::string path = VaelisWithALooseByteAndOdo().WriteTo(dir.Path(), 0);
     RacingFiles files;
     files.Offset = c.Offset;
     files.Value = c.Value;
@@ -339,7 +340,7 @@ TEST(StoreCheck, AWriteBetweenTheLastLookAndTheStoreSurvives) {
     s.WorkingCharacter.Strength = {16, 16};
     EXPECT_EQ(fixture::StoreThroughCheck(s, true), StoreChoice::kStore);
     ASSERT_TRUE(files.Struck) << "the store wrote nothing";
-    Bytes theirs = Loaded().Data();
+    Bytes theirs = VaelisWithALooseByteAndOdo().Data();
     theirs[c.Offset] = c.Value;
     const Bytes now = fixture::ReadFileBytes(path);
     EXPECT_TRUE(now == StoredInto(theirs)) << fixture::Differences(StoredInto(theirs), now);
