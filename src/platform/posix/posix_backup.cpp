@@ -120,8 +120,9 @@ int CreateExclusive(const std::string& path, mode_t mode) {
   return fd;
 }
 
-// A write lock on the whole file, waited for: a run that is removing it as a leftover holds a
-// read lock for a moment. False only where the system keeps no locks, which then guard nothing.
+// A lock of `type` on the whole file, waited for with `wait`. The writer of a backup waits for its
+// write lock, as a run removing the file as a leftover holds a read lock for a moment; false where
+// the system keeps no locks, which then guard nothing.
 bool LockWhole(int fd, short type, bool wait) {
   struct flock lock {};
   lock.l_type = type;
@@ -138,8 +139,8 @@ bool SameFile(const struct stat& a, const struct stat& b) {
 
 // The name still leads to the file open as `fd` (no other run removed it as a leftover first).
 bool StillNamed(int fd, const std::string& path) {
-  struct stat open {
-  }, named{};
+  struct stat open {};
+  struct stat named {};
   return ::fstat(fd, &open) == 0 && ::lstat(path.c_str(), &named) == 0 && SameFile(open, named);
 }
 
