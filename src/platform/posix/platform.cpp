@@ -1,12 +1,12 @@
 #include "platform/platform.h"
 
-#include "platform/posix/curses_terminal.h"
+#include "platform/posix/curses_device.h"
 #include "platform/posix/posix_files.h"
 
 namespace morvaken {
 
-std::unique_ptr<PlatformTerminal> OpenPlatformTerminal(const TerminalOptions& options) {
-  return std::make_unique<CursesTerminal>(options);
+std::unique_ptr<Device> OpenPlatformDevice(const TerminalOptions& options) {
+  return std::make_unique<CursesDevice>(options);
 }
 
 FileAccess& PlatformFiles() {

@@ -675,8 +675,8 @@
 
   // --- The pointer --------------------------------------------------------------------------
   // A pointer event reaches the program as action << 16 | column << 8 | row, above every key's
-  // number (web_terminal.cpp); the actions are Pointer::Action's.
-  const CLICK = 1, DOUBLE_CLICK = 2, WHEEL_UP = 3, WHEEL_DOWN = 4;
+  // number (web_device.cpp); the actions are Pointer::Action's.
+  const CLICK = 1, WHEEL_UP = 3, WHEEL_DOWN = 4;
   const cellIndex = new Map(cells.map((cell, i) => [cell, i]));
 
   // The cell under an event, {column, row} from 1 and its index, or null off the grid.
@@ -702,8 +702,8 @@
     if (!cell) return;
     // Read off the screen the tap landed on, before the program answers it.
     const typing = (shown[cell.i] & TAKES_TEXT) !== 0;
-    // The second click of a pair is a double click; a third is a plain click again.
-    pushPointer(e.detail === 2 ? DOUBLE_CLICK : CLICK, cell);
+    // A press, however many came before it: the program tells a double click.
+    pushPointer(CLICK, cell);
     if (!touched) return;
     if (typing) typingEl.focus({preventScroll: true});
     else screen.focus({preventScroll: true});
