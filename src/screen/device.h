@@ -31,10 +31,10 @@ struct SuspendAsked {
 struct Continued {
   bool operator==(const Continued&) const = default;
 };
-// The input is gone. `Why` is said after "morvaken: "; empty, the run ends quietly (the page
-// starting the program again on other saves).
+// The input is gone. `Why` (a literal) is said after "morvaken: "; null, the run ends quietly
+// (the page starting the program again on other saves).
 struct Ended {
-  std::string Why;
+  const char* Why = nullptr;
   bool operator==(const Ended&) const = default;
 };
 }  // namespace device_input

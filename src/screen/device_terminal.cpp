@@ -149,7 +149,7 @@ KeyPress DeviceTerminal::ReadKey() {
       return PointerKey(pressed.What, pressed.Column, pressed.Row);
     }
     if (const auto* ended = std::get_if<device_input::Ended>(&input)) {
-      if (ended->Why.empty()) throw ProgramEnd{};
+      if (ended->Why == nullptr) throw ProgramEnd{};
       throw std::runtime_error(ended->Why);
     }
     if (std::holds_alternative<device_input::SuspendAsked>(input)) {

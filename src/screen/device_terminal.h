@@ -4,7 +4,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -19,8 +18,9 @@ namespace morvaken {
 
 class DeviceTerminal final : public Terminal {
  public:
-  // Milliseconds of any steady clock, read at each press.
-  using Clock = std::function<int64_t()>;
+  // Milliseconds of any steady clock, read at each press. A plain function: the page's build
+  // counts a call through anything else as one that may wait for the page.
+  using Clock = int64_t (*)();
   // A second press on the cell of the first, this soon after it and with no key between, is a
   // double click; a third press starts a new pair.
   static constexpr int64_t kDoubleClickMs = 400;

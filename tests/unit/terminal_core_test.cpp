@@ -152,6 +152,8 @@ void PrintTo(const TerminalCase& c, std::ostream* os) {
   *os << c.Name;
 }
 
+ScriptedDevice* clock_of = nullptr;
+
 std::vector<std::string> Transcript(const TerminalCase& c) {
   ScriptedDevice device(c.Size);
   for (const In& in : c.Inputs) {
@@ -166,7 +168,9 @@ std::vector<std::string> Transcript(const TerminalCase& c) {
     for (; logged < device.Log().size(); ++logged) out.push_back(device.Log()[logged]);
   };
   {
-    DeviceTerminal terminal(device, [&device] { return device.NowMs(); });
+    // The terminal reads the script's clock.
+    clock_of = &device;
+    DeviceTerminal terminal(device, [] { return clock_of->NowMs(); });
     for (const Do& step : c.Steps) {
       std::string answer;
       try {
