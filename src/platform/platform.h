@@ -2,6 +2,7 @@
 // web); nothing above this line knows which.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 
 #include "saves/file_access.h"
@@ -23,9 +24,12 @@ struct TerminalOptions {
 // unwinds past it leaves the screen as it found it.
 std::unique_ptr<Device> OpenPlatformDevice(const TerminalOptions& options = {});
 
-// The program's terminal: the one terminal over the platform's device.
+// Milliseconds of the platform's steady clock, which throws nothing.
+int64_t PlatformClockMs();
+
+// The program's terminal: the one terminal over the platform's device, on its clock.
 inline std::unique_ptr<DeviceTerminal> OpenPlatformTerminal(const TerminalOptions& options = {}) {
-  return std::make_unique<DeviceTerminal>(OpenPlatformDevice(options));
+  return std::make_unique<DeviceTerminal>(OpenPlatformDevice(options), PlatformClockMs);
 }
 
 // The platform's file system.

@@ -1,7 +1,6 @@
 #include "screen/device_terminal.h"
 
 #include <algorithm>
-#include <ctime>
 #include <stdexcept>
 #include <string>
 #include <type_traits>
@@ -40,14 +39,6 @@ Console AsShownIn(const Console& console, int rows) {
     shown.Mark(col, rows, col, rows, console.TargetAt(col, Console::kRows));
   }
   return shown;
-}
-
-int64_t DeviceTerminal::ClockMs() {
-  // The C library's clock, not <chrono>'s, which may throw and so would count on the page as a
-  // call that may wait. Set back by the system between two presses, it only spoils that pair.
-  std::timespec now{};
-  if (std::timespec_get(&now, TIME_UTC) != TIME_UTC) return 0;
-  return static_cast<int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
 }
 
 DeviceTerminal::DeviceTerminal(std::unique_ptr<Device> device, Clock clock)

@@ -18,16 +18,17 @@ namespace morvaken {
 
 class DeviceTerminal final : public Terminal {
  public:
-  // Milliseconds of a clock, read at each press. A plain function: the page's build counts a call
-  // through anything else as one that may wait for the page.
+  // Milliseconds of a steady clock, read at each press: the platform's (PlatformClockMs), a
+  // test's. A plain function: the page's build counts a call through anything else as one that
+  // may wait for the page.
   using Clock = int64_t (*)();
   // A second press on the cell of the first, this soon after it and with no key between, is a
   // double click; a third press starts a new pair.
   static constexpr int64_t kDoubleClickMs = 400;
 
-  explicit DeviceTerminal(std::unique_ptr<Device> device, Clock clock = ClockMs);
+  DeviceTerminal(std::unique_ptr<Device> device, Clock clock);
   // Over a device that outlives it (tests).
-  explicit DeviceTerminal(Device& device, Clock clock = ClockMs);
+  DeviceTerminal(Device& device, Clock clock);
   ~DeviceTerminal() override;  // leaves it (as Leave)
   DeviceTerminal(const DeviceTerminal&) = delete;
   DeviceTerminal& operator=(const DeviceTerminal&) = delete;
@@ -48,8 +49,6 @@ class DeviceTerminal final : public Terminal {
 
   // Gives the device back; safe to call more than once.
   void Leave();
-
-  static int64_t ClockMs();
 
  private:
   // Shows the last console or the notice at the device's size; `fresh`: after a resize or a

@@ -1,5 +1,7 @@
 #include "platform/platform.h"
 
+#include <emscripten.h>
+
 #include "platform/web/web_device.h"
 #include "platform/web/web_files.h"
 
@@ -8,6 +10,10 @@ namespace morvaken {
 std::unique_ptr<Device> OpenPlatformDevice(const TerminalOptions& /*options*/) {
   // The page has no command line: its pointer is always taken.
   return std::make_unique<WebDevice>();
+}
+
+int64_t PlatformClockMs() {
+  return static_cast<int64_t>(emscripten_get_now());
 }
 
 FileAccess& PlatformFiles() {
