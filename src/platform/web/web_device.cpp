@@ -42,12 +42,15 @@ void WebDevice::PaintCells(const Console& console, int /*rows*/, int cursor_colu
 }
 
 void WebDevice::PaintNotice(const std::vector<std::string>& lines) {
-  Console notice;
-  for (size_t i = 0; i < lines.size() && i < Console::kRows; ++i) {
-    notice.GotoXY(1, static_cast<int>(i) + 1);
-    notice.WriteCells(lines[i]);
-  }
-  PaintCells(notice, Console::kRows, 1, 1);
+  if (!active_) return;
+  // Plain light grey on black, as a blank cell; the notice is ASCII.
+  constexpr uint32_t kBlank = 0x07000000u | ' ';
+  cells_.fill(kBlank);
+  for (size_t row = 0; row < lines.size() && row < Console::kRows; ++row)
+    for (size_t col = 0; col < lines[row].size() && col < Console::kCols; ++col)
+      cells_[row * Console::kCols + col] =
+          0x07000000u | static_cast<unsigned char>(lines[row][col]);
+  morvaken_web_show(cells_.data(), 1, 1);
 }
 
 DeviceInput WebDevice::Next(int wait_ms) {
