@@ -62,6 +62,9 @@ std::string StartMouse() {
   // mouse itself, in X10 reports that gpm feeds it. A user's own setting stays.
   setenv("NCURSES_GPM_TERMS", "", 0);
   if (mousemask(wanted, nullptr) == 0) return "";
+  // The reports come to the key decoder as bytes: ncurses' own parser waits for the end of one
+  // cut short, taking the keys after it, and makes a drag it saw no press for a press.
+  keyok(KEY_MOUSE, FALSE);
   const std::string xm = TerminfoString("XM");
   if (!xm.empty()) {
     const char* off = tiparm(xm.c_str(), 0);
@@ -168,6 +171,8 @@ void CursesDevice::Suspend() {
   TakeSignalEvents();
   ArmRestore(true);
   TakeSize();
+  // The repaint after endwin has ncurses resume the mouse, and with it its own parser.
+  mouse_parser_back_ = true;
 }
 
 // Stopped and continued from outside: the shell may have set its own tty modes meanwhile.
@@ -218,7 +223,7 @@ void CursesDevice::PaintCells(const Console& console, int rows, int cursor_colum
     mvadd_wchnstr(row - 1, 0, line.data(), Console::kCols);
   }
   move(cursor_row - 1, cursor_column - 1);
-  refresh();
+  Refresh();
 }
 
 void CursesDevice::PaintNotice(const std::vector<std::string>& notice) {
@@ -227,7 +232,15 @@ void CursesDevice::PaintNotice(const std::vector<std::string>& notice) {
   attrset(A_NORMAL);
   for (size_t row = 0; row < notice.size(); ++row)
     mvaddnstr(static_cast<int>(row), 0, notice[row].c_str(), static_cast<int>(notice[row].size()));
+  Refresh();
+}
+
+void CursesDevice::Refresh() {
   refresh();
+  if (!mouse_parser_back_) return;
+  // The reports come to the key decoder as bytes (StartMouse).
+  mouse_parser_back_ = false;
+  keyok(KEY_MOUSE, FALSE);
 }
 
 void CursesDevice::TakeSize() {

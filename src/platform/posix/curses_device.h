@@ -50,6 +50,9 @@ class CursesDevice : public Device {
   // shows): the next paint sends everything.
   void TakeSize();
   short PairFor(short fg, short bg);
+  // ncurses' refresh, after which the mouse's reports are bytes again if a resume made them
+  // ncurses' own.
+  void Refresh();
   // The decoder's input: a noted signal as an event, else a byte or KEY_* code as wgetch gives
   // it within `wait_ms` (0: only what is there), or ERR.
   int NextInput(int wait_ms);
@@ -67,6 +70,7 @@ class CursesDevice : public Device {
   std::array<short, 16 * 8> pairs_{};  // by ANSI foreground * 8 + background; 0: not made yet
   short next_pair_ = 1;
   int events_ = 0;  // signals noted and not yet acted on
+  bool mouse_parser_back_ = false;  // suspended: the next refresh gives ncurses its mouse parser
 };
 
 }  // namespace morvaken
