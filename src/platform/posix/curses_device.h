@@ -69,7 +69,7 @@ class CursesDevice : public Device {
   std::array<wchar_t, 256> glyphs_{};
   std::array<short, 16 * 8> pairs_{};  // by ANSI foreground * 8 + background; 0: not made yet
   short next_pair_ = 1;
-  int events_ = 0;  // signals noted and not yet acted on
+  int events_ = 0;                  // signals noted and not yet acted on
   bool mouse_parser_back_ = false;  // suspended: the next refresh gives ncurses its mouse parser
 };
 
