@@ -2,7 +2,9 @@
 
 #include <emscripten.h>
 
+#include <string>
 #include <string_view>
+#include <utility>
 
 #include "base/program_end.h"
 #include "platform/web/web_keys.h"
@@ -16,9 +18,26 @@ int morvaken_web_wait_key();
 int morvaken_web_key_waiting();
 void morvaken_web_leave();
 void morvaken_web_editing(int open);
+void morvaken_web_choices(const char* list);
 }
 
 namespace morvaken {
+
+namespace {
+
+// A line a choice: its key, 1 where it throws away the edits, its rectangle, its words.
+std::string ChoiceList(const Console& console) {
+  std::string list;
+  for (const Choice& c : console.Choices()) {
+    for (const int n : {int{c.Key}, c.Discards ? 1 : 0, c.X1, c.Y1, c.X2, c.Y2})
+      list.append(std::to_string(n)).push_back(' ');
+    for (const char ch : c.Label) list.push_back(ch == '\n' ? ' ' : ch);
+    list.push_back('\n');
+  }
+  return list;
+}
+
+}  // namespace
 
 WebTerminal::WebTerminal() {
   morvaken_web_cursor(1);
@@ -38,6 +57,11 @@ void WebTerminal::Show(const Console& console) {
       cells_[static_cast<size_t>((row - 1) * Console::kCols + column - 1)] =
           static_cast<uint32_t>(cp437::ToUnicode(cell.Ch)) | typing | attr << 24;
     }
+  // The page offers the window's choices apart from the grid too; told only when they change.
+  if (std::string list = ChoiceList(console); list != choices_) {
+    choices_ = std::move(list);
+    morvaken_web_choices(choices_.c_str());
+  }
   morvaken_web_show(cells_.data(), console.CursorColumn(), console.CursorRow());
 }
 

@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 
 #include "platform/platform.h"
 #include "screen/console.h"
@@ -34,6 +35,7 @@ class WebTerminal : public PlatformTerminal {
   // leads to typing (the page brings up a touch screen's keyboard there), the attribute above
   // (foreground 0-3, background 4-6, blink 7).
   std::array<uint32_t, Console::kCols * Console::kRows> cells_{};
+  std::string choices_;  // the window's choices as last sent to the page
   bool active_ = true;
 };
 
