@@ -142,13 +142,13 @@ void OpenConflictWindow(Session& s, const std::string& dir) {
   DecodeCharacter(s);
   save.HitPoints(0, 3, 30);
   fixture::WriteFileBytes(path, save.Data());
-  ASSERT_EQ(CheckStore(s), StoreChoice::kQuit);
+  ASSERT_EQ(CheckStore(s).Choice, StoreChoice::kQuit);
 }
 
 TEST(WindowChoices, EachWindowMarksItsOwnWithItsKeys) {
   fixture::TempDir dir;
   const WindowCase cases[] = {
-      {"the exit menu", [](Session& s) { ASSERT_EQ(ExitMenu(s), StoreChoice::kQuit); }, "q",
+      {"the exit menu", [](Session& s) { ASSERT_EQ(ExitMenu(s).Choice, StoreChoice::kQuit); }, "q",
        MenuChoices("Save and exit this character", "Quit without saving changes",
                    "Continue editing this character")},
       {"the backup window",
