@@ -1,6 +1,6 @@
 // The page's side of the program's calls (page_library.js): the screen, the keys, and the saves'
 // way between the in-memory file system and the user's files.
-function makeProgramCalls({grid, keys, runs, saveSet, files, storedList, words}) {
+function makeProgramCalls({grid, keys, runs, saveSet, files, storedList, words, choices}) {
   const baseName = (path) => path.slice(path.lastIndexOf('/') + 1);
   const handleOf = (path) => saveSet.current && saveSet.current.handles.get(baseName(path));
 
@@ -27,7 +27,11 @@ function makeProgramCalls({grid, keys, runs, saveSet, files, storedList, words})
   return {
     show: grid.show,
     cursor: grid.cursor,
-    leave: grid.leave,
+    leave() {
+      choices.set('');
+      grid.leave();
+    },
+    choices: choices.set,
     waitKey: keys.wait,
     keyWaiting: keys.waiting,
     editing(open) { runs.characterOpen = open; },
@@ -58,13 +62,14 @@ function makeProgramCalls({grid, keys, runs, saveSet, files, storedList, words})
       const handle = handleOf(path);
       return handle ? readAfresh(path, handle) : null;
     },
-    // A store is complete: bytes [from, to) of the in-memory copy go to the user's file. 'changed'
-    // when the user's file changed since the last look, and nothing was written.
+    // A store is complete: bytes [from, to) of the in-memory copy go to the user's file (none
+    // when the store changed no byte). 'changed' when the user's file changed since the last
+    // look, and nothing was written.
     async stored(path, from, to) {
       const name = baseName(path);
       const data = runs.runtime.FS.readFile(path);
       const handle = handleOf(path);
-      if (handle && await files.writeInPlace(handle, data.subarray(from, to), from,
+      if (handle && to > from && await files.writeInPlace(handle, data.subarray(from, to), from,
                                              saveSet.lastLook.get(path)) === 'changed')
         return 'changed';
       const link = storedList.add(name, data, saveSet.backups.get(name));
