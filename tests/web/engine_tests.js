@@ -178,7 +178,9 @@ module.exports = function engineTests(ctx) {
     const s = g.ratio;
     const [x0, , w] = g.cells[0][0];
     const [, y0, , rowH] = g.rows[0];
-    if (Math.abs(w * s - Math.round(w * s)) > EPS * s) faults.push(`a cell is ${w} px wide, ${w * s} device px`);
+    const whole = (v) => Math.abs(v * s - Math.round(v * s)) <= EPS * s;
+    if (!whole(w)) faults.push(`a cell is ${w} px wide, ${w * s} device px`);
+    if (!whole(x0) || !whole(y0)) faults.push(`the grid starts at ${x0},${y0} px, between device pixels`);
     if (Math.abs(rowH - 2 * w) > EPS) faults.push(`cells of ${w}x${rowH} px, not twice as high as wide`);
     g.rows.forEach(([, y, , hgt], r) => {
       if (Math.abs(y - (y0 + r * rowH)) > EPS || Math.abs(hgt - rowH) > EPS) faults.push(`row ${r + 1} at ${y}, ${hgt} high`);
@@ -246,7 +248,8 @@ module.exports = function engineTests(ctx) {
         if (rows[r][c] !== '═') continue;
         let end = c;
         while (end + 1 < 80 && rows[r][end + 1] === '═' && scr.fg[r][end + 1] === scr.fg[r][c] && scr.bg[r][end + 1] === scr.bg[r][c]) ++end;
-        if (end > c) {
+        // Drawn in its background's colour, a line shows nothing to follow.
+        if (end > c && scr.fg[r][c] !== scr.bg[r][c]) {
           const [ax] = span(g.cells[r][c][0], g.cells[r][c][2], s);
           const [, bx] = span(g.cells[r][end][0], g.cells[r][end][2], s);
           const mid = Math.round((g.cells[r][c][0] + g.cells[r][c][2] / 2) * s);
