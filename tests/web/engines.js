@@ -340,8 +340,12 @@ async function launchWebKit({ width, height, ratio, downloadDir }) {
   return {
     engine: 'webkit',
     async version() {
-      const ua = await driver.call('POST', 'execute/sync', { script: 'return navigator.userAgent', args: [] });
-      return `WebKitGTK MiniBrowser (${/AppleWebKit\/[\d.]+/.exec(ua)?.[0] || ua})`;
+      try {
+        const v = childProcess.execFileSync('dpkg-query', ['-W', '-f=${Version}', 'libwebkit2gtk-4.1-0'], { encoding: 'utf8' });
+        return `WebKitGTK ${v.replace(/-.*/, '')}`;
+      } catch {
+        return 'WebKitGTK';
+      }
     },
     // One window per driver session: a second tab is the same window, loaded afresh.
     async newTab() {
