@@ -70,6 +70,7 @@ module.exports = function engineTests(ctx) {
   const layout = (tab) => tab.eval(() => {
     const box = (e) => { const r = e.getBoundingClientRect(); return [r.x, r.y, r.width, r.height]; };
     const screenEl = document.getElementById('screen');
+    screenEl.scrollIntoView({ block: 'nearest', inline: 'nearest' });
     const style = getComputedStyle(screenEl);
     const rows = [...screenEl.querySelectorAll(':scope > div')];
     return {
@@ -82,16 +83,18 @@ module.exports = function engineTests(ctx) {
     };
   });
 
-  // The painted box of a cell: its column from the cells, its row from the rows.
-  const cellBox = (g, { column, row }) => {
-    const [x, , w] = g.cells[row - 1][column - 1];
-    const [, y, , hgt] = g.rows[row - 1];
-    return { x, y, w, h: hgt };
-  };
+  // A cell's painted box where it is now, scrolled into view: its column from the cell, its row
+  // from the row.
+  const boxInView = (tab, { column, row }) => tab.eval((c, r) => {
+    const rowEl = document.querySelectorAll('#screen > div')[r - 1];
+    rowEl.scrollIntoView({ block: 'nearest', inline: 'nearest' });
+    const x = rowEl.children[c - 1].getBoundingClientRect(), y = rowEl.getBoundingClientRect();
+    return { x: x.x, y: y.y, w: x.width, h: y.height };
+  }, column, row);
 
   // The middle of a cell (or of the cell where `text` starts).
   async function clickText(tab, text) {
-    const b = cellBox(await layout(tab), await find(tab, text));
+    const b = await boxInView(tab, await find(tab, text));
     await tab.click(b.x + b.w / 2, b.y + b.h / 2);
   }
 
@@ -284,11 +287,10 @@ module.exports = function engineTests(ctx) {
       const x = await screen(tab);
       return JSON.stringify([x.rows, x.fg, x.bg, x.cursor]);
     };
-    const g = await layout(tab);
     const labels = [];
     for (const text of LABELS) {
       const at = await find(tab, text);
-      const middle = cellBox(g, { column: at.column + (text.length >> 1), row: at.row });
+      const middle = await boxInView(tab, { column: at.column + (text.length >> 1), row: at.row });
       await tab.click(middle.x + middle.w / 2, middle.y + middle.h / 2);
       await idle(tab);
       labels.push({ text, at, want: await shown() });
@@ -300,7 +302,7 @@ module.exports = function engineTests(ctx) {
     for (let i = 0; i < count; ++i) {
       const label = labels[i % labels.length];
       const cell = { column: label.at.column + Math.floor(random() * label.text.length), row: label.at.row };
-      const b = cellBox(g, cell);
+      const b = await boxInView(tab, cell);
       let x = b.x + EPS + random() * (b.w - 2 * EPS), y = b.y + EPS + random() * (b.h - 2 * EPS);
       if (engine === 'webkit') {
         x = Math.min(Math.max(Math.floor(x), Math.ceil(b.x)), Math.ceil(b.x + b.w) - 1);
@@ -316,15 +318,26 @@ module.exports = function engineTests(ctx) {
     return faults;
   }
 
+  // Each ratio at one window, and the sizes where the browser's own hit test of the cells missed
+  // most: a laptop, a phone, a small phone.
+  const GRID_CASES = [
+    ...RATIOS.map((ratio) => ({ ratio, width: 1024, height: 730 })),
+    { ratio: 1, width: 1280, height: 720 },
+    { ratio: 3, width: 393, height: 852 },
+    { ratio: 2, width: 320, height: 480 },
+  ];
   for (const engine of engines.ENGINES) {
-    for (const ratio of RATIOS) {
-      const name = `${engine} at device pixel ratio ${ratio}: whole-pixel cells, centred; no seam or broken double line in a screenshot; a click anywhere in a cell is that cell`;
+    for (const wanted of GRID_CASES) {
+      const { ratio, height } = wanted;
+      const width = Math.max(wanted.width, engines.narrowest(engine));
+      const narrowed = width !== wanted.width ? ` (for ${wanted.width}: the narrowest window the engine's browser opens)` : '';
+      const name = `${engine} at ${width}x${height}${narrowed}, device pixel ratio ${ratio}: whole-pixel cells, centred; no seam or broken double line in a screenshot; a click anywhere in a cell is that cell`;
       if (!engines.canScale(engine, ratio)) {
         test(name, null, 0, 'WebKitGTK takes only whole-number scales (GDK_SCALE); tested at 1, 2 and 3');
         continue;
       }
       test(name, async (t) => {
-        const tab = await openOn(t, engine, { ratio });
+        const tab = await openOn(t, engine, { ratio, width, height });
         await openDemo(tab);
         const faults = [];
         for (const [what, keys] of [['the picker', []], ['the sheet', ['Enter']]]) {
@@ -335,6 +348,9 @@ module.exports = function engineTests(ctx) {
           if (keys.length) await waitForText(tab, SHEET_LINE);
           const g = await layout(tab);
           assert.equal(g.ratio, ratio, 'the device pixel ratio');
+          assert.deepEqual(g.viewport, [width, height], 'the viewport');
+          const [, top] = g.rows[0], [, last, , rowH] = g.rows[24];
+          assert.ok(top >= 0 && last + rowH <= height + EPS, `the grid does not fit the window's height: rows from ${top} to ${last + rowH} px`);
           const shot = decodePng(await tab.screenshot());
           assert.ok(Math.abs(shot.width - g.viewport[0] * ratio) <= 1,
             `a screenshot ${shot.width} device px wide of a viewport ${g.viewport[0]} px wide at ${ratio}`);

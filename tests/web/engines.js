@@ -60,6 +60,12 @@ function canScale(engine, ratio) {
   return engine !== 'webkit' || Number.isInteger(ratio);
 }
 
+// The narrowest viewport (CSS px) an engine's browser window opens: MiniBrowser's toolbar keeps
+// its window wider than a phone's.
+function narrowest(engine) {
+  return engine === 'webkit' ? 450 : 0;
+}
+
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
 // Until `fn` returns something truthy, polling; `what` names it in the error.
@@ -366,4 +372,4 @@ function launch(engine, { width = 1024, height = 730, ratio = 1, downloadDir }) 
   return launchPuppeteer(engine, { width, height, ratio, downloadDir });
 }
 
-module.exports = { ENGINES, canScale, launch, missing, until };
+module.exports = { ENGINES, canScale, launch, missing, narrowest, until };
