@@ -588,6 +588,13 @@ require('./pointer_tests')({
   test, h, openPage, openDemoFiles, terminal, assertSameScreen, assertSameBytes, PICKER_LINE,
 });
 
+// ---- the page's own rules: cells, the pointer, input methods, the wheel, the words ------------
+
+require('./page_rules_tests')({
+  test, h, OPT, SAVE0, PICKER_LINE, STORE_SESSION, openPage, openDemoFiles, openFolder, terminal,
+  assertSameScreen, demoBytes, startAgainButton,
+});
+
 // ---- each engine: the round trip and the grid's geometry, pixels and clicks ------------------
 
 require('./engine_tests')({
