@@ -282,8 +282,10 @@ module.exports = function engineTests(ctx) {
   }
 
   // Random points inside the painted boxes of the sheet's ability labels, each field in turn: each
-  // must make the same field current as a click on its label's middle does. CDP points anywhere;
-  // WebDriver, classic or BiDi, at whole CSS pixels.
+  // must make the same field current as a click on its label's middle does. A click's clientX and
+  // clientY are whole CSS pixels: Chromium cuts a point down to them, Firefox rounds it, which
+  // carries a point near a cell's far edge into the next one, and WebDriver takes only whole
+  // pixels; so only Chromium's points are fractional.
   const LABELS = ['Strength', 'Intelligence', 'Wisdom', 'Dexterity', 'Constitution', 'Charisma'];
   async function hitFaults(tab, engine, count) {
     const shown = async () => {
