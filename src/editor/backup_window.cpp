@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
+#include "editor/menu_window.h"
 #include "editor/side_window.h"
-#include "screen/kit.h"
 
 namespace morvaken {
 namespace {
@@ -45,21 +45,16 @@ std::vector<std::string> WrapWords(const std::string& text, size_t width, size_t
 }
 
 StoreChoice AskAboutBackup(Session& s, const std::string& backup_name, const std::string& reason) {
-  Console& con = s.Con;
-  SetRole(con, Role::kMenu);
-  SideWindow window(con);
-  window.WriteAt(2, 2, "The backup " + AsciiOnly(backup_name).substr(0, 12) + " could");
-  window.WriteAt(2, 3, "not be made:");
+  std::vector<MenuText> text = {
+      {2, "The backup " + AsciiOnly(backup_name).substr(0, 12) + " could"}, {3, "not be made:"}};
   int row = 4;
   for (const std::string& line : WrapWords(AsciiOnly(reason) + ".", kTextWidth, 3))
-    window.WriteAt(2, row++, line);
-  window.WriteAt(2, 8, "Without it, the file as it is");
-  window.WriteAt(2, 9, "now cannot be put back after");
-  window.WriteAt(2, 10, "storing.");
-  window.WriteChoice(14, "S", "tore without a backup");
-  window.WriteChoice(15, "Q", "uit without saving");
-  window.WriteChoice(16, "C", "ontinue editing, nothing saved");
-  return ReadMenuChoice(s);
+    text.push_back({row++, line});
+  text.push_back({8, "Without it, the file as it is"});
+  text.push_back({9, "now cannot be put back after"});
+  text.push_back({10, "storing."});
+  return MenuWindow(
+      s, {text, "tore without a backup", "uit without saving", "ontinue editing, nothing saved"});
 }
 
 }  // namespace morvaken

@@ -1,20 +1,16 @@
 #include "editor/exit_menu.h"
 
-#include "editor/side_window.h"
+#include "editor/menu_window.h"
 #include "editor/store_check.h"
-#include "screen/kit.h"
 
 namespace morvaken {
 
 StoreChoice ExitMenu(Session& s) {
-  Console& con = s.Con;
   s.Store.reset();
-  SetRole(con, Role::kMenu);
-  SideWindow window(con);
-  window.WriteChoice(14, "S", "ave and exit this character");
-  window.WriteChoice(15, "Q", "uit without saving changes");
-  window.WriteChoice(16, "C", "ontinue editing this character");
-  const StoreChoice choice = ReadMenuChoice(s);
+  const StoreChoice choice = MenuWindow(s, {{},
+                                            "ave and exit this character",
+                                            "uit without saving changes",
+                                            "ontinue editing this character"});
   return choice == StoreChoice::kStore ? CheckStore(s) : choice;
 }
 

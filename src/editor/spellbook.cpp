@@ -6,8 +6,9 @@
 
 #include "editor/fields.h"
 #include "editor/side_window.h"
-#include "editor/tables.h"
-#include "screen/kit.h"
+#include "editor/value_names.h"
+#include "screen/colours.h"
+#include "screen/input.h"
 
 namespace morvaken {
 

@@ -3,65 +3,35 @@
 #include <algorithm>
 #include <memory>
 #include <string>
-#include <string_view>
 
 #include "editor/backup_window.h"
 #include "editor/sheet.h"
-#include "editor/side_window.h"
 #include "saves/backup.h"
 #include "saves/catalogue.h"
 #include "saves/head_store.h"
-#include "screen/kit.h"
+#include "screen/drawing.h"
 
 namespace morvaken {
 namespace {
 
 // The window in the exit menu's place and colours, until one of its keys.
 StoreChoice AskAboutChange(Session& s, HeadChange change) {
-  Console& con = s.Con;
-  SetRole(con, Role::kMenu);
-  SideWindow window(con);
-  window.WriteAt(2, 2, "The save file was changed by");
-  window.WriteAt(2, 3, "another program since this");
-  window.WriteAt(2, 4, "character was opened.");
-  if (change == HeadChange::kOwnRecord) {
-    window.WriteAt(2, 6, "The change includes this");
-    window.WriteAt(2, 7, "character's own record.");
-  } else {
-    window.WriteAt(2, 6, "The change leaves this");
-    window.WriteAt(2, 7, "character's own record alone.");
-  }
-  window.WriteAt(2, 9, "Storing writes this character");
-  window.WriteAt(2, 10, "and the saved-game name into");
-  window.WriteAt(2, 11, "the file as it is now.");
-  window.WriteChoice(14, "S", "tore this character into it");
-  window.WriteChoice(15, "Q", "uit without saving");
-  window.WriteChoice(16, "C", "ontinue editing, nothing saved");
-  return ReadMenuChoice(s);
+  const bool own = change == HeadChange::kOwnRecord;
+  const MenuText text[] = {
+      {2, "The save file was changed by"},
+      {3, "another program since this"},
+      {4, "character was opened."},
+      {6, own ? "The change includes this" : "The change leaves this"},
+      {7, own ? "character's own record." : "character's own record alone."},
+      {9, "Storing writes this character"},
+      {10, "and the saved-game name into"},
+      {11, "the file as it is now."},
+  };
+  return MenuWindow(s, {text, "tore this character into it", "uit without saving",
+                        "ontinue editing, nothing saved"});
 }
 
 }  // namespace
-
-StoreChoice ReadMenuChoice(Session& s) {
-  for (;;) {
-    ReadKeyPress(s);
-    switch (s.Key.LastKey) {
-      case 'S':
-      case 's':
-        return StoreChoice::kStore;
-      case 'Q':
-      case 'q':
-        return StoreChoice::kQuit;
-      case 0:  // an extended key
-      case keys::kEsc:
-      case 'C':
-      case 'c':
-        return StoreChoice::kContinue;
-      default:
-        break;
-    }
-  }
-}
 
 StoreChoice CheckStore(Session& s) {
   const std::string path = SavePath(s.Files, s.SaveDir, s.CurSave);
@@ -70,7 +40,7 @@ StoreChoice CheckStore(Session& s) {
   note.FileName = FileNameOf(path);
   // Only the run's first store into a save keeps a backup: later ones would keep this run's work.
   bool backup = !note.Stored;
-  if (backup && !s.Backup) {
+  if (backup && !s.KeepBackups) {
     backup = false;
     note.NoBackup = "as --no-backup asked";
   }
@@ -96,7 +66,6 @@ StoreChoice CheckStore(Session& s) {
           note.Backup.clear();
           note.NoBackup = name + " could not be made: " + error.Reason;
           ShowCharacterSheet(s);
-          DrawBanner(s.Con);
           continue;  // a look again, as time has passed
         }
         note.Backup = name;
@@ -119,7 +88,6 @@ StoreChoice CheckStore(Session& s) {
       now = store->Current();
       store->Close();
       ShowCharacterSheet(s);
-      DrawBanner(s.Con);
       if (change == HeadChange::kNone) continue;
     }
     const StoreChoice choice = AskAboutChange(s, change);
