@@ -84,6 +84,28 @@ module.exports = (c) => {
     }
   }
 
+  test('a phone turned sideways and back: the grid grows to the space there is, and shrinks again', async (t) => {
+    const web = await c.openPage(t, 'http', { touch: PHONE });
+    await c.openDemoFiles(web);
+    const cellOf = async () => {
+      await web.idle();
+      // Fitted after the layout that follows the turn.
+      await web.page.evaluate(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))));
+      const g = await geometry(web);
+      return { w: (g.lefts[80] - g.lefts[0]) / 80, g };
+    };
+    const upright = await cellOf();
+    await web.page.setViewport({ ...PHONE.viewport, width: 852, height: 393, isLandscape: true });
+    const sideways = await cellOf();
+    assert.ok(sideways.w > upright.w, `cells of ${sideways.w} px sideways, ${upright.w} upright`);
+    const g = sideways.g, dev = (v) => v * g.ratio, cell = Math.round(dev(sideways.w));
+    assert.ok(Math.abs(dev(sideways.w) - cell) < 0.02, `cells of ${dev(sideways.w)} device pixels sideways`);
+    const room = { w: dev(g.stage.w - 2 * g.border), h: dev(g.stage.h - 2 * g.border) };
+    assert.ok(80 * (cell + 1) > room.w || 50 * (cell + 1) > room.h, `cells of ${cell} px could be larger in ${JSON.stringify(room)}`);
+    await web.page.setViewport(PHONE.viewport);
+    assert.equal((await cellOf()).w, upright.w, 'turned back, the cells are not as they were');
+  });
+
   // ---- the cell under the pointer -------------------------------------------------------------
 
   // A deterministic run of points: the same ones on every run.
@@ -190,8 +212,8 @@ module.exports = (c) => {
           new ClipboardEvent('paste', { clipboardData: data, bubbles: true, cancelable: true }));
       }, `${end}Mira${end}`);
       await web.idle();
-      const keys = ['Enter', 'Down', '=Mira', 'Enter'];
-      c.assertSameScreen(await web.screen(), c.terminal(keys), `a paste of ${JSON.stringify(`${end}Mira${end}`)} after Down`);
+      const keys = ['Enter', '=Mira', 'Enter'];
+      c.assertSameScreen(await web.screen(), c.terminal(keys), `a paste of ${JSON.stringify(`${end}Mira${end}`)} in the picker`);
     });
   }
 
