@@ -1,9 +1,10 @@
-// The seam between the program and a real (or scripted) terminal. A platform implements the four
-// pure calls; the other two have defaults that are right for a terminal that is never too small
-// and reads one key at a time.
+// The seam between the program and a terminal: the real one (DeviceTerminal, over a platform's
+// device) or a scripted one. The four pure calls are the screens'; the others have defaults that
+// are right for a terminal that is never too small, reads one key at a time and cannot speak.
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 #include "base/keys.h"
 
@@ -33,6 +34,8 @@ class Terminal {
   // The screen is then shown once after them rather than after every one. Never true for an
   // event that is no key (a resize): the screen must be up to date before the terminal waits.
   virtual bool KeyWaiting() { return false; }
+  // A line for a screen reader, where the terminal has one (the page); elsewhere nothing.
+  virtual void Speak(std::string_view /*line*/) {}
 };
 
 }  // namespace morvaken
