@@ -76,7 +76,8 @@ module.exports = function pointerTests(ctx) {
     [['click', 'Ashwin'], ['Enter']],             // a click on the highlighted cell opens it
     [['click', 'Strength'], ['PgDn']],            // a field's label makes it current
     [['keys', ['=16']], ['=16']],
-    [['click', 'Class :'], ['PgDn', 'Down']],     // leaving Strength keeps what was typed
+    // Leaving Strength keeps what was typed, and its mark goes as Down passing it takes it away.
+    [['click', 'Class :'], ['Down', 'PgDn', 'Down']],
     [['click', 'I Fighter/Mage'], ['=I']],        // a list entry is its letter
     [['click', 'SPELLBOOK'], ['PgDn', 'PgDn']],   // arriving on SPELLBOOK opens its window
     [['click', 'Y=YES'], ['=Y']],
