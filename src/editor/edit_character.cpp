@@ -215,16 +215,19 @@ Field MoveOn(Session& s, Move move) {
   return NextField(s.CurField, move, s.WorkingCharacter);
 }
 
-// True when the exit menu's (or the conflict window's) choice ends the editing.
-bool EndsEditing(Session& s, StoreChoice choice) {
-  if (choice == StoreChoice::kContinue) return false;
-  s.SaveOnExit = choice == StoreChoice::kStore;
+// True when the exit menu's (or the conflict window's) choice ends the editing; the open save, for
+// a store, goes to `store`.
+bool EndsEditing(Session& s, StoreCheck check, std::unique_ptr<HeadStore>& store) {
+  if (check.Choice == StoreChoice::kContinue) return false;
+  s.SaveOnExit = check.Choice == StoreChoice::kStore;
+  store = std::move(check.Store);
   // A grant is for a mage: it does not outlive a change to a class without mage spells.
   if (!InMageClasses(s.WorkingCharacter.Class)) s.GrantAllMageSpells = false;
   return true;
 }
 
-void EditFromCurrentField(Session& s) {
+std::unique_ptr<HeadStore> EditFromCurrentField(Session& s) {
+  std::unique_ptr<HeadStore> store;
   Move move = MoveKind::kStay;
   for (;;) {
     move = RunFieldAction(s, s.CurField, move);
@@ -232,7 +235,7 @@ void EditFromCurrentField(Session& s) {
     if (move.Kind != MoveKind::kExitMenu) continue;
     // Only the last opening of the menu counts.
     s.SaveOnExit = false;
-    if (EndsEditing(s, ExitMenu(s))) return;
+    if (EndsEditing(s, ExitMenu(s), store)) return store;
     // Continue: the same field's action runs again, without a move; a click on a field that
     // closed the menu goes there.
     move = MoveOf(s.Key);
@@ -243,17 +246,19 @@ void EditFromCurrentField(Session& s) {
 
 }  // namespace
 
-void EditCharacter(Session& s) {
+std::unique_ptr<HeadStore> EditCharacter(Session& s) {
   s.CurField = kFirstField;
-  EditFromCurrentField(s);
+  return EditFromCurrentField(s);
 }
 
-void ResumeAfterChangedStore(Session& s) {
+std::unique_ptr<HeadStore> ResumeAfterChangedStore(Session& s) {
   s.SaveOnExit = false;
   // The colours the "Saving character stats" box left would go into the sheet's blanks.
   SetRole(s.Con, Role::kPlain);
   ShowCharacterSheet(s);
-  if (!EndsEditing(s, CheckStore(s))) EditFromCurrentField(s);
+  std::unique_ptr<HeadStore> store;
+  if (EndsEditing(s, CheckStore(s), store)) return store;
+  return EditFromCurrentField(s);
 }
 
 }  // namespace morvaken
