@@ -12,6 +12,7 @@
 #include "editor/numbers.h"
 #include "editor/sheet.h"
 #include "editor/spellbook.h"
+#include "editor/spoken.h"
 #include "editor/store_check.h"
 #include "editor/tables.h"
 #include "screen/kit.h"
@@ -217,8 +218,10 @@ Step RunEquipment(Session& s) {
   return move;
 }
 
-// Runs the field's action; gives the move the user asked for there.
-Step RunFieldAction(Session& s, Field field, Step arrived) {
+// Runs the field's action; gives the move the user asked for there. `opening`: the sheet has just
+// opened, and the spoken line says so.
+Step RunFieldAction(Session& s, Field field, Step arrived, bool opening) {
+  s.Spoken = opening ? SpokenSheetOpening(s, field) : SpokenField(s, field);
   switch (Info(field).Action) {
     case FieldAction::kNumber:
       return RunNumberField(s, field);
@@ -310,10 +313,11 @@ bool EndsEditing(Session& s, StoreChoice choice) {
   return true;
 }
 
-void EditFromCurrentField(Session& s) {
+void EditFromCurrentField(Session& s, bool opening) {
   Step move = Move::kStay;
   for (;;) {
-    move = RunFieldAction(s, s.CurField, move);
+    move = RunFieldAction(s, s.CurField, move, opening);
+    opening = false;
     s.CurField = NextField(s.CurField, move, s.WorkingCharacter);
     if (move.How != Move::kExitMenu) continue;
     // Only the last opening of the menu counts.
@@ -331,7 +335,7 @@ void EditFromCurrentField(Session& s) {
 
 void EditCharacter(Session& s) {
   s.CurField = kFirstField;
-  EditFromCurrentField(s);
+  EditFromCurrentField(s, true);
 }
 
 void ResumeAfterChangedStore(Session& s) {
@@ -340,7 +344,7 @@ void ResumeAfterChangedStore(Session& s) {
   SetRole(s.Con, Role::kPlain);
   ShowCharacterSheet(s);
   DrawBanner(s.Con);
-  if (!EndsEditing(s, CheckStore(s))) EditFromCurrentField(s);
+  if (!EndsEditing(s, CheckStore(s))) EditFromCurrentField(s, false);
 }
 
 }  // namespace morvaken

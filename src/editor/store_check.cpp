@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "editor/backup_window.h"
 #include "editor/sheet.h"
@@ -12,35 +14,62 @@
 #include "saves/catalogue.h"
 #include "saves/head_store.h"
 #include "screen/kit.h"
+#include "screen/spoken.h"
 
 namespace morvaken {
 namespace {
+
+// The window's words, by row, as drawn from column 2; between the first and the last the two
+// lines that tell whether the character's own record changed.
+struct WindowLine {
+  int Row;
+  std::string_view Text;
+};
+constexpr WindowLine kChangedLines[] = {{2, "The save file was changed by"},
+                                        {3, "another program since this"},
+                                        {4, "character was opened."}};
+constexpr WindowLine kOwnRecordLines[] = {{6, "The change includes this"},
+                                          {7, "character's own record."}};
+constexpr WindowLine kOtherRecordsLines[] = {{6, "The change leaves this"},
+                                             {7, "character's own record alone."}};
+constexpr WindowLine kStoringLines[] = {{9, "Storing writes this character"},
+                                        {10, "and the saved-game name into"},
+                                        {11, "the file as it is now."}};
+constexpr MenuChoice kChangeChoices[] = {{14, "S", "tore this character into it"},
+                                         {15, "Q", "uit without saving"},
+                                         {16, "C", "ontinue editing, nothing saved"}};
+
+std::span<const WindowLine> RecordLines(HeadChange change) {
+  if (change == HeadChange::kOwnRecord) return kOwnRecordLines;
+  return kOtherRecordsLines;
+}
+
+std::string Paragraph(std::span<const WindowLine> lines) {
+  std::vector<std::string_view> texts;
+  for (const WindowLine& line : lines) texts.push_back(line.Text);
+  return Words(texts);
+}
 
 // The window in the exit menu's place and colours, until one of its keys.
 StoreChoice AskAboutChange(Session& s, HeadChange change) {
   Console& con = s.Con;
   SetRole(con, Role::kMenu);
   SideWindow window(con);
-  window.WriteAt(2, 2, "The save file was changed by");
-  window.WriteAt(2, 3, "another program since this");
-  window.WriteAt(2, 4, "character was opened.");
-  if (change == HeadChange::kOwnRecord) {
-    window.WriteAt(2, 6, "The change includes this");
-    window.WriteAt(2, 7, "character's own record.");
-  } else {
-    window.WriteAt(2, 6, "The change leaves this");
-    window.WriteAt(2, 7, "character's own record alone.");
-  }
-  window.WriteAt(2, 9, "Storing writes this character");
-  window.WriteAt(2, 10, "and the saved-game name into");
-  window.WriteAt(2, 11, "the file as it is now.");
-  window.WriteChoice(14, "S", "tore this character into it");
-  window.WriteChoice(15, "Q", "uit without saving");
-  window.WriteChoice(16, "C", "ontinue editing, nothing saved");
+  for (const auto part : {std::span<const WindowLine>(kChangedLines), RecordLines(change),
+                          std::span<const WindowLine>(kStoringLines)})
+    for (const WindowLine& line : part) window.WriteAt(2, line.Row, line.Text);
+  for (const MenuChoice& c : kChangeChoices) window.WriteChoice(c.Row, c.Letter, c.Rest);
+  s.Spoken = SpokenConflictWindow(change);
   return ReadMenuChoice(s);
 }
 
 }  // namespace
+
+std::string SpokenConflictWindow(HeadChange change) {
+  const std::string parts[] = {Paragraph(kChangedLines), Paragraph(RecordLines(change)),
+                               Paragraph(kStoringLines), SpokenChoices(kChangeChoices)};
+  return Sentences(parts);
+}
 
 StoreChoice ReadMenuChoice(Session& s) {
   for (;;) {

@@ -4,6 +4,9 @@
 // stats" box goes up and the save is opened and checked once more, for the write that follows.
 #pragma once
 
+#include <string>
+
+#include "saves/head_store.h"
 #include "session/session.h"
 
 namespace morvaken {
@@ -22,5 +25,9 @@ StoreChoice ReadMenuChoice(Session& s);
 // so the character is encoded into what the other program wrote and only that is put back should
 // the write fail.
 StoreChoice CheckStore(Session& s);
+
+// The words and choices of the window that asks about a change by another program, as said while
+// it is up.
+std::string SpokenConflictWindow(HeadChange change);
 
 }  // namespace morvaken

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "base/program_end.h"
+#include "picker/spoken_cell.h"
 #include "saves/catalogue.h"
 #include "screen/kit.h"
 
@@ -267,6 +268,7 @@ void PickCharacter(Session& s) {
     SkipEmptySaves(s, -1);
     if (s.CurChar == kTopChar && LastTwoEmpty(s)) s.CurChar = kTopChar - 1;
     Highlight(s);
+    s.Spoken = SpokenPickerCell(s, s.CurSave, s.CurChar);
     ReadKeyPress(s);
     RemoveHighlight(s);
     MoveCursor(s);

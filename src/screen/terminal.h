@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 #include "base/keys.h"
 
@@ -33,6 +34,9 @@ class Terminal {
   // The screen is then shown once after them rather than after every one. Never true for an
   // event that is no key (a resize): the screen must be up to date before the terminal waits.
   virtual bool KeyWaiting() { return false; }
+  // The spoken line: one short text of what the player is on now, in code page 437, for a screen
+  // reader; it replaces the one before. A terminal that cannot speak takes it as nothing.
+  virtual void Speak(std::string_view /*text*/) {}
 };
 
 }  // namespace morvaken

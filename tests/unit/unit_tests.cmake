@@ -32,6 +32,7 @@ set(MORVAKEN_UNIT_TESTS
   sheet_test.cpp
   size_notice_test.cpp
   spellbook_test.cpp
+  spoken_test.cpp
   store_check_test.cpp
   tables_test.cpp)
 # What needs the POSIX file system (chmod 0444, mkfifo, running as user 65534, the POSIX file
