@@ -586,6 +586,10 @@ require('./pointer_tests')({
   test, h, openPage, openDemoFiles, terminal, assertSameScreen, assertSameBytes, PICKER_LINE,
 });
 
+// ---- a player who cannot see the grid --------------------------------------------------------
+
+require('./a11y_tests')({ test, h, openPage, openDemoFiles, PICKER_LINE, SHEET_LINE });
+
 // ---- the runner -------------------------------------------------------------------------------
 
 async function runOne(entry) {

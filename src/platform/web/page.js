@@ -10,7 +10,7 @@
   const $ = (id) => document.getElementById(id);
   const screen = $('screen'), cursorEl = $('cursor'), statusEl = $('status'), reportEl = $('report');
   const againEl = $('again'), storedEl = $('stored'), typingEl = $('typing'), keysEl = $('keys');
-  const filesEl = $('files');
+  const filesEl = $('files'), spokenEl = $('spoken');
 
   let rules = '';
   PALETTE.forEach((c, i) => {
@@ -19,8 +19,9 @@
   });
   document.head.appendChild(document.createElement('style')).textContent = rules;
 
-  // The rows, built as one string: the quickest way to 2,000 elements.
-  const rowHtml = '<div>' + '<span class="f7 b0"> </span>'.repeat(COLS) + '</div>';
+  // The rows, built as one string: the quickest way to 2,000 elements. To a screen reader the grid
+  // is a picture, named and described by the spoken line (#spoken): its cells are hidden from it.
+  const rowHtml = '<div aria-hidden="true">' + '<span class="f7 b0"> </span>'.repeat(COLS) + '</div>';
   screen.insertAdjacentHTML('afterbegin', rowHtml.repeat(ROWS));
   const cells = Array.from(screen.querySelectorAll('div > span'));
   const texts = cells.map((cell) => cell.firstChild);
@@ -152,6 +153,8 @@
     // A key, not the stop (-1), which is no key.
     keyWaiting() { return keysQueued() > 0 && keyQueue[keyNext] >= 0; },
     editing(open) { characterOpen = open; },
+    // The program's spoken line: the live region's text, replaced, so that it never grows.
+    speak(text) { spokenEl.textContent = text; },
     // Before the first store into a save: its backup. A save of a folder gets it written into the
     // folder beside it; an opened file's is the file as it was opened, offered beside its
     // download.
@@ -316,6 +319,8 @@
     link.href = URL.createObjectURL(new Blob([data], {type: 'application/octet-stream'}));
     link.download = name;
     link.textContent = name;
+    // Its name says what a click on it does.
+    link.setAttribute('aria-label', 'Download ' + name);
   }
 
   function run() {
@@ -326,6 +331,7 @@
     api.exitCode = null;
     characterOpen = false;
     backups.clear();  // each run keeps its own first store's backups
+    spokenEl.textContent = '';
     showReport([]);
     againEl.hidden = true;
     setState('busy');

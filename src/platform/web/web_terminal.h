@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string_view>
 
 #include "platform/platform.h"
 #include "screen/console.h"
@@ -28,6 +29,8 @@ class WebTerminal : public PlatformTerminal {
   bool KeyWaiting() override;
   // Tells the page, which asks before it is closed or reloaded while a character is open.
   void SetEditing(bool editing) override;
+  // The page's live region takes the text, in place of the one before.
+  void Speak(std::string_view text) override;
 
  private:
   // Each cell for the page: its glyph's code point in the low 21 bits, bit 23 set where a tap
