@@ -6,6 +6,7 @@
 
 const assert = require('node:assert/strict');
 const fs = require('node:fs');
+const path = require('node:path');
 
 // axe-core from the committed lockfile, given to the page by the test only.
 const AXE_SOURCE = fs.readFileSync(require.resolve('axe-core/axe.min.js'), 'utf8');
@@ -108,6 +109,27 @@ module.exports = function a11yTests(ctx) {
     }
     // The keys go to the screen all along.
     assert.ok(await web.screenHasFocus(), 'the focus left the screen');
+  });
+
+  // The words a run ends with are said too, before the grid is given back.
+  test('a11y: the live region says the words the program ends with', async (t) => {
+    const dir = h.tempDir('a11y-other');
+    t.cleanup.push(() => fs.rmSync(dir, { recursive: true, force: true }));
+    const notes = path.join(dir, 'NOTES.TXT');
+    fs.writeFileSync(notes, 'not a saved game\n');
+    const web = await openPage(t, 'http');
+    await web.chooseFiles([notes]);
+    await web.page.waitForFunction(() => window.morvaken.state === 'ended', { timeout: 5000 });
+    assert.equal((await spoken(web)).text, 'No saved games found. This program must be run from ' +
+      'your VID2 directory and saved games must be present.');
+    // The next run says its own.
+    await web.chooseFiles(ctx.DEMO_FILES);
+    await web.waitForText(PICKER_LINE);
+    await web.idle();
+    assert.equal((await spoken(web)).text, 'Into the Darkmoon, Vaelis, party slot 1 of 6');
+    await web.keys(['Esc']);
+    await web.page.waitForFunction(() => window.morvaken.state === 'ended', { timeout: 5000 });
+    assert.equal((await spoken(web)).text, '', 'Esc in the picker leaves nothing to say');
   });
 
   test('a11y: the grid is one named picture described by the live region, no node per cell', async (t) => {

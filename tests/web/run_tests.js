@@ -588,7 +588,7 @@ require('./pointer_tests')({
 
 // ---- a player who cannot see the grid --------------------------------------------------------
 
-require('./a11y_tests')({ test, h, openPage, openDemoFiles, PICKER_LINE, SHEET_LINE });
+require('./a11y_tests')({ test, h, openPage, openDemoFiles, DEMO_FILES, PICKER_LINE, SHEET_LINE });
 
 // ---- the runner -------------------------------------------------------------------------------
 
