@@ -2,8 +2,12 @@
 """Makes the page's shell: the template with the page's code and a font of the code page 437 glyphs;
 and, once the page is linked, its policy.
 
-usage: make_page.py TEMPLATE PAGE_JS CP437_CPP FONT VERSION OUTPUT
+usage: make_page.py TEMPLATE CP437_CPP FONT VERSION OUTPUT PART...
        make_page.py --policy PAGE
+
+The page's code is its PARTs (page/*.js), each an idea of its own, joined in the order given into
+one script, inside one function, so that nothing of theirs is a global of the page. A part
+declares; the last one puts them together.
 
 The font is the subset of FONT (Unifont, whose glyphs are exact 8x16 cells) that holds the glyph of
 every code page 437 code, as src/screen/cp437.cpp lists them, as WOFF2 in base64. The page shows
@@ -45,12 +49,30 @@ def seal(path):
 from fontTools import subset
 
 
+# A line that is only a comment: the page carries the code, the parts its comments.
+COMMENT_LINE = re.compile(r"^[ \t]*//.*\n", re.M)
+
+
+def joined(parts):
+    texts = []
+    for part in parts:
+        with open(part, encoding="utf-8") as f:
+            text = f.read()
+        if "</script" in text.lower():
+            sys.exit("make_page.py: %s would end the page's script" % part)
+        texts.append(COMMENT_LINE.sub("", text.rstrip("\n") + "\n"))
+    return "'use strict';\n(function() {\n" + "".join(texts) + "})();"
+
+
 def main():
     if sys.argv[1:2] == ["--policy"]:
         seal(sys.argv[2])
         return
     logging.disable(logging.WARNING)  # Unifont's old timestamps
-    template, page_js, cp437_cpp, font, version, output = sys.argv[1:]
+    template, cp437_cpp, font, version, output = sys.argv[1:6]
+    parts = sys.argv[6:]
+    if not parts:
+        sys.exit("make_page.py: no parts of the page's code given")
     with open(cp437_cpp, encoding="utf-8") as f:
         table = f.read()
     codes = set(range(0x20, 0x7F))
@@ -82,8 +104,7 @@ def main():
 
     with open(template, encoding="utf-8") as f:
         page = f.read()
-    with open(page_js, encoding="utf-8") as f:
-        script = f.read()
+    script = joined(parts)
     page = page.replace("@FONT_WOFF2@", woff2).replace("@PAGE_JS@", script).replace("@VERSION@", version)
     with open(output, "w", encoding="utf-8") as f:
         f.write(page)
