@@ -12,9 +12,8 @@
 #include <string>
 
 #include "closing_words.h"
-#include "pty_harness.h"
+#include "pty_steps.h"
 #include "save_fixture.h"
-#include "start_showing.h"
 
 namespace morvaken::e2e {
 namespace {
@@ -23,7 +22,6 @@ namespace fs = std::filesystem;
 using fixture::Bytes;
 using fixture::SaveFixture;
 
-constexpr const char* kPickerLine = "<ESC> to exit MORVAKEN";
 constexpr const char* kBackupLine = "The backup EOBDATA0.BAK could";
 
 std::string StoredLine(const std::string& save, const std::string& backup) {
@@ -40,14 +38,12 @@ class BackupEndToEnd : public testing::Test {
   std::unique_ptr<PtyProgram> Start(std::vector<std::string> args = {}) {
     Launch launch = LaunchIn(MORVAKEN_BINARY, dir_.Path());
     launch.Args = std::move(args);
-    return StartShowing(launch, kPickerLine);
+    return StartShowing(launch, kPickerHelpLine);
   }
 
   // From the picker: Enter on the highlighted member, Esc, S; back in the picker.
   static void StoreHighlighted(PtyProgram& p, const char* after_s = nullptr) {
-    p.SendKey(Key::kEnter);
-    ASSERT_TRUE(p.WaitForText("Character Stats Window")) << p.ScreenText();
-    p.WaitSettled();
+    ASSERT_NO_FATAL_FAILURE(OpenHighlightedCharacter(p));
     p.SendKey(Key::kEsc);
     ASSERT_TRUE(p.WaitForText("ave and exit this character")) << p.ScreenText();
     p.SendKeys("S");
@@ -56,7 +52,7 @@ class BackupEndToEnd : public testing::Test {
       p.WaitSettled();
       p.SendKeys("S");
     }
-    ASSERT_TRUE(p.WaitForText(kPickerLine)) << p.ScreenText();
+    ASSERT_TRUE(p.WaitForText(kPickerHelpLine)) << p.ScreenText();
     p.WaitSettled();
   }
 
@@ -70,12 +66,6 @@ class BackupEndToEnd : public testing::Test {
 
   std::string Path(const char* name) const { return dir_.Path() + "/" + name; }
   Bytes Read(const char* name) const { return fixture::ReadFileBytes(Path(name)); }
-  std::set<std::string> Entries() const {
-    std::set<std::string> names;
-    for (const auto& e : fs::directory_iterator(dir_.Path()))
-      names.insert(e.path().filename().string());
-    return names;
-  }
 
   fixture::TempDir dir_;
 };
@@ -85,7 +75,7 @@ TEST_F(BackupEndToEnd, ClosingLinesForNoneOneAndTwoSavesStored) {
     SCOPED_TRACE("none");
     auto p = Start();
     EXPECT_EQ(Leave(*p), "");
-    EXPECT_EQ(Entries(), (std::set<std::string>{"EOBDATA0.SAV", "EOBDATA1.SAV"}));
+    EXPECT_EQ(dir_.Entries(), (std::set<std::string>{"EOBDATA0.SAV", "EOBDATA1.SAV"}));
   }
   const Bytes first = Read("EOBDATA0.SAV"), second = Read("EOBDATA1.SAV");
   {
@@ -113,22 +103,20 @@ TEST_F(BackupEndToEnd, ClosingLinesForNoneOneAndTwoSavesStored) {
     EXPECT_FALSE(Read("EOBDATA0.BAK") == first);
     EXPECT_TRUE(Read("EOBDATA1.BAK") == second);
   }
-  EXPECT_EQ(Entries(), (std::set<std::string>{"EOBDATA0.BAK", "EOBDATA0.SAV", "EOBDATA1.BAK",
-                                              "EOBDATA1.SAV"}));
+  EXPECT_EQ(dir_.Entries(), (std::set<std::string>{"EOBDATA0.BAK", "EOBDATA0.SAV", "EOBDATA1.BAK",
+                                                   "EOBDATA1.SAV"}));
 }
 
 TEST_F(BackupEndToEnd, NoBackupMakesNoneAndSaysSo) {
   auto p = Start({"--no-backup"});
   ASSERT_NO_FATAL_FAILURE(StoreHighlighted(*p));
   EXPECT_EQ(Leave(*p), "morvaken: stored EOBDATA0.SAV; no backup, as --no-backup asked\r\n");
-  EXPECT_EQ(Entries(), (std::set<std::string>{"EOBDATA0.SAV", "EOBDATA1.SAV"}));
+  EXPECT_EQ(dir_.Entries(), (std::set<std::string>{"EOBDATA0.SAV", "EOBDATA1.SAV"}));
 }
 
 TEST_F(BackupEndToEnd, AfterTheConflictWindowsSHoldsTheOtherProgramsFile) {
   auto p = Start();
-  p->SendKey(Key::kEnter);
-  ASSERT_TRUE(p->WaitForText("Character Stats Window")) << p->ScreenText();
-  p->WaitSettled();
+  ASSERT_NO_FATAL_FAILURE(OpenHighlightedCharacter(*p));
   const Bytes other = SaveFixture().SaveName("Saved by the game").Member(0, "Vaelis").Data();
   fixture::WriteFileBytes(Path("EOBDATA0.SAV"), other);
   p->SendKey(Key::kEsc);
@@ -138,7 +126,7 @@ TEST_F(BackupEndToEnd, AfterTheConflictWindowsSHoldsTheOtherProgramsFile) {
   p->WaitSettled();
   EXPECT_FALSE(fs::exists(Path("EOBDATA0.BAK"))) << "made before the window was answered";
   p->SendKeys("S");
-  ASSERT_TRUE(p->WaitForText(kPickerLine)) << p->ScreenText();
+  ASSERT_TRUE(p->WaitForText(kPickerHelpLine)) << p->ScreenText();
   p->WaitSettled();
   EXPECT_EQ(Leave(*p), StoredLine("EOBDATA0.SAV", "EOBDATA0.BAK"));
   EXPECT_TRUE(Read("EOBDATA0.BAK") == other);
@@ -163,9 +151,7 @@ TEST_F(BackupEndToEnd, ADirectoryInItsPlaceAsksAndSStoresWithoutOne) {
   fs::create_directory(Path("EOBDATA0.BAK"));
   const Bytes first = Read("EOBDATA0.SAV");
   auto p = Start();
-  p->SendKey(Key::kEnter);
-  ASSERT_TRUE(p->WaitForText("Character Stats Window")) << p->ScreenText();
-  p->WaitSettled();
+  ASSERT_NO_FATAL_FAILURE(OpenHighlightedCharacter(*p));
   p->SendKey(Key::kEsc);
   ASSERT_TRUE(p->WaitForText("ave and exit this character")) << p->ScreenText();
   p->SendKeys("S");
@@ -191,14 +177,15 @@ TEST_F(BackupEndToEnd, ADirectoryInItsPlaceAsksAndSStoresWithoutOne) {
   ASSERT_TRUE(p->WaitForText(kBackupLine)) << p->ScreenText();
   p->WaitSettled();
   p->SendKeys("S");
-  ASSERT_TRUE(p->WaitForText(kPickerLine)) << p->ScreenText();
+  ASSERT_TRUE(p->WaitForText(kPickerHelpLine)) << p->ScreenText();
   p->WaitSettled();
   EXPECT_EQ(Leave(*p), std::string("morvaken: stored EOBDATA0.SAV; no backup, EOBDATA0.BAK could "
                                    "not be made: ") +
                            std::strerror(EISDIR) + "\r\n");
   EXPECT_FALSE(Read("EOBDATA0.SAV") == first);
   EXPECT_TRUE(fs::is_directory(Path("EOBDATA0.BAK")));
-  EXPECT_EQ(Entries(), (std::set<std::string>{"EOBDATA0.BAK", "EOBDATA0.SAV", "EOBDATA1.SAV"}));
+  EXPECT_EQ(dir_.Entries(),
+            (std::set<std::string>{"EOBDATA0.BAK", "EOBDATA0.SAV", "EOBDATA1.SAV"}));
 }
 
 }  // namespace

@@ -7,7 +7,6 @@
 
 #include "pty_steps.h"
 #include "save_fixture.h"
-#include "start_showing.h"
 
 namespace morvaken::e2e {
 namespace {
@@ -42,13 +41,6 @@ class EditingTest : public testing::Test {
     return StartShowing(LaunchIn(MORVAKEN_BINARY, dir_.Path()), "Vaelis");
   }
 
-  // The characters of `len` cells from (col, row), as UTF-8.
-  static std::string Cells(const PtyProgram& p, int col, int row, int len) {
-    std::u32string text;
-    for (int c = col; c < col + len; ++c) text += p.Cell(c, row).Chars;
-    return Utf8(text);
-  }
-
   static void ExpectColours(const PtyProgram& p, int col, int row, int fg, int bg) {
     const ScreenCell cell = p.Cell(col, row);
     EXPECT_EQ(cell.Fg, fg) << "foreground at (" << col << ", " << row << ")";
@@ -78,7 +70,7 @@ TEST_F(EditingTest, NewStrengthTypedAndSavedReachesTheFile) {
 
   p->Type("16");
   p->Press(Key::kEnter);
-  EXPECT_EQ(Cells(*p, 3, 5, 21), "    Strength : 16    ") << p->RowText(5);
+  EXPECT_EQ(Utf8(CellChars(*p, 3, 5, 21)), "    Strength : 16    ") << p->RowText(5);
   ExpectColours(*p, 18, 5, kLightGrey, kBlue);
 
   ASSERT_NO_FATAL_FAILURE(SaveAndLeave(*p));
@@ -97,15 +89,15 @@ TEST_F(EditingTest, ClassSpellsAndBackpackChosenInTheSideWindowsReachTheFile) {
   p->Press(Key::kPgDn);
   p->Press(Key::kDown);
   ASSERT_NE(p->FindRow("CLASS"), 0) << p->ScreenText();
-  EXPECT_EQ(Cells(*p, 47, 9, 20), "Current-=> A Fighter") << p->RowText(9);
+  EXPECT_EQ(Utf8(CellChars(*p, 47, 9, 20)), "Current-=> A Fighter") << p->RowText(9);
   ExpectColours(*p, 47, 9, kWhite, kLightGrey);
 
   p->Type("d");  // Mage
-  EXPECT_EQ(Cells(*p, 47, 12, 17), "Current-=> D Mage") << p->RowText(12);
-  EXPECT_EQ(Cells(*p, 47, 9, 11), "           ") << "the old marker is gone";
+  EXPECT_EQ(Utf8(CellChars(*p, 47, 12, 17)), "Current-=> D Mage") << p->RowText(12);
+  EXPECT_EQ(Utf8(CellChars(*p, 47, 9, 11)), "           ") << "the old marker is gone";
   ExpectColours(*p, 60, 9, kRed, kLightGrey);
-  EXPECT_EQ(Cells(*p, 3, 18, 7), "Mage   ") << "class rows follow the choice";
-  EXPECT_EQ(Cells(*p, 15, 14, 19), "Mage               ");
+  EXPECT_EQ(Utf8(CellChars(*p, 3, 18, 7)), "Mage   ") << "class rows follow the choice";
+  EXPECT_EQ(Utf8(CellChars(*p, 15, 14, 19)), "Mage               ");
   ExpectColours(*p, 15, 14, kWhite, kRed);
 
   // Alignment, then the levels and SPELLBOOK.
@@ -125,7 +117,7 @@ TEST_F(EditingTest, ClassSpellsAndBackpackChosenInTheSideWindowsReachTheFile) {
   ASSERT_TRUE(p->WaitForText("BACKPACK")) << p->ScreenText();
   EXPECT_TRUE(p->CursorVisible()) << "the cursor shows while hexadecimal digits are typed";
   p->Type("1a2b");
-  EXPECT_EQ(Cells(*p, 57, 16, 11), "1A2B \u2502 0123") << p->RowText(16);
+  EXPECT_EQ(Utf8(CellChars(*p, 57, 16, 11)), "1A2B \u2502 0123") << p->RowText(16);
   ExpectColours(*p, 57, 16, kWhite, kBlue);
   ExpectColours(*p, 64, 16, kYellow, kLightGrey);
   p->Press(Key::kEsc);

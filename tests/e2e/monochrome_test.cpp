@@ -8,7 +8,6 @@
 
 #include "pty_steps.h"
 #include "save_fixture.h"
-#include "start_showing.h"
 
 namespace morvaken::e2e {
 namespace {

@@ -32,12 +32,6 @@ class SaveBytesTest : public testing::Test {
     return std::string(bytes.begin(), bytes.end());
   }
 
-  static std::u32string Cells(const PtyProgram& p, int col, int row, int len) {
-    std::u32string text;
-    for (int c = col; c < col + len; ++c) text += p.Cell(c, row).Chars;
-    return text;
-  }
-
   fixture::TempDir dir_;
 };
 
@@ -60,23 +54,23 @@ TEST_F(SaveBytesTest, ControlBytesOfASaveNameAreGlyphsInTheirCells) {
   save.WriteTo(dir_.Path(), 0);
   auto p = Start();
   WaitForPicker(*p);
-  EXPECT_EQ(Cells(*p, 2, 2, 11), shown + U"  ") << p->ScreenText();
+  EXPECT_EQ(CellChars(*p, 2, 2, 11), shown + U"  ") << p->ScreenText();
   EXPECT_EQ(p->Cell(21, 2).Chars, U"\u2551") << "the box's right side";
-  EXPECT_EQ(Cells(*p, 2, 3, 10), std::u32string(10, U' ')) << "no line broken";
-  EXPECT_EQ(Cells(*p, 2, 14, 6), U"Vaelis");
+  EXPECT_EQ(CellChars(*p, 2, 3, 10), std::u32string(10, U' ')) << "no line broken";
+  EXPECT_EQ(CellChars(*p, 2, 14, 6), U"Vaelis");
 
   p->Press(Key::kEnter);
   ASSERT_TRUE(p->WaitForText("Character Stats Window")) << p->ScreenText();
   p->WaitSettled();
   // The sheet opens on the saved-game name, being typed into.
-  EXPECT_EQ(Cells(*p, 20, 2, 10), shown + U" ") << p->ScreenText();
+  EXPECT_EQ(CellChars(*p, 20, 2, 10), shown + U" ") << p->ScreenText();
   EXPECT_EQ(p->Cell(20, 2).Fg, kWhite);
   EXPECT_EQ(p->Cell(20, 2).Bg, kRed);
   EXPECT_EQ(p->Cell(44, 2).Chars, U"\u2551") << "the sheet's right side";
-  EXPECT_EQ(Cells(*p, 20, 3, 6), U"Vaelis");
+  EXPECT_EQ(CellChars(*p, 20, 3, 6), U"Vaelis");
 
   p->Press(Key::kEnter);  // nothing typed: the name stays
-  EXPECT_EQ(Cells(*p, 20, 2, 10), shown + U" ");
+  EXPECT_EQ(CellChars(*p, 20, 2, 10), shown + U" ");
   EXPECT_EQ(p->Cell(28, 2).Fg, kLightGrey);
   EXPECT_EQ(p->Cell(28, 2).Bg, kBlue);
 
@@ -93,8 +87,8 @@ TEST_F(SaveBytesTest, ASaveTooShortToScanIsPassedOverAndNamedAtTheEnd) {
   fixture::SaveFixture(1000).SaveName("Too Short").Member(0, "Odo").WriteTo(dir_.Path(), 3);
   auto p = Start();
   WaitForPicker(*p);
-  EXPECT_EQ(Cells(*p, 35, 8, 19), std::u32string(19, U' ')) << "no title for the short save";
-  EXPECT_EQ(Cells(*p, 35, 14, 10), std::u32string(10, U' ')) << p->ScreenText();
+  EXPECT_EQ(CellChars(*p, 35, 8, 19), std::u32string(19, U' ')) << "no title for the short save";
+  EXPECT_EQ(CellChars(*p, 35, 14, 10), std::u32string(10, U' ')) << p->ScreenText();
   EXPECT_EQ(StandardError(), "") << "said only once the program has ended";
 
   p->Press(Key::kRight);  // onto save 0 again: save 3 cannot take the cursor

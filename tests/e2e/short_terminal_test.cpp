@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "case_name.h"
 #include "pty_steps.h"
 #include "save_fixture.h"
 
@@ -79,11 +80,6 @@ const ShortCase kCases[] = {
     {"ExitMenu", {Key::kEnter, Key::kEsc}, kExitMenuSaveLine.data(), 0, 0, 0, true, kMovePrompt},
 };
 
-bool SameLook(const ScreenCell& a, const ScreenCell& b) {
-  return a.Chars == b.Chars && a.Fg == b.Fg && a.Bg == b.Bg && a.Bold == b.Bold &&
-         a.Blink == b.Blink && a.Reverse == b.Reverse;
-}
-
 class ShortTerminalTest : public testing::TestWithParam<ShortCase> {
  protected:
   // Vaelis, a mage (the spellbook asks), and Odo in "Into the Darkmoon".
@@ -152,9 +148,7 @@ TEST_P(ShortTerminalTest, ShowsRowsOneTo24OfTheSameScreenWithItsCursorAndWindow)
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, ShortTerminalTest, testing::ValuesIn(kCases),
-                         [](const testing::TestParamInfo<ShortCase>& param) {
-                           return std::string(param.param.Name);
-                         });
+                         CaseName<ShortCase>);
 
 // Grown from 24 lines to 25, the terminal gets row 25 too; shrunk back, it gives way again, and
 // below 24 lines the notice comes.

@@ -9,25 +9,14 @@
 
 #include <chrono>
 #include <cstdio>
-#include <fstream>
 #include <string>
 #include <thread>
 
-#include "pty_harness.h"
+#include "pty_steps.h"
 #include "save_fixture.h"
-#include "start_showing.h"
 
 namespace morvaken::e2e {
 namespace {
-
-// The process's state letter from /proc ('Z' once it has ended and waits to be reaped).
-char ProcessState(pid_t pid) {
-  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-  std::string line;
-  std::getline(stat, line);
-  const size_t paren = line.rfind(')');
-  return paren == std::string::npos || paren + 2 >= line.size() ? '?' : line[paren + 2];
-}
 
 // Whether the process ends within `max_ms`, looking only at its state, never at its output.
 bool EndsWithoutOutputRead(pid_t pid, int max_ms) {

@@ -10,7 +10,6 @@
 
 #include "pty_steps.h"
 #include "save_fixture.h"
-#include "start_showing.h"
 
 namespace morvaken::e2e {
 namespace {
@@ -23,8 +22,9 @@ namespace rec = fixture::rec;
 constexpr int kWhite = 15, kLightBlue = 9;
 constexpr const char* kConflictLine = "The save file was changed by";
 
-// The save as the character is opened: Vaelis in slot 0, being edited; Odo in slot 1.
-SaveFixture Loaded() {
+// The save as the character is opened: Vaelis in slot 0, hurt, with experience and a byte no field
+// covers, being edited; Odo, unhurt, in slot 1.
+SaveFixture SeasonedVaelisAndOdo() {
   SaveFixture save;
   save.SaveName("Into the Darkmoon")
       .Member(0, "Vaelis")
@@ -39,7 +39,7 @@ SaveFixture Loaded() {
 
 // What the user does to Vaelis: Strength 16. A store also writes 100 at record offset 38.
 SaveFixture Edited() {
-  SaveFixture save = Loaded();
+  SaveFixture save = SeasonedVaelisAndOdo();
   save.Strength(0, 16, 16).Byte(0, rec::kByte38, 100);
   return save;
 }
@@ -64,7 +64,7 @@ const char* Name(Change change) {
 
 // The file as the other program writes it.
 Bytes Rewritten(Change change) {
-  SaveFixture save = Loaded();
+  SaveFixture save = SeasonedVaelisAndOdo();
   switch (change) {
     case Change::kOtherRecord:
       save.HitPoints(1, 12, 30);
@@ -123,7 +123,7 @@ class StoreConflictTest : public testing::Test {
 
   // Opens Vaelis, sets Strength 16, and then the other program writes the save.
   std::unique_ptr<PtyProgram> EditThenRewrite(const Bytes& other) {
-    Loaded().WriteTo(dir_.Path(), 0);
+    SeasonedVaelisAndOdo().WriteTo(dir_.Path(), 0);
     auto p = StartShowing(LaunchIn(MORVAKEN_BINARY, dir_.Path()), "Vaelis");
     p->SendKey(Key::kEnter);
     EXPECT_TRUE(p->WaitForText("Character Stats Window")) << p->ScreenText();

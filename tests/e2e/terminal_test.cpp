@@ -8,6 +8,7 @@
 #include <regex>
 #include <string>
 
+#include "case_name.h"
 #include "pty_steps.h"
 #include "save_fixture.h"
 
@@ -57,7 +58,9 @@ std::string AfterLeaving(const std::string& raw) {
   return std::regex_replace(raw.substr(at), kNoise, "");
 }
 
-void ExpectTerminalGivenBack(const PtyProgram& p) {
+// The bytes that leave the full screen after the last that entered it and show the cursor after
+// the last that hid it, then the terminal given back as the emulator holds it.
+void ExpectLeavingBytesAndTerminalGivenBack(const PtyProgram& p) {
   const std::string& raw = p.RawOutput();
   const size_t on = raw.rfind(kAltScreenOn);
   ASSERT_NE(on, std::string::npos) << "never entered the full screen";
@@ -68,11 +71,7 @@ void ExpectTerminalGivenBack(const PtyProgram& p) {
   if (hidden != std::string::npos && shown != std::string::npos) {
     EXPECT_GT(shown, hidden) << "the cursor was left hidden";
   }
-  EXPECT_FALSE(p.AltScreen());
-  EXPECT_TRUE(p.CursorVisible());
-  const struct termios modes = p.TtyModes();
-  EXPECT_NE(modes.c_lflag & ICANON, 0u) << "line editing not restored";
-  EXPECT_NE(modes.c_lflag & ECHO, 0u) << "echo not restored";
+  ExpectTerminalGivenBack(p);
 }
 
 void EndWithEsc(PtyProgram& p) {
@@ -198,7 +197,7 @@ TEST_F(TerminalTest, EscEndsTheProgramAndGivesTheTerminalBack) {
   auto p = Start();
   WaitForPicker(*p);
   EndWithEsc(*p);
-  ExpectTerminalGivenBack(*p);
+  ExpectLeavingBytesAndTerminalGivenBack(*p);
 }
 
 TEST_F(TerminalTest, SmallTerminalShowsANoticeActsOnNoKeyAndComesBackWhenLarger) {
@@ -221,7 +220,7 @@ TEST_F(TerminalTest, SmallTerminalShowsANoticeActsOnNoKeyAndComesBackWhenLarger)
                   });
   EXPECT_EQ(p->FindRow("MORVAKEN needs"), 0);
   EndWithEsc(*p);
-  ExpectTerminalGivenBack(*p);
+  ExpectLeavingBytesAndTerminalGivenBack(*p);
 }
 
 constexpr const char* kNoticeAt80x23 =
@@ -255,7 +254,7 @@ TEST_P(NoticeKeyTest, OnlyEscOrQLeaveTheNotice) {
     p->SendKeys(tc.Bytes);
   if (tc.Leaves) {
     ExpectEndsWithZero(*p);
-    ExpectTerminalGivenBack(*p);
+    ExpectLeavingBytesAndTerminalGivenBack(*p);
     EXPECT_EQ(AfterLeaving(p->RawOutput()), "") << "words printed after leaving";
     return;
   }
@@ -267,7 +266,7 @@ TEST_P(NoticeKeyTest, OnlyEscOrQLeaveTheNotice) {
   EXPECT_EQ(p->Cell(1, 25).Chars, U"\u255A") << "the grid's last row";
   EXPECT_EQ(Highlight(*p), std::make_pair(2, 14)) << "the key moved the highlight";
   EndWithEsc(*p);
-  ExpectTerminalGivenBack(*p);
+  ExpectLeavingBytesAndTerminalGivenBack(*p);
 }
 
 INSTANTIATE_TEST_SUITE_P(Keys, NoticeKeyTest,
@@ -279,9 +278,7 @@ INSTANTIATE_TEST_SUITE_P(Keys, NoticeKeyTest,
                                          NoticeKeyCase{"Right", "", Key::kRight, false},
                                          NoticeKeyCase{"AltQ", "\x1bq", Key::kEsc, false},
                                          NoticeKeyCase{"CtrlC", "\x03", Key::kEsc, false}),
-                         [](const testing::TestParamInfo<NoticeKeyCase>& param) {
-                           return std::string(param.param.Name);
-                         });
+                         CaseName<NoticeKeyCase>);
 
 TEST_F(TerminalTest, ShrinkingShowsTheNoticeAndALargerTerminalShowsTheScreenTopLeft) {
   WriteTwoSaves();
@@ -334,7 +331,7 @@ TEST_P(SignalTest, GivesTheTerminalBackAndEndsByTheSignal) {
   WaitForPicker(*p);
   p->Signal(GetParam());
   EXPECT_EQ(p->Ending(), "signal " + std::to_string(GetParam())) << strsignal(GetParam());
-  ExpectTerminalGivenBack(*p);
+  ExpectLeavingBytesAndTerminalGivenBack(*p);
 }
 
 // Every signal whose default action ends the process, the crash signals among them.
@@ -352,7 +349,7 @@ INSTANTIATE_TEST_SUITE_P(Signals, SignalTest,
 TEST_F(TerminalTest, NoSavedGamesIsPrintedAfterLeavingTheFullScreen) {
   auto p = Start();
   ExpectEndsWithZero(*p);
-  ExpectTerminalGivenBack(*p);
+  ExpectLeavingBytesAndTerminalGivenBack(*p);
   EXPECT_EQ(AfterLeaving(p->RawOutput()),
             "No saved games found.\n"
             "This program must be run from your VID2 directory\n"
@@ -383,7 +380,7 @@ TEST_P(RuntimeErrorTest, ReportsErrorHundredAfterLeavingAndExitsWithIt) {
     p->SendKey(Key::kEnter);
   }
   ExpectExitCode(*p, 100);
-  ExpectTerminalGivenBack(*p);
+  ExpectLeavingBytesAndTerminalGivenBack(*p);
   const std::string words = AfterLeaving(p->RawOutput());
   EXPECT_TRUE(std::regex_match(words, std::regex("Runtime error 100 at [0-9A-F]{4}:[0-9A-F]{4}\\.\n"
                                                  "morvaken: EOBDATA0\\.SAV: .+\n")))
@@ -394,9 +391,7 @@ INSTANTIATE_TEST_SUITE_P(ShortSaves, RuntimeErrorTest,
                          // Shorter than the scan needs, a save is passed over instead
                          // (save_bytes_test.cpp).
                          testing::Values(ShortSave{"OneByteShortOfTheHead", 2088, true}),
-                         [](const testing::TestParamInfo<ShortSave>& param) {
-                           return std::string(param.param.Name);
-                         });
+                         CaseName<ShortSave>);
 
 TEST_F(TerminalTest, WithoutUtf8TheGlyphsHaveAsciiStandIns) {
   WriteTwoSaves();

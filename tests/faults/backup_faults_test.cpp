@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "closing_words.h"
-#include "pty_harness.h"
+#include "pty_steps.h"
 #include "save_fixture.h"
 
 namespace morvaken::e2e {
@@ -25,7 +25,6 @@ namespace {
 namespace fs = std::filesystem;
 using fixture::Bytes;
 
-constexpr const char* kPickerLine = "<ESC> to exit MORVAKEN";
 constexpr const char* kBackupLine = "The backup EOBDATA0.BAK could";
 constexpr int kWaitMs = 10000;
 
@@ -77,11 +76,9 @@ class BackupFaultTest : public testing::Test {
 
   // Opens the first member of save 0 and answers the exit menu with S.
   static void OpenAndStore(PtyProgram& p) {
-    ASSERT_TRUE(p.WaitForText(kPickerLine, kWaitMs)) << p.ScreenText();
+    ASSERT_TRUE(p.WaitForText(kPickerHelpLine, kWaitMs)) << p.ScreenText();
     p.WaitSettled();
-    p.SendKey(Key::kEnter);
-    ASSERT_TRUE(p.WaitForText("Character Stats Window", kWaitMs)) << p.ScreenText();
-    p.WaitSettled();
+    ASSERT_NO_FATAL_FAILURE(OpenHighlightedCharacter(p, kWaitMs));
     p.SendKey(Key::kEsc);
     ASSERT_TRUE(p.WaitForText("ave and exit this character", kWaitMs)) << p.ScreenText();
     p.SendKeys("S");
@@ -94,7 +91,7 @@ class BackupFaultTest : public testing::Test {
     EXPECT_NE(p.FindRow(reason), 0) << p.ScreenText();
     EXPECT_TRUE(Read("EOBDATA0.SAV") == before_) << "written while it asks";
     p.SendKeys(std::string(1, answer));
-    ASSERT_TRUE(p.WaitForText(kPickerLine, kWaitMs)) << p.ScreenText();
+    ASSERT_TRUE(p.WaitForText(kPickerHelpLine, kWaitMs)) << p.ScreenText();
     p.WaitSettled();
     p.SendKey(Key::kEsc);
     const auto status = p.WaitExit(kWaitMs);
@@ -108,19 +105,13 @@ class BackupFaultTest : public testing::Test {
                      : std::string());
     EXPECT_EQ(Read("EOBDATA0.SAV") == before_, !stored);
     EXPECT_EQ(Read("EOBDATA0.SAV").size(), before_.size());
-    EXPECT_EQ(Entries(), (std::set<std::string>{"EOBDATA0.SAV", "EOBDATA1.SAV"}))
+    EXPECT_EQ(dir_.Entries(), (std::set<std::string>{"EOBDATA0.SAV", "EOBDATA1.SAV"}))
         << "a temporary file or a backup was left";
   }
 
   std::string Path(const char* name) const { return dir_.Path() + "/" + name; }
   std::string Held() const { return bin_.Path() + "/held"; }
   Bytes Read(const char* name) const { return fixture::ReadFileBytes(Path(name)); }
-  std::set<std::string> Entries() const {
-    std::set<std::string> names;
-    for (const auto& e : fs::directory_iterator(dir_.Path()))
-      names.insert(e.path().filename().string());
-    return names;
-  }
 
   fixture::TempDir dir_;
   fixture::TempDir bin_;
@@ -174,14 +165,15 @@ TEST_F(BackupFaultTest, ASignalMeanwhileLeavesNoTemporaryFileAndAWholeSave) {
     const bool backup_done = std::strcmp(c.Held, "EOBDATA0.SAV") == 0;
     if (!backup_done) {
       // The temporary file is there while it waits.
-      EXPECT_EQ(Entries().size(), 4u);
+      EXPECT_EQ(dir_.Entries().size(), 4u);
     }
     p.Signal(c.Signal);
     const auto status = p.WaitExit(kWaitMs);
     ASSERT_TRUE(status.has_value()) << p.ScreenText();
     EXPECT_TRUE(status->Signaled);
     EXPECT_EQ(status->Signal, c.Signal);
-    EXPECT_EQ(Entries(), (std::set<std::string>{"EOBDATA0.BAK", "EOBDATA0.SAV", "EOBDATA1.SAV"}));
+    EXPECT_EQ(dir_.Entries(),
+              (std::set<std::string>{"EOBDATA0.BAK", "EOBDATA0.SAV", "EOBDATA1.SAV"}));
     EXPECT_TRUE(Read("EOBDATA0.SAV") == before_) << "the save is not as it was";
     EXPECT_TRUE(Read("EOBDATA0.BAK") == (backup_done ? before_ : old_backup));
   }

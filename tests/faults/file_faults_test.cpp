@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "case_name.h"
 #include "closing_words.h"
 #include "pty_steps.h"
 #include "save_fixture.h"
@@ -41,12 +42,6 @@ std::string ReportLine(int number, FileSite site, uint32_t offset) {
   std::snprintf(text, sizeof text, "Runtime error %03d at %04X:%04X.\r\n", number,
                 static_cast<unsigned>(site), static_cast<unsigned>(offset));
   return text;
-}
-
-std::set<std::string> Entries(const std::string& dir) {
-  std::set<std::string> names;
-  for (const auto& e : fs::directory_iterator(dir)) names.insert(e.path().filename().string());
-  return names;
 }
 
 // Makes this test process's mounts its own: a file system mounted here is seen by the program it
@@ -356,7 +351,7 @@ TEST_P(FileFaultTest, EndsWithTheReportAndLeavesTheFileAsItWas) {
   if (c.Fault == Fault::kReadOnlyFs && !mounted_)
     std::fprintf(stderr, "no mount namespace here: EROFS comes from the preloaded shim\n");
   WriteSaves(c.Length);
-  const std::set<std::string> entries = Entries(dir_.Path());
+  const std::set<std::string> entries = dir_.Entries();
 
   auto p = Start(c);
   if (c.When != When::kAtStart) {
@@ -388,7 +383,7 @@ TEST_P(FileFaultTest, EndsWithTheReportAndLeavesTheFileAsItWas) {
   if (c.Fault == Fault::kDelete) want_entries.erase("EOBDATA0.SAV");  // gone, and not made anew
   // A store that got as far as writing kept the backup first: the file as it was just before.
   if (ReachesTheWrite(c.Fault)) want_entries.insert("EOBDATA0.BAK");
-  EXPECT_EQ(Entries(dir_.Path()), want_entries);
+  EXPECT_EQ(dir_.Entries(), want_entries);
   if (ReachesTheWrite(c.Fault)) {
     EXPECT_TRUE(fixture::ReadFileBytes(dir_.Path() + "/EOBDATA0.BAK") == before_);
   }
@@ -402,10 +397,7 @@ TEST_P(FileFaultTest, EndsWithTheReportAndLeavesTheFileAsItWas) {
   EXPECT_TRUE(fixture::ReadFileBytes(fixture::SavePath(dir_.Path(), 1)) == other_before_);
 }
 
-INSTANTIATE_TEST_SUITE_P(Faults, FileFaultTest, testing::ValuesIn(kCases),
-                         [](const testing::TestParamInfo<FaultCase>& param) {
-                           return std::string(param.param.Name);
-                         });
+INSTANTIATE_TEST_SUITE_P(Faults, FileFaultTest, testing::ValuesIn(kCases), CaseName<FaultCase>);
 
 // The flush after a store. Its failure comes after the whole head was handed to the system, so
 // unlike the write faults the file's bytes may already be new; only its length is certain.
@@ -414,7 +406,7 @@ class StoreFlushTest : public FileFaultTest {};
 TEST_P(StoreFlushTest, FailingFlushEndsWithItsReport) {
   const FaultCase& c = GetParam();
   WriteSaves(c.Length);
-  const std::set<std::string> entries = Entries(dir_.Path());
+  const std::set<std::string> entries = dir_.Entries();
   auto p = Start(c);
   ASSERT_NO_FATAL_FAILURE(StoreAfterStrike(*p, c));
   ExpectExitCode(*p, 162, kWaitMs);
@@ -427,18 +419,18 @@ TEST_P(StoreFlushTest, FailingFlushEndsWithItsReport) {
   EXPECT_FALSE(p->AltScreen());
   std::set<std::string> want_entries = entries;
   want_entries.insert("EOBDATA0.BAK");
-  EXPECT_EQ(Entries(dir_.Path()), want_entries);
+  EXPECT_EQ(dir_.Entries(), want_entries);
   EXPECT_TRUE(fixture::ReadFileBytes(dir_.Path() + "/EOBDATA0.BAK") == before_);
   EXPECT_EQ(fixture::ReadFileBytes(SavePath()).size(), c.Length);
   EXPECT_EQ(fixture::ReadFileBytes(SavePath())[fixture::At(0, fixture::rec::kByte38)], 100);
   EXPECT_TRUE(fixture::ReadFileBytes(fixture::SavePath(dir_.Path(), 1)) == other_before_);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Flush, StoreFlushTest,
-    testing::Values(FaultCase{"FlushFails", kReal, When::kBeforeStore, Fault::kFlushFails, 162,
-                              FileSite::kStoreFlush, static_cast<uint32_t>(fixture::kHeadSize)}),
-    [](const testing::TestParamInfo<FaultCase>& param) { return std::string(param.param.Name); });
+INSTANTIATE_TEST_SUITE_P(Flush, StoreFlushTest,
+                         testing::Values(FaultCase{"FlushFails", kReal, When::kBeforeStore,
+                                                   Fault::kFlushFails, 162, FileSite::kStoreFlush,
+                                                   static_cast<uint32_t>(fixture::kHeadSize)}),
+                         CaseName<FaultCase>);
 
 // A write that stops partway, and putting the old bytes back fails too: still 101, but the words
 // say that the head is now mixed, and how much of the new one is in the file.
@@ -460,11 +452,11 @@ TEST_P(DoubleFaultTest, SaysTheHeadIsPartlyOldAndPartlyNew) {
   EXPECT_TRUE(fixture::ReadFileBytes(fixture::SavePath(dir_.Path(), 1)) == other_before_);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Mixed, DoubleFaultTest,
-    testing::Values(FaultCase{"StuckHalfway", kReal, When::kBeforeStore, Fault::kStuckHalfway, 101,
-                              FileSite::kStoreWrite, fixture::kHeadSize / 2}),
-    [](const testing::TestParamInfo<FaultCase>& param) { return std::string(param.param.Name); });
+INSTANTIATE_TEST_SUITE_P(Mixed, DoubleFaultTest,
+                         testing::Values(FaultCase{"StuckHalfway", kReal, When::kBeforeStore,
+                                                   Fault::kStuckHalfway, 101, FileSite::kStoreWrite,
+                                                   fixture::kHeadSize / 2}),
+                         CaseName<FaultCase>);
 
 // A store that succeeds has flushed the save after its last write, so the game finds it on disk.
 class StoreFlushWatchTest : public FileFaultTest {};
@@ -490,9 +482,7 @@ TEST_P(StoreFlushWatchTest, StoreFlushesTheSaveAfterWritingIt) {
 INSTANTIATE_TEST_SUITE_P(Flush, StoreFlushWatchTest,
                          testing::Values(FaultCase{"Watched", kReal, When::kBeforeStore,
                                                    Fault::kWatched, 0, FileSite::kStoreFlush, 0}),
-                         [](const testing::TestParamInfo<FaultCase>& param) {
-                           return std::string(param.param.Name);
-                         });
+                         CaseName<FaultCase>);
 
 // A directory by a save's name is no save: no report, and the picker goes without it. Nor is a
 // file nobody may write.
@@ -547,7 +537,7 @@ TEST_F(DirectoryAsSaveTest, AloneMeansNoSavedGames) {
             "No saved games found.\r\n"
             "This program must be run from your VID2 directory\r\n"
             "and saved games must be present.\r\n");
-  EXPECT_EQ(Entries(dir_.Path()), std::set<std::string>{"EOBDATA0.SAV"});
+  EXPECT_EQ(dir_.Entries(), std::set<std::string>{"EOBDATA0.SAV"});
 }
 
 // --- Changes in the gap between the last look and the write ----------------------------------
@@ -751,10 +741,7 @@ TEST_P(StoreGapTest, SaysTheSaveChangedAndWhatItHolds) {
   EXPECT_TRUE(fixture::ReadFileBytes(fixture::SavePath(dir_.Path(), 1)) == other_before_);
 }
 
-INSTANTIATE_TEST_SUITE_P(Gap, StoreGapTest, testing::ValuesIn(kGapCases),
-                         [](const testing::TestParamInfo<GapCase>& param) {
-                           return std::string(param.param.Name);
-                         });
+INSTANTIATE_TEST_SUITE_P(Gap, StoreGapTest, testing::ValuesIn(kGapCases), CaseName<GapCase>);
 
 // --- Putting the old bytes back gets some of them through, then fails -------------------------
 //
@@ -870,9 +857,7 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(UnwritableCase{"ReadOnlyFileSystem", Unwritable::kShimReadOnlyFs},
                     UnwritableCase{"MountedReadOnly", Unwritable::kMountedReadOnly},
                     UnwritableCase{"ReadOnlyFile", Unwritable::kReadOnlyFile}),
-    [](const testing::TestParamInfo<UnwritableCase>& param) {
-      return std::string(param.param.Name);
-    });
+    CaseName<UnwritableCase>);
 
 }  // namespace
 }  // namespace morvaken::e2e

@@ -12,6 +12,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <fstream>
 #include <set>
 #include <stdexcept>
 #include <utility>
@@ -137,6 +138,33 @@ std::string ScreenAsOneLine(const PtyProgram& p) {
     text += line;
   }
   return text;
+}
+
+bool SameLook(const ScreenCell& a, const ScreenCell& b) {
+  return a.Chars == b.Chars && a.Fg == b.Fg && a.Bg == b.Bg && a.Bold == b.Bold &&
+         a.Blink == b.Blink && a.Reverse == b.Reverse;
+}
+
+std::u32string CellChars(const PtyProgram& p, int col, int row, int len) {
+  std::u32string text;
+  for (int c = col; c < col + len; ++c) text += p.Cell(c, row).Chars;
+  return text;
+}
+
+std::string SaveNameField(const PtyProgram& p) {
+  return Utf8(CellChars(p, kSaveNameCol, kSaveNameRow, kSaveNameWidth));
+}
+
+std::string AsSaveNameField(std::string_view text) {
+  return std::string(text) + std::string(static_cast<size_t>(kSaveNameWidth) - text.size(), ' ');
+}
+
+char ProcessState(pid_t pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string line;
+  std::getline(stat, line);
+  const size_t paren = line.rfind(')');
+  return paren == std::string::npos || paren + 2 >= line.size() ? '?' : line[paren + 2];
 }
 
 std::string Utf8(std::u32string_view text) {

@@ -190,9 +190,31 @@ class PtyProgram {
   std::unique_ptr<Emulator> emu_;
 };
 
-// The words the steps wait for: the picker's help box's last line, the exit menu's first.
+// The words the steps wait for: the picker's help box's last line, the exit menu's first, the
+// sheet's title.
 inline constexpr std::string_view kPickerHelpLine = "<ESC> to exit MORVAKEN";
 inline constexpr std::string_view kExitMenuSaveLine = "ave and exit this character";
+inline constexpr std::string_view kSheetTitle = "Character Stats Window";
+
+// Where the sheet shows the saved-game name, the field a character opens on.
+inline constexpr int kSaveNameCol = 20;
+inline constexpr int kSaveNameRow = 2;
+inline constexpr int kSaveNameWidth = 19;
+
+// The two cells look the same: their characters, colours, bold, blink and reverse.
+bool SameLook(const ScreenCell& a, const ScreenCell& b);
+
+// The characters of `len` cells from (col, row).
+std::u32string CellChars(const PtyProgram& p, int col, int row, int len);
+
+// The saved-game name field as it stands on the sheet, trailing blanks included.
+std::string SaveNameField(const PtyProgram& p);
+// `text` as that field shows it: padded with blanks to the field's width.
+std::string AsSaveNameField(std::string_view text);
+
+// The process's state letter from /proc ('T' stopped by a signal, 'Z' ended and not yet reaped),
+// or '?' when there is none to read.
+char ProcessState(pid_t pid);
 
 // "exit N" or "signal N".
 std::string Describe(const ExitStatus& status);

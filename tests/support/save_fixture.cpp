@@ -176,6 +176,13 @@ TempDir::~TempDir() {
   std::filesystem::remove_all(path_, ignored);
 }
 
+std::set<std::string> TempDir::Entries() const {
+  std::set<std::string> names;
+  for (const auto& e : std::filesystem::directory_iterator(path_))
+    names.insert(e.path().filename().string());
+  return names;
+}
+
 // Windows has no user 65534: the tests that need it are not built there.
 #ifndef _WIN32
 void HandToNobody(const std::string& path) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <utility>
 
+#include "case_name.h"
 #include "pty_harness.h"
 #include "save_fixture.h"
 
@@ -88,9 +89,7 @@ INSTANTIATE_TEST_SUITE_P(Terms, MoreKeysTest,
                                          TermCase{"Screen", "screen-256color"},
                                          TermCase{"Rxvt", "rxvt-unicode-256color"},
                                          TermCase{"Linux", "linux"}),
-                         [](const testing::TestParamInfo<TermCase>& case_info) {
-                           return std::string(case_info.param.Name);
-                         });
+                         CaseName<TermCase>);
 
 }  // namespace
 }  // namespace morvaken::e2e

@@ -13,16 +13,12 @@
 #include <utility>
 #include <vector>
 
-#include "pty_harness.h"
+#include "case_name.h"
+#include "pty_steps.h"
 #include "save_fixture.h"
 
 namespace morvaken::e2e {
 namespace {
-
-constexpr const char* kPickerHelp = "<ESC> to exit MORVAKEN";
-constexpr const char* kSheetTitle = "Character Stats Window";
-constexpr int kNameCol = 20;  // the saved-game name field on row 2 of the sheet
-constexpr int kNameWidth = 19;
 
 // What ncurses writes for each terminfo entry: xterm's names SGR reports (XM), screen's only
 // kmous, for X10 ones.
@@ -46,10 +42,7 @@ class MouseTest : public testing::Test {
                                     std::vector<std::string> args = {}) {
     Launch launch = LaunchIn(MORVAKEN_BINARY, dir_.Path(), TerminalEnv(term));
     launch.Args = std::move(args);
-    auto p = std::make_unique<PtyProgram>(launch);
-    EXPECT_TRUE(p->WaitForText(kPickerHelp)) << p->ScreenText();
-    p->WaitSettled();
-    return p;
+    return StartShowing(launch, kPickerHelpLine);
   }
 
   fixture::TempDir dir_;
@@ -63,37 +56,6 @@ bool Contains(const std::string& raw, const std::string& bytes) {
 bool SwitchedOffAfterOn(const std::string& raw, const std::string& on, const std::string& off) {
   const size_t at = raw.rfind(on);
   return at != std::string::npos && raw.find(off, at) != std::string::npos;
-}
-
-void ExpectEndsWith(PtyProgram& p, int code) {
-  const auto status = p.WaitExit();
-  ASSERT_TRUE(status.has_value()) << "the program did not end\n" << p.ScreenText();
-  EXPECT_TRUE(status->Exited);
-  EXPECT_EQ(status->Code, code);
-}
-
-void OpenFirstCharacter(PtyProgram& p) {
-  p.SendKey(Key::kEnter);
-  ASSERT_TRUE(p.WaitForText(kSheetTitle)) << p.ScreenText();
-  p.WaitSettled();
-}
-
-std::string NameField(const PtyProgram& p) {
-  std::string text;
-  for (int col = kNameCol; col < kNameCol + kNameWidth; ++col) text += Utf8(p.Cell(col, 2).Chars);
-  return text;
-}
-
-std::string Padded(const std::string& text) {
-  return text + std::string(static_cast<size_t>(kNameWidth) - text.size(), ' ');
-}
-
-// The process state in /proc: 'T' when stopped by a signal.
-char ProcessState(pid_t pid) {
-  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-  std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
-  const size_t paren = text.rfind(')');
-  return paren != std::string::npos && paren + 2 < text.size() ? text[paren + 2] : '?';
 }
 
 // --- Switched on and off ------------------------------------------------------------------------
@@ -118,7 +80,7 @@ TEST_P(MouseModeTest, OnAtTheStartOffAtTheEnd) {
   EXPECT_NE(mapped.find("ncurses"), std::string::npos) << "no memory map to look at";
   EXPECT_EQ(mapped.find("libgpm"), std::string::npos) << "libgpm loaded";
   p->SendKey(Key::kEsc);
-  ExpectEndsWith(*p, 0);
+  ExpectExitCode(*p, 0);
   EXPECT_FALSE(p->MouseReporting()) << "mouse reporting left on";
   EXPECT_TRUE(SwitchedOffAfterOn(p->RawOutput(), GetParam().On, GetParam().Off));
 }
@@ -127,9 +89,7 @@ INSTANTIATE_TEST_SUITE_P(Encodings, MouseModeTest,
                          testing::Values(EncodingCase{"Sgr", "xterm-256color", kSgrOn, kSgrOff},
                                          EncodingCase{"X10", "screen-256color", kX10On, kX10Off},
                                          EncodingCase{"LinuxConsole", "linux", kX10On, kX10Off}),
-                         [](const testing::TestParamInfo<EncodingCase>& case_info) {
-                           return std::string(case_info.param.Name);
-                         });
+                         CaseName<EncodingCase>);
 
 TEST_F(MouseTest, NoMouseSwitchesNothingOn) {
   auto p = Start("xterm-256color", {"--no-mouse"});
@@ -138,9 +98,9 @@ TEST_F(MouseTest, NoMouseSwitchesNothingOn) {
   p->SendKey(Key::kEsc);
   ASSERT_TRUE(p->WaitForText("uit without saving")) << p->ScreenText();
   p->SendKeys("q");
-  ASSERT_TRUE(p->WaitForText(kPickerHelp)) << p->ScreenText();
+  ASSERT_TRUE(p->WaitForText(kPickerHelpLine)) << p->ScreenText();
   p->SendKey(Key::kEsc);
-  ExpectEndsWith(*p, 0);
+  ExpectExitCode(*p, 0);
   EXPECT_FALSE(Contains(p->RawOutput(), "\x1b[?1000")) << "a mouse mode was sent";
   EXPECT_FALSE(Contains(p->RawOutput(), "\x1b[?1006")) << "a mouse mode was sent";
 }
@@ -151,13 +111,14 @@ TEST_F(MouseTest, ATerminalWithoutAMouseGetsNoMouseMode) {
   EXPECT_FALSE(p->MouseReporting());
   OpenFirstCharacter(*p);
   p->SendKeys("Ab");
-  ASSERT_TRUE(p->WaitUntil([&] { return NameField(*p) == Padded("Ab"); })) << p->ScreenText();
+  ASSERT_TRUE(p->WaitUntil([&] { return SaveNameField(*p) == AsSaveNameField("Ab"); }))
+      << p->ScreenText();
   p->SendKey(Key::kEsc);
   ASSERT_TRUE(p->WaitForText("uit without saving")) << p->ScreenText();
   p->SendKeys("q");
-  ASSERT_TRUE(p->WaitForText(kPickerHelp)) << p->ScreenText();
+  ASSERT_TRUE(p->WaitForText(kPickerHelpLine)) << p->ScreenText();
   p->SendKey(Key::kEsc);
-  ExpectEndsWith(*p, 0);
+  ExpectExitCode(*p, 0);
   EXPECT_FALSE(Contains(p->RawOutput(), "\x1b[?1000"));
 }
 
@@ -167,7 +128,7 @@ TEST_F(MouseTest, OffAfterARuntimeError) {
   auto p = Start();
   ASSERT_TRUE(p->MouseReporting());
   p->SendKey(Key::kEnter);
-  ExpectEndsWith(*p, 100);
+  ExpectExitCode(*p, 100);
   EXPECT_FALSE(p->MouseReporting()) << "mouse reporting left on";
   EXPECT_TRUE(SwitchedOffAfterOn(p->RawOutput(), kSgrOn, kSgrOff));
 }
@@ -211,13 +172,14 @@ TEST_F(MouseTest, OffWhileSuspendedOnAgainAfterwards) {
     p->WaitSettled();
   }
   p->SendKeys("Ab");
-  ASSERT_TRUE(p->WaitUntil([&] { return NameField(*p) == Padded("Ab"); })) << p->ScreenText();
+  ASSERT_TRUE(p->WaitUntil([&] { return SaveNameField(*p) == AsSaveNameField("Ab"); }))
+      << p->ScreenText();
   p->SendKey(Key::kEsc);
   ASSERT_TRUE(p->WaitForText("uit without saving")) << p->ScreenText();
   p->SendKeys("q");
-  ASSERT_TRUE(p->WaitForText(kPickerHelp)) << p->ScreenText();
+  ASSERT_TRUE(p->WaitForText(kPickerHelpLine)) << p->ScreenText();
   p->SendKey(Key::kEsc);
-  ExpectEndsWith(*p, 0);
+  ExpectExitCode(*p, 0);
   EXPECT_FALSE(p->MouseReporting());
 }
 
@@ -240,18 +202,19 @@ TEST_P(MouseReportTest, IsNoTypedText) {
   auto p = Start(GetParam().Term);
   OpenFirstCharacter(*p);
   p->SendKeys("Ab");
-  ASSERT_TRUE(p->WaitUntil([&] { return NameField(*p) == Padded("Ab"); })) << p->ScreenText();
+  ASSERT_TRUE(p->WaitUntil([&] { return SaveNameField(*p) == AsSaveNameField("Ab"); }))
+      << p->ScreenText();
   p->SendKeys(GetParam().Reports);
   p->WaitSettled();
   p->SendKeys("c");
-  EXPECT_TRUE(p->WaitUntil([&] { return NameField(*p) == Padded("Abc"); }))
-      << "field holds \"" << NameField(*p) << "\"";
+  EXPECT_TRUE(p->WaitUntil([&] { return SaveNameField(*p) == AsSaveNameField("Abc"); }))
+      << "field holds \"" << SaveNameField(*p) << "\"";
   p->SendKey(Key::kEsc);
   ASSERT_TRUE(p->WaitForText("uit without saving")) << p->ScreenText();
   p->SendKeys("q");
-  ASSERT_TRUE(p->WaitForText(kPickerHelp)) << p->ScreenText();
+  ASSERT_TRUE(p->WaitForText(kPickerHelpLine)) << p->ScreenText();
   p->SendKey(Key::kEsc);
-  ExpectEndsWith(*p, 0);
+  ExpectExitCode(*p, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -263,9 +226,7 @@ INSTANTIATE_TEST_SUITE_P(
         ReportCase{"X10OnXterm", "xterm-256color", "\x1b[M \\#\x1b[M#\\#\x1b[M\"\\#\x1b[M#\\#"},
         ReportCase{"SgrOnScreen", "screen-256color",
                    "\x1b[<0;60;3M\x1b[<0;60;3m\x1b[<2;60;3M\x1b[<2;60;3m"}),
-    [](const testing::TestParamInfo<ReportCase>& case_info) {
-      return std::string(case_info.param.Name);
-    });
+    CaseName<ReportCase>);
 
 // --- Clicks on the picker ----------------------------------------------------------------------
 
@@ -326,9 +287,9 @@ TEST_P(PickerClickTest, MovesTheHighlightAndOpensTheCharacter) {
   p->SendKey(Key::kEsc);
   ASSERT_TRUE(p->WaitForText("uit without saving")) << p->ScreenText();
   p->SendKeys("q");
-  ASSERT_TRUE(p->WaitForText(kPickerHelp)) << p->ScreenText();
+  ASSERT_TRUE(p->WaitForText(kPickerHelpLine)) << p->ScreenText();
   p->SendKey(Key::kEsc);
-  ExpectEndsWith(*p, 0);
+  ExpectExitCode(*p, 0);
 }
 
 // Each encoding on the entry that names it (ncurses decodes it), and on the entry that names the
@@ -338,9 +299,7 @@ INSTANTIATE_TEST_SUITE_P(Encodings, PickerClickTest,
                                          ClickCase{"X10OnScreen", "screen-256color", false},
                                          ClickCase{"X10OnXterm", "xterm-256color", false},
                                          ClickCase{"SgrOnScreen", "screen-256color", true}),
-                         [](const testing::TestParamInfo<ClickCase>& case_info) {
-                           return std::string(case_info.param.Name);
-                         });
+                         CaseName<ClickCase>);
 
 // A key and, in the same write, input that makes no key (a button's release, a sequence of no
 // key): the screen after the key is shown all the same, not held back for a key that never comes.
@@ -386,9 +345,9 @@ TEST_F(MouseTest, ADoubleClickOnEscOpensTheExitMenuOnce) {
   p->WaitSettled();
   EXPECT_NE(p->FindRow("uit without saving"), 0) << "the menu closed again\n" << p->ScreenText();
   p->SendKeys("q");
-  ASSERT_TRUE(p->WaitForText(kPickerHelp)) << p->ScreenText();
+  ASSERT_TRUE(p->WaitForText(kPickerHelpLine)) << p->ScreenText();
   p->SendKey(Key::kEsc);
-  ExpectEndsWith(*p, 0);
+  ExpectExitCode(*p, 0);
 }
 
 }  // namespace

@@ -19,6 +19,7 @@
 #include <thread>
 #include <vector>
 
+#include "case_name.h"
 #include "pty_steps.h"
 #include "save_fixture.h"
 
@@ -182,9 +183,7 @@ INSTANTIATE_TEST_SUITE_P(
                     RedirectCase{"StdoutClosed", Fd::kTerminal, Fd::kClosed},
                     RedirectCase{"BothClosed", Fd::kClosed, Fd::kClosed},
                     RedirectCase{"NeitherIsATerminal", Fd::kDevNull, Fd::kFile}),
-    [](const testing::TestParamInfo<RedirectCase>& case_info) {
-      return std::string(case_info.param.Name);
-    });
+    CaseName<RedirectCase>);
 
 // --- Terminals that cannot be drawn on ---------------------------------------------------------
 
@@ -248,9 +247,7 @@ INSTANTIATE_TEST_SUITE_P(
                     UnusableCase{"Unknown", "no-such-terminal", "\"no-such-terminal\""},
                     // Shown, not sent: it would retitle the window.
                     UnusableCase{"CraftedToSendEscapes", "\x1b]0;x\a", "\"^[]0;x^G\""}),
-    [](const testing::TestParamInfo<UnusableCase>& case_info) {
-      return std::string(case_info.param.Name);
-    });
+    CaseName<UnusableCase>);
 
 }  // namespace
 }  // namespace morvaken::e2e

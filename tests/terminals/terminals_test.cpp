@@ -9,21 +9,16 @@
 
 #include <algorithm>
 #include <fstream>
-#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "case_name.h"
 #include "pty_steps.h"
 #include "save_fixture.h"
 
 namespace morvaken::e2e {
 namespace {
-
-constexpr const char* kSheetTitle = "Character Stats Window";
-constexpr int kNameCol = 20;  // the saved-game name field on row 2 of the sheet
-constexpr int kNameRow = 2;
-constexpr int kNameWidth = 19;
 
 class TerminalsTest : public testing::Test {
  protected:
@@ -63,28 +58,9 @@ class TerminalsTest : public testing::Test {
   fixture::Bytes original_;
 };
 
-// Enter on the first party member of save 0; the editor starts typing into the saved-game name.
-void OpenFirstCharacter(PtyProgram& p) {
-  WaitForPicker(p);
-  p.SendKey(Key::kEnter);
-  ASSERT_TRUE(p.WaitForText(kSheetTitle)) << p.ScreenText();
-  p.WaitSettled();
-}
-
 std::string Glyph(const PtyProgram& p, int col, int row) {
   const ScreenCell cell = p.Cell(col, row);
   return cell.Chars.empty() ? " " : Utf8(cell.Chars);
-}
-
-// The saved-game name field as it stands on the sheet, trailing blanks included.
-std::string NameField(const PtyProgram& p) {
-  std::string text;
-  for (int col = kNameCol; col < kNameCol + kNameWidth; ++col) text += Glyph(p, col, kNameRow);
-  return text;
-}
-
-std::string Padded(const std::string& text) {
-  return text + std::string(static_cast<size_t>(kNameWidth) - text.size(), ' ');
 }
 
 void TypeText(PtyProgram& p, const std::string& text) {
@@ -96,7 +72,8 @@ void TypeText(PtyProgram& p, const std::string& text) {
 void OpenAndTypeName(PtyProgram& p, const std::string& text) {
   ASSERT_NO_FATAL_FAILURE(OpenFirstCharacter(p));
   TypeText(p, text);
-  ASSERT_TRUE(p.WaitUntil([&] { return NameField(p) == Padded(text); })) << p.ScreenText();
+  ASSERT_TRUE(p.WaitUntil([&] { return SaveNameField(p) == AsSaveNameField(text); }))
+      << p.ScreenText();
 }
 
 using Screen = std::vector<ScreenCell>;
@@ -109,20 +86,13 @@ Screen Snapshot(const PtyProgram& p) {
   return cells;
 }
 
-bool Same(const ScreenCell& a, const ScreenCell& b) {
-  const std::u32string blank = U" ";
-  return (a.Chars.empty() ? blank : a.Chars) == (b.Chars.empty() ? blank : b.Chars) &&
-         a.Fg == b.Fg && a.Bg == b.Bg && a.Bold == b.Bold && a.Blink == b.Blink &&
-         a.Reverse == b.Reverse;
-}
-
 // The cells of `now` that differ from `before`, as "(col,row)" for a failure message; empty when
 // the two screens are the same.
 std::string Differences(const Screen& before, const Screen& now) {
   std::string where;
   int count = 0;
   for (size_t i = 0; i < before.size() && i < now.size(); ++i) {
-    if (Same(before[i], now[i])) continue;
+    if (SameLook(before[i], now[i])) continue;
     if (++count <= 8)
       where += "(" + std::to_string(i % 80 + 1) + "," + std::to_string(i / 80 + 1) + ") ";
   }
@@ -147,15 +117,6 @@ bool ParkedOnKeyRead(pid_t pid) {
   if (!(state >> number >> fd)) return true;
   if (number == std::to_string(SYS_poll) || number == std::to_string(SYS_ppoll)) return true;
   return number == std::to_string(SYS_read) && fd == "0x0";
-}
-
-// Normal terminal modes, the full screen left and the cursor shown.
-void ExpectTerminalGivenBack(const PtyProgram& p) {
-  EXPECT_FALSE(p.AltScreen()) << "the full screen was not left";
-  EXPECT_TRUE(p.CursorVisible()) << "the cursor was left hidden";
-  const struct termios modes = p.TtyModes();
-  EXPECT_NE(modes.c_lflag & ICANON, 0u) << "line editing not restored";
-  EXPECT_NE(modes.c_lflag & ECHO, 0u) << "echo not restored";
 }
 
 // --- Terminal types ----------------------------------------------------------------------------
@@ -235,9 +196,7 @@ INSTANTIATE_TEST_SUITE_P(Terms, TermTypeTest,
                                          TermCase{"linux", "linux", Colours::kEight, false, true},
                                          TermCase{"vt100", "vt100", Colours::kNone, false, false},
                                          TermCase{"screen", "screen", Colours::kEight, true, true}),
-                         [](const testing::TestParamInfo<TermCase>& case_info) {
-                           return std::string(case_info.param.Name);
-                         });
+                         CaseName<TermCase>);
 
 // --- A locale without UTF-8 --------------------------------------------------------------------
 
@@ -278,7 +237,8 @@ TEST_F(TerminalsTest, WithoutUtf8EveryScreenIsAsciiWithStandInsForTheLines) {
 
   // Typing works the same without UTF-8.
   TypeText(*p, "Az");
-  EXPECT_TRUE(p->WaitUntil([&] { return NameField(*p) == Padded("Az"); })) << p->ScreenText();
+  EXPECT_TRUE(p->WaitUntil([&] { return SaveNameField(*p) == AsSaveNameField("Az"); }))
+      << p->ScreenText();
   ASSERT_NO_FATAL_FAILURE(OpenExitMenu(*p));
   p->SendKeys("q");
   WaitForPicker(*p);
@@ -341,8 +301,8 @@ TEST_F(TerminalsTest, ResizingWhileTypingShowsTheNoticeThenTheSameScreenAndLoses
 
   // Every key typed since is in the field, in order, and nothing else.
   TypeText(*p, "cd ef");
-  EXPECT_TRUE(p->WaitUntil([&] { return NameField(*p) == Padded("Abcd ef"); }))
-      << "field holds \"" << NameField(*p) << "\"";
+  EXPECT_TRUE(p->WaitUntil([&] { return SaveNameField(*p) == AsSaveNameField("Abcd ef"); }))
+      << "field holds \"" << SaveNameField(*p) << "\"";
   p->SendKey(Key::kEnter);
   ASSERT_NO_FATAL_FAILURE(OpenExitMenu(*p));
   p->SendKeys("s");
@@ -377,8 +337,8 @@ TEST_F(TerminalsTest, BurstOfResizesBackToTheSameSizeRepaintsTheScreen) {
       << "differs at " << Differences(before, Snapshot(*p)) << "\n"
       << p->ScreenText();
   TypeText(*p, "c");
-  EXPECT_TRUE(p->WaitUntil([&] { return NameField(*p) == Padded("Abc"); }))
-      << "field shows \"" << NameField(*p) << "\"";
+  EXPECT_TRUE(p->WaitUntil([&] { return SaveNameField(*p) == AsSaveNameField("Abc"); }))
+      << "field shows \"" << SaveNameField(*p) << "\"";
 }
 
 // --- Signals while editing ---------------------------------------------------------------------
@@ -389,7 +349,8 @@ TEST_P(SignalWhileEditingTest, GivesTheTerminalBackAndLeavesTheSaveUntouched) {
   auto p = Start();
   OpenFirstCharacter(*p);
   TypeText(*p, "Lost");
-  ASSERT_TRUE(p->WaitUntil([&] { return NameField(*p) == Padded("Lost"); })) << p->ScreenText();
+  ASSERT_TRUE(p->WaitUntil([&] { return SaveNameField(*p) == AsSaveNameField("Lost"); }))
+      << p->ScreenText();
   ASSERT_TRUE(p->AltScreen());
   p->Signal(GetParam());
   EXPECT_EQ(p->Ending(), "signal " + std::to_string(GetParam())) << strsignal(GetParam());
@@ -418,9 +379,9 @@ TEST_P(AltKeyWhileEditingTest, IsNotEscFollowedByTheLetter) {
 
   // The input goes on, with neither the Esc nor the letter in it.
   TypeText(*p, "c");
-  EXPECT_TRUE(p->WaitUntil([&] { return NameField(*p) == Padded("Abc"); }))
-      << "field holds \"" << NameField(*p) << "\"";
-  EXPECT_EQ(p->Cell(kNameCol, kNameRow).Bg, 4) << "the field is no longer being typed into";
+  EXPECT_TRUE(p->WaitUntil([&] { return SaveNameField(*p) == AsSaveNameField("Abc"); }))
+      << "field holds \"" << SaveNameField(*p) << "\"";
+  EXPECT_EQ(p->Cell(kSaveNameCol, kSaveNameRow).Bg, 4) << "the field is no longer being typed into";
 
   ASSERT_NO_FATAL_FAILURE(OpenExitMenu(*p));
   p->SendKeys("q");
@@ -467,9 +428,7 @@ TEST_P(LoneEscTest, OpensTheExitMenuAndTheNextKeyChooses) {
 INSTANTIATE_TEST_SUITE_P(MenuKeys, LoneEscTest,
                          testing::Values(LoneEscCase{"ThenS", 's', true},
                                          LoneEscCase{"ThenQ", 'q', false}),
-                         [](const testing::TestParamInfo<LoneEscCase>& case_info) {
-                           return std::string(case_info.param.Name);
-                         });
+                         CaseName<LoneEscCase>);
 
 // --- A paste ------------------------------------------------------------------------------------
 
@@ -485,15 +444,15 @@ TEST_F(TerminalsTest, APasteIsShownAfterItsKeysNotAfterEachOne) {
   for (int i = 0; i < 2000; ++i) paste += "x\x7f";
   paste += "Done";
   p->SendKeys(paste);
-  ASSERT_TRUE(p->WaitUntil([&] { return NameField(*p) == Padded("AbDone"); }))
-      << "field holds \"" << NameField(*p) << "\"";
+  ASSERT_TRUE(p->WaitUntil([&] { return SaveNameField(*p) == AsSaveNameField("AbDone"); }))
+      << "field holds \"" << SaveNameField(*p) << "\"";
   p->WaitSettled();
   const size_t sent = p->RawOutput().size() - before;
   EXPECT_LT(sent, paste.size() / 2)
       << "bytes to the terminal for a paste of " << paste.size() << " keys";
   TypeText(*p, "!");
-  EXPECT_TRUE(p->WaitUntil([&] { return NameField(*p) == Padded("AbDone!"); }))
-      << "field holds \"" << NameField(*p) << "\"";
+  EXPECT_TRUE(p->WaitUntil([&] { return SaveNameField(*p) == AsSaveNameField("AbDone!"); }))
+      << "field holds \"" << SaveNameField(*p) << "\"";
 }
 
 // --- The size notice: Esc or q leave the picker, no key leaves the sheet
@@ -537,10 +496,12 @@ TEST_P(NoticeWhileEditingTest, TakesNoKeyAndTheEditingGoesOn) {
   p->Resize(80, 25);
   ASSERT_TRUE(p->WaitForText(kSheetTitle)) << p->ScreenText();
   p->WaitSettled();
-  EXPECT_EQ(NameField(*p), Padded("Lost")) << "keys typed under the notice reached the sheet";
+  EXPECT_EQ(SaveNameField(*p), AsSaveNameField("Lost"))
+      << "keys typed under the notice reached the sheet";
 
   TypeText(*p, "y");
-  ASSERT_TRUE(p->WaitUntil([&] { return NameField(*p) == Padded("Losty"); })) << p->ScreenText();
+  ASSERT_TRUE(p->WaitUntil([&] { return SaveNameField(*p) == AsSaveNameField("Losty"); }))
+      << p->ScreenText();
   p->SendKey(Key::kEnter);
   ASSERT_NO_FATAL_FAILURE(OpenExitMenu(*p));
   p->SendKeys("s");
@@ -564,9 +525,7 @@ TEST_P(NoticeWhileEditingTest, TakesNoKeyAndTheEditingGoesOn) {
 INSTANTIATE_TEST_SUITE_P(Keys, NoticeWhileEditingTest,
                          testing::Values(NoticeExitCase{"Esc", "\x1b"}, NoticeExitCase{"q", "q"},
                                          NoticeExitCase{"Q", "Q"}),
-                         [](const testing::TestParamInfo<NoticeExitCase>& case_info) {
-                           return std::string(case_info.param.Name);
-                         });
+                         CaseName<NoticeExitCase>);
 
 // --- ESCDELAY ----------------------------------------------------------------------------------
 
@@ -606,8 +565,8 @@ TEST_P(EscDelayTest, DecidesWhetherAKeyAfterAPauseBelongsToTheEsc) {
   p->WaitSettled(300);
   EXPECT_EQ(p->FindRow(kExitMenuSaveLine), 0) << "the Esc was taken alone";
   TypeText(*p, "c");
-  ASSERT_TRUE(p->WaitUntil([&] { return NameField(*p) == Padded("Abc"); }))
-      << "field holds \"" << NameField(*p) << "\"";
+  ASSERT_TRUE(p->WaitUntil([&] { return SaveNameField(*p) == AsSaveNameField("Abc"); }))
+      << "field holds \"" << SaveNameField(*p) << "\"";
   // A lone Esc is still Esc, once the delay has passed.
   p->SendKeys("\x1b");
   ASSERT_TRUE(p->WaitForText(kExitMenuSaveLine, 10000)) << p->ScreenText();
@@ -625,19 +584,9 @@ INSTANTIATE_TEST_SUITE_P(Delays, EscDelayTest,
                                          // not ncurses' full second.
                                          EscDelayCase{"NotANumber", "abc", true},
                                          EscDelayCase{"Negative", "-300", true}),
-                         [](const testing::TestParamInfo<EscDelayCase>& case_info) {
-                           return std::string(case_info.param.Name);
-                         });
+                         CaseName<EscDelayCase>);
 
 // --- Suspending --------------------------------------------------------------------------------
-
-// The process state in /proc: 'T' when stopped by a signal.
-char ProcessState(pid_t pid) {
-  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-  std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
-  const size_t paren = text.rfind(')');
-  return paren != std::string::npos && paren + 2 < text.size() ? text[paren + 2] : '?';
-}
 
 struct SuspendCase {
   const char* Name;
@@ -678,8 +627,8 @@ TEST_P(SuspendTest, GivesTheTerminalBackStopsAndComesBackWhole) {
   }
 
   TypeText(*p, "c");
-  EXPECT_TRUE(p->WaitUntil([&] { return NameField(*p) == Padded("Abc"); }))
-      << "field holds \"" << NameField(*p) << "\"";
+  EXPECT_TRUE(p->WaitUntil([&] { return SaveNameField(*p) == AsSaveNameField("Abc"); }))
+      << "field holds \"" << SaveNameField(*p) << "\"";
   ASSERT_NO_FATAL_FAILURE(OpenExitMenu(*p));
   p->SendKeys("s");
   WaitForPicker(*p);
@@ -693,9 +642,7 @@ TEST_P(SuspendTest, GivesTheTerminalBackStopsAndComesBackWhole) {
 
 INSTANTIATE_TEST_SUITE_P(Ways, SuspendTest,
                          testing::Values(SuspendCase{"CtrlZ", true}, SuspendCase{"Sigtstp", false}),
-                         [](const testing::TestParamInfo<SuspendCase>& case_info) {
-                           return std::string(case_info.param.Name);
-                         });
+                         CaseName<SuspendCase>);
 
 // Raw mode turns the terminal's signal and flow-control keys into plain keys, which the name field
 // ignores; none of them ends, stops or freezes the program.
@@ -717,8 +664,8 @@ TEST_F(TerminalsTest, CtrlCAndTheOtherSignalKeysAreIgnoredKeys) {
     SCOPED_TRACE(c.Name);
     p->SendKeys(c.Bytes);
     p->SendKeys(c.Then);
-    EXPECT_TRUE(p->WaitUntil([&] { return NameField(*p) == Padded(c.Field); }))
-        << "field holds \"" << NameField(*p) << "\"";
+    EXPECT_TRUE(p->WaitUntil([&] { return SaveNameField(*p) == AsSaveNameField(c.Field); }))
+        << "field holds \"" << SaveNameField(*p) << "\"";
     EXPECT_TRUE(p->Running());
     EXPECT_NE(ProcessState(p->Pid()), 'T');
   }
@@ -738,8 +685,8 @@ TEST_F(TerminalsTest, SignalsIgnoredOnEntryStayIgnored) {
   p->Signal(SIGTSTP);
   p->SendKeys("\x1a");
   TypeText(*p, "c");
-  EXPECT_TRUE(p->WaitUntil([&] { return NameField(*p) == Padded("Abc"); }))
-      << "field holds \"" << NameField(*p) << "\"";
+  EXPECT_TRUE(p->WaitUntil([&] { return SaveNameField(*p) == AsSaveNameField("Abc"); }))
+      << "field holds \"" << SaveNameField(*p) << "\"";
   EXPECT_TRUE(p->Running());
   EXPECT_NE(ProcessState(p->Pid()), 'T');
   EXPECT_TRUE(p->AltScreen());
@@ -759,15 +706,16 @@ TEST_F(TerminalsTest, TypedHouseIsStoredAsCode127AndTheDelByteStaysBackspace) {
   auto p = Start();
   OpenFirstCharacter(*p);
   TypeText(*p, "Ax");
-  ASSERT_TRUE(p->WaitUntil([&] { return NameField(*p) == Padded("Ax"); })) << p->ScreenText();
+  ASSERT_TRUE(p->WaitUntil([&] { return SaveNameField(*p) == AsSaveNameField("Ax"); }))
+      << p->ScreenText();
   p->SendKey(Key::kBackspace);
-  ASSERT_TRUE(p->WaitUntil([&] { return NameField(*p) == Padded("A"); }))
-      << "Backspace did not erase; field holds \"" << NameField(*p) << "\"";
+  ASSERT_TRUE(p->WaitUntil([&] { return SaveNameField(*p) == AsSaveNameField("A"); }))
+      << "Backspace did not erase; field holds \"" << SaveNameField(*p) << "\"";
   p->SendKeys(Utf8(U"\u2302"));
   p->SendKeys("b");
   const std::string shown = "A" + Utf8(U"\u2302") + "b" + std::string(16, ' ');
-  ASSERT_TRUE(p->WaitUntil([&] { return NameField(*p) == shown; }))
-      << "field holds \"" << NameField(*p) << "\"";
+  ASSERT_TRUE(p->WaitUntil([&] { return SaveNameField(*p) == shown; }))
+      << "field holds \"" << SaveNameField(*p) << "\"";
   ASSERT_NO_FATAL_FAILURE(OpenExitMenu(*p));
   p->SendKeys("s");
   WaitForPicker(*p);
@@ -800,9 +748,9 @@ TEST_P(InvalidUtf8Test, DropsTheBadBytesAndKeepsTheNextCharacter) {
     p->WaitSettled(100);
   }
   p->SendKeys("b");
-  EXPECT_TRUE(p->WaitUntil([&] { return NameField(*p) == Padded("Ab"); }))
-      << "field holds \"" << NameField(*p) << "\"";
-  EXPECT_EQ(p->Cell(kNameCol, kNameRow).Bg, 4) << "the field is no longer being typed into";
+  EXPECT_TRUE(p->WaitUntil([&] { return SaveNameField(*p) == AsSaveNameField("Ab"); }))
+      << "field holds \"" << SaveNameField(*p) << "\"";
+  EXPECT_EQ(p->Cell(kSaveNameCol, kSaveNameRow).Bg, 4) << "the field is no longer being typed into";
 }
 
 INSTANTIATE_TEST_SUITE_P(Bytes, InvalidUtf8Test,
@@ -813,9 +761,7 @@ INSTANTIATE_TEST_SUITE_P(Bytes, InvalidUtf8Test,
                                          BadBytesCase{"CutThreeByteAndAInOneWrite", {"\342\214A"}},
                                          BadBytesCase{"OverlongThenA", {"\xC0\x80", "A"}},
                                          BadBytesCase{"SurrogateThenA", {"\xED\xA0\x80", "A"}}),
-                         [](const testing::TestParamInfo<BadBytesCase>& case_info) {
-                           return std::string(case_info.param.Name);
-                         });
+                         CaseName<BadBytesCase>);
 
 }  // namespace
 }  // namespace morvaken::e2e

@@ -24,7 +24,8 @@ using fixture::At;
 using fixture::Bytes;
 namespace rec = fixture::rec;
 
-fixture::SaveFixture Loaded() {
+// "Into the Darkmoon" with Vaelis (Strength 17) alone.
+fixture::SaveFixture VaelisAlone() {
   fixture::SaveFixture save;
   save.SaveName("Into the Darkmoon").Member(0, "Vaelis").Strength(0, 17, 17);
   return save;
@@ -56,15 +57,9 @@ StoreChoice StoreIn(const std::string& dir, std::string_view keys, bool* asked =
   return choice;
 }
 
-std::set<std::string> Entries(const std::string& dir) {
-  std::set<std::string> names;
-  for (const auto& e : fs::directory_iterator(dir)) names.insert(e.path().filename().string());
-  return names;
-}
-
-TEST(BackupOnPosix, ALinkInItsPlaceIsReplacedAndItsTargetLeftAlone) {
+TEST(PosixBackup, ALinkInItsPlaceIsReplacedAndItsTargetLeftAlone) {
   fixture::TempDir dir, elsewhere;
-  const std::string save = Loaded().WriteTo(dir.Path(), 0);
+  const std::string save = VaelisAlone().WriteTo(dir.Path(), 0);
   const Bytes original = fixture::ReadFileBytes(save);
   const std::string target = elsewhere.Path() + "/precious";
   const Bytes precious = {'k', 'e', 'e', 'p'};
@@ -84,14 +79,14 @@ TEST(BackupOnPosix, ALinkInItsPlaceIsReplacedAndItsTargetLeftAlone) {
   ASSERT_EQ(StoreIn(dir.Path(), ""), StoreChoice::kStore);
   EXPECT_FALSE(fs::is_symlink(bak));
   EXPECT_FALSE(fs::exists(dangling));
-  EXPECT_EQ(Entries(dir.Path()), (std::set<std::string>{"EOBDATA0.BAK", "EOBDATA0.SAV"}));
+  EXPECT_EQ(dir.Entries(), (std::set<std::string>{"EOBDATA0.BAK", "EOBDATA0.SAV"}));
 }
 
-TEST(BackupOnPosix, HasTheSavesPermissionBitsWhateverTheUmask) {
+TEST(PosixBackup, HasTheSavesPermissionBitsWhateverTheUmask) {
   for (const mode_t mode : {0600, 0640, 0664, 0666}) {
     SCOPED_TRACE(mode);
     fixture::TempDir dir;
-    const std::string save = Loaded().WriteTo(dir.Path(), 0);
+    const std::string save = VaelisAlone().WriteTo(dir.Path(), 0);
     ASSERT_EQ(chmod(save.c_str(), mode), 0);
     const mode_t old_mask = umask(077);
     const StoreChoice choice = StoreIn(dir.Path(), "");
@@ -104,11 +99,11 @@ TEST(BackupOnPosix, HasTheSavesPermissionBitsWhateverTheUmask) {
 }
 
 // Run as user 65534 (root is not stopped by modes): the directory is read-only, the save is not.
-TEST(BackupOnPosix, AReadOnlyDirectoryAsksAndSStoresWithoutOne) {
+TEST(PosixBackup, AReadOnlyDirectoryAsksAndSStoresWithoutOne) {
   for (const char* keys : {"S", "Q"}) {
     SCOPED_TRACE(keys);
     fixture::TempDir dir;
-    const std::string save = Loaded().WriteTo(dir.Path(), 0);
+    const std::string save = VaelisAlone().WriteTo(dir.Path(), 0);
     const Bytes original = fixture::ReadFileBytes(save);
     fixture::HandToNobody(save);
     fixture::HandToNobody(dir.Path());
@@ -122,7 +117,7 @@ TEST(BackupOnPosix, AReadOnlyDirectoryAsksAndSStoresWithoutOne) {
     });
     chmod(dir.Path().c_str(), 0700);
     EXPECT_EQ(result, 0) << "1: not asked, 2: another choice, -1: could not run as the user";
-    EXPECT_EQ(Entries(dir.Path()), std::set<std::string>{"EOBDATA0.SAV"});
+    EXPECT_EQ(dir.Entries(), std::set<std::string>{"EOBDATA0.SAV"});
     const Bytes now = fixture::ReadFileBytes(save);
     EXPECT_EQ(now[At(0, rec::kStrength)], store ? 16 : 17);
     if (!store) {

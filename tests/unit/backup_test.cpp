@@ -90,14 +90,15 @@ class StrikingTerminal : public ScriptedTerminal {
   int BackupWindows = 0;
 };
 
-SaveFixture Loaded() {
+// "Into the Darkmoon": Vaelis (Strength 17) in slot 0, Odo in slot 1.
+SaveFixture VaelisAndOdo() {
   SaveFixture save;
   save.SaveName("Into the Darkmoon").Member(0, "Vaelis").Strength(0, 17, 17).Member(1, "Odo");
   return save;
 }
 
 Bytes OdoHurt() {
-  return Loaded().HitPoints(1, 12, 30).Data();
+  return VaelisAndOdo().HitPoints(1, 12, 30).Data();
 }
 
 // One run of the program on a scratch directory: the character of slot 0 opened, edited and
@@ -131,24 +132,18 @@ struct BackupTest : testing::Test {
   std::string BakPath() const { return Dir.Path() + "/EOBDATA0.BAK"; }
   Bytes Save() const { return fixture::ReadFileBytes(SavePath()); }
   Bytes Bak() const { return fixture::ReadFileBytes(BakPath()); }
-  std::set<std::string> Entries() const {
-    std::set<std::string> names;
-    for (const auto& e : fs::directory_iterator(Dir.Path()))
-      names.insert(e.path().filename().string());
-    return names;
-  }
   const std::set<std::string> kBoth{"EOBDATA0.BAK", "EOBDATA0.SAV"};
 
   fixture::TempDir Dir;
 };
 
 TEST_F(BackupTest, HoldsTheFileAsItWasBeforeTheRunsFirstStore) {
-  Loaded().WriteTo(Dir.Path(), 0);
+  VaelisAndOdo().WriteTo(Dir.Path(), 0);
   const Bytes original = Save();
   {
     BackupRig run(Dir.Path());
     ASSERT_EQ(run.Store(16), StoreChoice::kStore);
-    EXPECT_EQ(Entries(), kBoth) << "no temporary file left";
+    EXPECT_EQ(Dir.Entries(), kBoth) << "no temporary file left";
     EXPECT_TRUE(Bak() == original) << fixture::Differences(original, Bak());
     EXPECT_EQ(Save()[At(0, rec::kStrength)], 16);
 
@@ -165,7 +160,7 @@ TEST_F(BackupTest, HoldsTheFileAsItWasBeforeTheRunsFirstStore) {
   BackupRig next(Dir.Path());
   ASSERT_EQ(next.Store(14), StoreChoice::kStore);
   EXPECT_TRUE(Bak() == after_first_run) << fixture::Differences(after_first_run, Bak());
-  EXPECT_EQ(Entries(), kBoth);
+  EXPECT_EQ(Dir.Entries(), kBoth);
 }
 
 TEST_F(BackupTest, AfterTheConflictWindowsSHoldsTheOtherProgramsFile) {
@@ -175,7 +170,7 @@ TEST_F(BackupTest, AfterTheConflictWindowsSHoldsTheOtherProgramsFile) {
   };
   for (const Case& c : {Case{"before S", false}, Case{"between the backup and the write", true}}) {
     SCOPED_TRACE(c.When);
-    Loaded().WriteTo(Dir.Path(), 0);
+    VaelisAndOdo().WriteTo(Dir.Path(), 0);
     BackupRig run(Dir.Path());
     LoadSaveImage(run.S);
     if (c.AtBox)
@@ -191,7 +186,7 @@ TEST_F(BackupTest, AfterTheConflictWindowsSHoldsTheOtherProgramsFile) {
     EXPECT_TRUE(Bak() == OdoHurt()) << fixture::Differences(OdoHurt(), Bak());
     EXPECT_EQ(Save()[At(1, rec::kHitPoints)], 12) << "the other program's write was undone";
     EXPECT_EQ(Save()[At(0, rec::kStrength)], 16);
-    EXPECT_EQ(Entries(), kBoth);
+    EXPECT_EQ(Dir.Entries(), kBoth);
     fs::remove(BakPath());
   }
 }
@@ -199,8 +194,8 @@ TEST_F(BackupTest, AfterTheConflictWindowsSHoldsTheOtherProgramsFile) {
 // A tail that grows between the backup and the write: the head is as agreed, but the backup is no
 // longer the file, so it is made again.
 TEST_F(BackupTest, IsMadeAgainWhenTheFileGrewMeanwhile) {
-  Loaded().WriteTo(Dir.Path(), 0);
-  Bytes longer = Loaded().Data();
+  VaelisAndOdo().WriteTo(Dir.Path(), 0);
+  Bytes longer = VaelisAndOdo().Data();
   longer.push_back(0x5A);
   BackupRig run(Dir.Path());
   run.Term.AtBox = [&] { fixture::WriteFileBytes(SavePath(), longer); };
@@ -210,11 +205,11 @@ TEST_F(BackupTest, IsMadeAgainWhenTheFileGrewMeanwhile) {
 }
 
 TEST_F(BackupTest, NoBackupMakesNone) {
-  Loaded().WriteTo(Dir.Path(), 0);
+  VaelisAndOdo().WriteTo(Dir.Path(), 0);
   BackupRig run(Dir.Path());
   run.S.Backup = false;
   ASSERT_EQ(run.Store(16), StoreChoice::kStore);
-  EXPECT_EQ(Entries(), std::set<std::string>{"EOBDATA0.SAV"});
+  EXPECT_EQ(Dir.Entries(), std::set<std::string>{"EOBDATA0.SAV"});
   EXPECT_EQ(Save()[At(0, rec::kStrength)], 16);
   EXPECT_EQ(StoredLines(run.S.Stored),
             "morvaken: stored EOBDATA0.SAV; no backup, as --no-backup asked\n");
@@ -230,14 +225,14 @@ TEST_F(BackupTest, ThatCannotBeMadeAsks) {
                         Case{"C", StoreChoice::kContinue}, Case{"<Esc>", StoreChoice::kContinue},
                         Case{"x<Down>", StoreChoice::kContinue}}) {
     SCOPED_TRACE(c.Keys);
-    Loaded().WriteTo(Dir.Path(), 0);
+    VaelisAndOdo().WriteTo(Dir.Path(), 0);
     const Bytes original = Save();
     fs::create_directory(BakPath());
     BackupRig run(Dir.Path());
     EXPECT_EQ(run.Store(16, c.Keys), c.Want);
     const int asked = run.Term.BackupWindows;
     EXPECT_GT(asked, 0);
-    EXPECT_EQ(Entries(), kBoth) << "no temporary file left";
+    EXPECT_EQ(Dir.Entries(), kBoth) << "no temporary file left";
     EXPECT_TRUE(fs::is_directory(BakPath()));
     if (c.Want == StoreChoice::kStore) {
       EXPECT_EQ(Save()[At(0, rec::kStrength)], 16);
@@ -260,7 +255,7 @@ TEST_F(BackupTest, ThatCannotBeMadeAsks) {
 
 // The window, in the exit menu's place and colours.
 TEST_F(BackupTest, WindowSaysWhyInTheExitMenusPlace) {
-  Loaded().WriteTo(Dir.Path(), 0);
+  VaelisAndOdo().WriteTo(Dir.Path(), 0);
   fs::create_directory(BakPath());
   BackupRig run(Dir.Path());
   const Console* shown = nullptr;

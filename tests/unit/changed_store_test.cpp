@@ -83,7 +83,8 @@ class WatchingTerminal : public ScriptedTerminal {
   bool up_ = false;
 };
 
-SaveFixture Loaded() {
+// "Into the Darkmoon": Vaelis (Strength 17) in slot 0, Odo at 30 of 30 hit points in slot 1.
+SaveFixture VaelisAndOdoUnhurt() {
   SaveFixture save;
   save.SaveName("Into the Darkmoon").Member(0, "Vaelis").Strength(0, 17, 17).Member(1, "Odo");
   save.HitPoints(1, 30, 30);
@@ -92,7 +93,7 @@ SaveFixture Loaded() {
 
 // "The game" hurts Odo (another record) and writes a byte of the tail.
 Bytes GameWrote() {
-  Bytes other = Loaded().HitPoints(1, 12, 30).Data();
+  Bytes other = VaelisAndOdoUnhurt().HitPoints(1, 12, 30).Data();
   other.back() ^= 0xFF;
   return other;
 }
@@ -105,7 +106,7 @@ struct StoreRun {
 };
 StoreRun StoreOvertaken(const std::string& answer, bool overtake) {
   fixture::TempDir dir;
-  const std::string path = Loaded().WriteTo(dir.Path(), 0);
+  const std::string path = VaelisAndOdoUnhurt().WriteTo(dir.Path(), 0);
   if (!overtake) fixture::WriteFileBytes(path, GameWrote());  // as loaded: no conflict at all
   OvertakenFiles files(path, GameWrote());
   WatchingTerminal term;

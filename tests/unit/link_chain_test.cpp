@@ -48,7 +48,7 @@ struct ChainCase {
   bool Followed;
 };
 
-TEST(LinkChain, EveryLinkOnTheWayMustBeTheUsersOrRoots) {
+TEST(PosixLinkChain, EveryLinkOnTheWayMustBeTheUsersOrRoots) {
   if (geteuid() != 0) GTEST_SKIP() << "needs root to give a link to another user";
   const ChainCase cases[] = {
       {"root's link to root's link", Middle::kFileLink, 0, true},

@@ -363,7 +363,7 @@ TEST(Picker, AShortSaveAloneIsNoSavedGame) {
 }
 
 // A save the program could not write is not offered; alone, it is no saved game at all.
-TEST(Picker, ReadOnlySavesCountAsAbsent) {
+TEST(PosixPicker, ReadOnlySavesCountAsAbsent) {
   for (bool other_save : {true, false}) {
     Picker p({{0, "Locked"}});
     if (other_save) Populate(p.Dir.Path(), {{3, "Open"}});

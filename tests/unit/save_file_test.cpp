@@ -114,7 +114,7 @@ TEST(SaveFile, FileShrunkSinceReadingIsNotWritten) {
   EXPECT_EQ(fixture::ReadFileBytes(path), want);
 }
 
-TEST(SaveFile, ReadOnlyFileIsAccessDenied) {
+TEST(PosixSaveFile, ReadOnlyFileIsAccessDenied) {
   TempDir dir;
   fixture::HandToNobody(dir.Path());
   const std::string path = SaveFixture().SaveName("Locked").WriteTo(dir.Path(), 0);
@@ -132,7 +132,7 @@ TEST(SaveFile, ReadOnlyFileIsAccessDenied) {
   EXPECT_EQ(fixture::ReadFileBytes(path), SaveFixture().SaveName("Locked").Data());
 }
 
-TEST(SaveFile, PresentOnlyForRegularFilesOpenForWriting) {
+TEST(PosixSaveFile, PresentOnlyForRegularFilesOpenForWriting) {
   TempDir dir;
   fixture::HandToNobody(dir.Path());
   const std::string d = dir.Path();
@@ -207,7 +207,7 @@ TEST(SaveFile, NoWritePermissionBitMeansReadOnlyForEveryUser) {
 // user running the program; anyone else's is no save, to the scan, the load and the store alike,
 // so a link planted in a directory others can write never leads a store (by root, say) to
 // overwrite another file. Run as root in CI, which can give the link to another user.
-TEST(SaveFile, OnlyTheUsersOwnSymbolicLinkIsFollowed) {
+TEST(PosixSaveFile, OnlyTheUsersOwnSymbolicLinkIsFollowed) {
   if (geteuid() != 0) GTEST_SKIP() << "needs root to give a link to another user";
   for (const bool own : {true, false}) {
     SCOPED_TRACE(own ? "own link" : "another user's link");

@@ -20,18 +20,12 @@ namespace fs = std::filesystem;
 using fixture::SaveFixture;
 using fixture::TempDir;
 
-std::set<std::string> Entries(const std::string& dir) {
-  std::set<std::string> names;
-  for (const auto& e : fs::directory_iterator(dir)) names.insert(e.path().filename().string());
-  return names;
-}
-
 void Put(const std::string& dir, const std::string& name, const std::string& save_name) {
   const std::string path = SaveFixture().SaveName(save_name).Member(0, "Aria").WriteTo(dir, 0);
   fs::rename(path, dir + "/" + name);
 }
 
-TEST(SaveNames, AnyCaseWhenTheProperNameIsMissing) {
+TEST(CaseSensitiveSaveNames, AnyCaseWhenTheProperNameIsMissing) {
   struct Case {
     const char* What;
     std::vector<std::string> Files;
@@ -57,7 +51,7 @@ TEST(SaveNames, AnyCaseWhenTheProperNameIsMissing) {
 TEST(SaveNames, ALowerCaseSaveIsOfferedAndStoredUnderItsOwnName) {
   TempDir dir;
   Put(dir.Path(), "eobdata0.sav", "Lower Case");
-  const std::set<std::string> before = Entries(dir.Path());
+  const std::set<std::string> before = dir.Entries();
   SessionRig<> rig;
   Session& s = rig.S;
   s.SaveDir = dir.Path();
@@ -70,14 +64,14 @@ TEST(SaveNames, ALowerCaseSaveIsOfferedAndStoredUnderItsOwnName) {
   // system that ignores case may have kept as it was).
   std::set<std::string> want = before;
   want.insert(BackupPath(*before.begin()));
-  EXPECT_EQ(Entries(dir.Path()), want);
+  EXPECT_EQ(dir.Entries(), want);
   const fixture::Bytes stored = fixture::ReadFileBytes(dir.Path() + "/eobdata0.sav");
   const std::string name(stored.begin() + RecordOffset(0) + kCharNameOffset,
                          stored.begin() + RecordOffset(0) + kCharNameOffset + 4);
   EXPECT_EQ(name, "Bryn");
 }
 
-TEST(SaveNames, TwoNamesForOneSlotCountAsAbsent) {
+TEST(CaseSensitiveSaveNames, TwoNamesForOneSlotCountAsAbsent) {
   TempDir dir;
   Put(dir.Path(), "eobdata0.sav", "One");
   Put(dir.Path(), "EobData0.SAV", "Two");

@@ -101,8 +101,9 @@ class StrikingTerminal : public ScriptedTerminal {
   bool ConflictShown = false;
 };
 
-// Vaelis, in slot 0, is loaded and edited (Strength 16); Odo is in slot 1.
-SaveFixture Loaded() {
+// Vaelis, in slot 0 with a byte no field covers, is loaded and edited (Strength 16); Odo, unhurt,
+// is in slot 1.
+SaveFixture VaelisWithALooseByteAndOdo() {
   SaveFixture save;
   save.SaveName("Into the Darkmoon")
       .Member(0, "Vaelis")
@@ -121,7 +122,7 @@ Bytes StoredInto(Bytes other) {
 }
 
 Bytes OdoHurt() {
-  return Loaded().HitPoints(1, 12, 30).Data();
+  return VaelisWithALooseByteAndOdo().HitPoints(1, 12, 30).Data();
 }
 
 struct StoreRig {
@@ -131,7 +132,7 @@ struct StoreRig {
   std::string Path;
 
   StoreRig() {
-    Path = Loaded().WriteTo(Dir.Path(), 0);
+    Path = VaelisWithALooseByteAndOdo().WriteTo(Dir.Path(), 0);
     S.SaveDir = Dir.Path();
     S.SaveNames[0] = "Into the Darkmoon";
     S.CharNames[0][0] = "Vaelis";
@@ -163,7 +164,7 @@ struct StoreRig {
   Bytes Now() const { return fixture::ReadFileBytes(Path); }
 };
 
-TEST(StoreCheck, ReplacedByRenameIsStoredIntoTheNewFile) {
+TEST(HardLinkStoreCheck, ReplacedByRenameIsStoredIntoTheNewFile) {
   {
     SCOPED_TRACE("while the conflict window waits");
     StoreRig rig;
@@ -178,11 +179,11 @@ TEST(StoreCheck, ReplacedByRenameIsStoredIntoTheNewFile) {
   {
     SCOPED_TRACE("between S and the write");
     StoreRig rig;
-    rig.Term.AtBox = [&] { rig.ReplaceByRename(Loaded().Data()); };
+    rig.Term.AtBox = [&] { rig.ReplaceByRename(VaelisWithALooseByteAndOdo().Data()); };
     EXPECT_EQ(rig.Store(""), StoreChoice::kStore);
-    EXPECT_TRUE(rig.Now() == StoredInto(Loaded().Data()))
-        << fixture::Differences(StoredInto(Loaded().Data()), rig.Now());
-    EXPECT_TRUE(rig.Old() == Loaded().Data()) << "the old file was written";
+    EXPECT_TRUE(rig.Now() == StoredInto(VaelisWithALooseByteAndOdo().Data()))
+        << fixture::Differences(StoredInto(VaelisWithALooseByteAndOdo().Data()), rig.Now());
+    EXPECT_TRUE(rig.Old() == VaelisWithALooseByteAndOdo().Data()) << "the old file was written";
   }
 }
 
@@ -216,7 +217,7 @@ TEST(StoreCheck, TruncatedWhenTheBoxGoesUpIsNotExtended) {
   ASSERT_TRUE(end.has_value());
   EXPECT_EQ(end->ExitCode, 100);
   EXPECT_EQ(end->Words, "Runtime error 100 at 0C11:07D0.\n");
-  const Bytes loaded = Loaded().Data();
+  const Bytes loaded = VaelisWithALooseByteAndOdo().Data();
   const Bytes want(loaded.begin(), loaded.begin() + 2000);
   EXPECT_TRUE(rig.Now() == want) << "length " << rig.Now().size();
 }
@@ -234,7 +235,7 @@ TEST(StoreCheck, AnyChangedHeadByteAsks) {
   for (size_t offset : offsets) {
     SCOPED_TRACE(testing::Message() << "offset " << offset);
     StoreRig rig;
-    Bytes other = Loaded().Data();
+    Bytes other = VaelisWithALooseByteAndOdo().Data();
     other[offset] ^= 0x5A;
     fixture::WriteFileBytes(rig.Path, other);
     EXPECT_EQ(rig.Store("Q"), StoreChoice::kQuit);

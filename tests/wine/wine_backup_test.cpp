@@ -3,11 +3,10 @@
 // closing lines are looked for, as Wine may print them over the last screen.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <filesystem>
 #include <memory>
+#include <set>
 #include <string>
-#include <vector>
 
 #include "pty_harness.h"
 #include "save_fixture.h"
@@ -57,13 +56,6 @@ int StoreAndLeave(PtyProgram& p, const char* asks = nullptr) {
   return status ? status->Code : -1;
 }
 
-std::vector<std::string> Entries(const std::string& dir) {
-  std::vector<std::string> names;
-  for (const auto& e : fs::directory_iterator(dir)) names.push_back(e.path().filename().string());
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
 TEST(WineBackup, IsMadeInTheSavesOwnCaseWithTheFileAsItWas) {
   fixture::TempDir dir;
   const std::string save = dir.Path() + "/eobdata0.sav";
@@ -74,7 +66,7 @@ TEST(WineBackup, IsMadeInTheSavesOwnCaseWithTheFileAsItWas) {
   EXPECT_EQ(StoreAndLeave(*p), 0);
   EXPECT_NE(p->FindRow("morvaken: stored eobdata0.sav; the file as it was before is in"), 0)
       << p->ScreenText();
-  EXPECT_EQ(Entries(dir.Path()), (std::vector<std::string>{"eobdata0.bak", "eobdata0.sav"}));
+  EXPECT_EQ(dir.Entries(), (std::set<std::string>{"eobdata0.bak", "eobdata0.sav"}));
   EXPECT_TRUE(fixture::ReadFileBytes(dir.Path() + "/eobdata0.bak") == before);
   EXPECT_FALSE(fixture::ReadFileBytes(save) == before) << "nothing stored";
 }
@@ -88,7 +80,7 @@ TEST(WineBackup, ThatCannotBeMadeAsksAndSStoresWithoutOne) {
   EXPECT_EQ(StoreAndLeave(*p, "The backup EOBDATA0.BAK could"), 0);
   EXPECT_NE(p->FindRow("morvaken: stored EOBDATA0.SAV; no backup, EOBDATA0.BAK could not be"), 0)
       << p->ScreenText();
-  EXPECT_EQ(Entries(dir.Path()), (std::vector<std::string>{"EOBDATA0.BAK", "EOBDATA0.SAV"}));
+  EXPECT_EQ(dir.Entries(), (std::set<std::string>{"EOBDATA0.BAK", "EOBDATA0.SAV"}));
   EXPECT_TRUE(fs::is_directory(dir.Path() + "/EOBDATA0.BAK"));
   EXPECT_FALSE(fixture::ReadFileBytes(fixture::SavePath(dir.Path(), 0)) == before);
 }

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "case_name.h"
 #include "pty_steps.h"
 #include "save_fixture.h"
 
@@ -263,7 +264,7 @@ INSTANTIATE_TEST_SUITE_P(
                            Key::kEnter,
                            100,
                            {"Runtime error 100 at 0B11:0828.", "morvaken: EOBDATA0.SAV: "}}),
-    [](const testing::TestParamInfo<WayOut>& param) { return std::string(param.param.Name); });
+    CaseName<WayOut>);
 
 // A console window of 24 rows shows rows 1 to 24 of the screen, as a terminal of 24 lines does:
 // no notice, the window does not scroll down to the hidden cursor, the side window whole.
