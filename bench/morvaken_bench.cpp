@@ -134,8 +134,9 @@ Snapshot Snap(const PtyProgram& run) {
   return cells;
 }
 
-// The cell looks the same: its character, attributes and colours as shown.
-bool SameLook(const ScreenCell& a, const ScreenCell& b) {
+// The cell is drawn the same: its character, every attribute and the colours as shown (the
+// harness's SameLook compares the palette indexes only).
+bool SameRendering(const ScreenCell& a, const ScreenCell& b) {
   return a.Chars == b.Chars && a.Bold == b.Bold && a.Underline == b.Underline &&
          a.Italic == b.Italic && a.Blink == b.Blink && a.Reverse == b.Reverse &&
          a.Strike == b.Strike && a.RgbFg == b.RgbFg && a.RgbBg == b.RgbBg;
@@ -187,7 +188,7 @@ bool SheetShown(const PtyProgram& run) {
 int ChangedCells(const Snapshot& before, const Snapshot& after) {
   int changed = 0;
   for (size_t i = 0; i < before.size() && i < after.size(); ++i)
-    if (!SameLook(before[i], after[i])) ++changed;
+    if (!SameRendering(before[i], after[i])) ++changed;
   return changed;
 }
 

@@ -62,7 +62,7 @@ int main(int argc, char** argv) {
     const std::unique_ptr<PlatformTerminal> terminal = OpenPlatformTerminal({line.Mouse});
     Session session(*terminal, files);
     session.SaveDir = line.SaveDir;
-    session.Backup = line.Backup;
+    session.KeepBackups = line.Backup;
     try {
       exit_code = RunMainCycle(session);
     } catch (const ProgramEnd& thrown) {

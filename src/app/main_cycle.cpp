@@ -4,7 +4,8 @@
 #include "editor/sheet.h"
 #include "picker/character_io.h"
 #include "picker/picker.h"
-#include "screen/kit.h"
+#include "screen/colours.h"
+#include "screen/input.h"
 
 namespace morvaken {
 
@@ -18,9 +19,7 @@ int RunMainCycle(Session& s) {
 
   for (;;) {
     SetCursorShape(s, kCursorHidden);
-    PickCharacter(s);
-    // The picker ends on Enter or Esc; only its Esc ends the program.
-    if (s.Key.LastKey == keys::kEsc) break;
+    if (PickCharacter(s) == PickerChoice::kLeave) break;
     LoadSaveImage(s);
     if (s.CharInUse[s.CurSave][s.CurChar])
       DecodeCharacter(s);
@@ -28,7 +27,6 @@ int RunMainCycle(Session& s) {
       CreateCharacter(s);
     s.Term.SetEditing(true);
     ShowCharacterSheet(s);
-    DrawBanner(s.Con);
     EditCharacter(s);
     while (s.SaveOnExit) {
       const HeadImage unencoded = s.SaveImage;

@@ -2,9 +2,8 @@
 
 #include <algorithm>
 
+#include "editor/menu_window.h"
 #include "editor/side_window.h"
-#include "screen/kit.h"
-#include "screen/spoken.h"
 
 namespace morvaken {
 namespace {
@@ -45,42 +44,17 @@ std::vector<std::string> WrapWords(const std::string& text, size_t width, size_t
   return lines;
 }
 
-namespace {
-
-constexpr std::string_view kWithout[] = {"Without it, the file as it is",
-                                         "now cannot be put back after", "storing."};
-constexpr MenuChoice kChoices[] = {{14, "S", "tore without a backup"},
-                                   {15, "Q", "uit without saving"},
-                                   {16, "C", "ontinue editing, nothing saved"}};
-
-std::string CouldNot(const std::string& backup_name) {
-  return "The backup " + backup_name + " could";
-}
-constexpr std::string_view kNotMade = "not be made:";
-
-}  // namespace
-
-std::string SpokenBackupWindow(const std::string& backup_name, const std::string& reason) {
-  const std::string opening = CouldNot(AsciiOnly(backup_name)) + " " + std::string(kNotMade);
-  const std::string parts[] = {Words(opening + " " + AsciiOnly(reason)), Words(kWithout),
-                               SpokenChoices(kChoices)};
-  return Sentences(parts);
-}
-
 StoreChoice AskAboutBackup(Session& s, const std::string& backup_name, const std::string& reason) {
-  Console& con = s.Con;
-  SetRole(con, Role::kMenu);
-  SideWindow window(con);
-  window.WriteAt(2, 2, CouldNot(AsciiOnly(backup_name).substr(0, 12)));
-  window.WriteAt(2, 3, kNotMade);
+  std::vector<MenuText> text = {
+      {2, "The backup " + AsciiOnly(backup_name).substr(0, 12) + " could"}, {3, "not be made:"}};
   int row = 4;
   for (const std::string& line : WrapWords(AsciiOnly(reason) + ".", kTextWidth, 3))
-    window.WriteAt(2, row++, line);
-  row = 8;
-  for (std::string_view line : kWithout) window.WriteAt(2, row++, line);
-  for (const MenuChoice& c : kChoices) window.WriteChoice(c.Row, c.Letter, c.Rest);
-  s.Spoken = SpokenBackupWindow(backup_name, reason);
-  return ReadMenuChoice(s);
+    text.push_back({row++, line});
+  text.push_back({8, "Without it, the file as it is"});
+  text.push_back({9, "now cannot be put back after"});
+  text.push_back({10, "storing."});
+  return MenuWindow(
+      s, {text, "tore without a backup", "uit without saving", "ontinue editing, nothing saved"});
 }
 
 }  // namespace morvaken

@@ -12,8 +12,6 @@ namespace morvaken {
 
 // `backup_name` the backup's file name, `reason` the system's words for what stood in the way.
 StoreChoice AskAboutBackup(Session& s, const std::string& backup_name, const std::string& reason);
-// Its words, with the name and the reason whole, and its choices, as said while it is up.
-std::string SpokenBackupWindow(const std::string& backup_name, const std::string& reason);
 
 // `text` broken at blanks into lines of at most `width` characters, at most `most` of them (the
 // last one cut short when there is more).

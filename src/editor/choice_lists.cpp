@@ -8,8 +8,9 @@
 #include "editor/sheet.h"
 #include "editor/side_window.h"
 #include "editor/spoken.h"
-#include "editor/tables.h"
-#include "screen/kit.h"
+#include "editor/value_names.h"
+#include "screen/drawing.h"
+#include "screen/input.h"
 
 namespace morvaken {
 
@@ -36,7 +37,7 @@ std::string LetterAndBlank(int i) {
 
 void WriteName(Console& con, SideWindow& window, const ListFamily& f, int i) {
   window.GotoXY(kNameColumn, kFirstRow + i);
-  con.Write(PadCut(f.Names[static_cast<size_t>(i)], Info(f.OnSheet).Width));
+  con.Write(PadCut(f.Names[static_cast<size_t>(i)], FieldInfoOf(f.OnSheet).Width));
 }
 
 void WriteEntry(Console& con, SideWindow& window, const ListFamily& f, int i) {
@@ -122,7 +123,7 @@ KeyPress RunList(Session& s, const ListFamily& f) {
       RedrawClassOnSheet(s);
     }
     SetRole(con, Role::kHighlight);
-    const FieldInfo& field = Info(f.OnSheet);
+    const FieldInfo& field = FieldInfoOf(f.OnSheet);
     con.GotoXY(field.X, field.Y);
     con.Write(PadCut(f.Names[static_cast<size_t>(cur)], field.Width));
     Mark(con, window, f, cur);
@@ -134,15 +135,16 @@ KeyPress RunList(Session& s, const ListFamily& f) {
 }  // namespace
 
 KeyPress ChooseRaceSex(Session& s) {
-  return RunList(s, {&Character::RaceSex, RaceSexNames, "RACE & SEX", Field::kRaceSex, false});
+  return RunList(s, {&Character::RaceSex, kRaceSexNames, "RACE & SEX", Field::kRaceSex, false});
 }
 
 KeyPress ChooseClass(Session& s) {
-  return RunList(s, {&Character::Class, ClassNames, "CLASS", Field::kClass, true});
+  return RunList(s, {&Character::Class, kClassNames, "CLASS", Field::kClass, true});
 }
 
 KeyPress ChooseAlignment(Session& s) {
-  return RunList(s, {&Character::Alignment, AlignmentNames, "ALIGNMENT", Field::kAlignment, false});
+  return RunList(s,
+                 {&Character::Alignment, kAlignmentNames, "ALIGNMENT", Field::kAlignment, false});
 }
 
 }  // namespace morvaken

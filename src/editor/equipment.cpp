@@ -9,7 +9,8 @@
 #include "editor/numbers.h"
 #include "editor/sheet.h"
 #include "editor/side_window.h"
-#include "screen/kit.h"
+#include "screen/colours.h"
+#include "screen/input.h"
 #include "screen/spoken.h"
 
 namespace morvaken {

@@ -1,8 +1,6 @@
 // The exit menu: save and exit, quit without saving, or continue editing.
 #pragma once
 
-#include <string>
-
 #include "editor/store_check.h"
 #include "session/session.h"
 
@@ -11,7 +9,5 @@ namespace morvaken {
 // What the user chose: kStore for S, kQuit for Q, kContinue for C, Esc or an extended key. S first
 // checks the save (CheckStore), whose window may turn it into Q or C.
 StoreChoice ExitMenu(Session& s);
-// The menu's choices, as said while it is up.
-std::string SpokenExitMenu();
 
 }  // namespace morvaken

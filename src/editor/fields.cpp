@@ -101,12 +101,12 @@ static_assert(NumbersHaveValues(), "every number field, and only they, says wher
 
 }  // namespace
 
-const FieldInfo& Info(Field f) {
+const FieldInfo& FieldInfoOf(Field f) {
   return kFields[static_cast<size_t>(Number(f) - 1)];
 }
 
 void MarkField(Console& con, Field f) {
-  const FieldInfo& i = Info(f);
+  const FieldInfo& i = FieldInfoOf(f);
   const bool typed =
       i.Action == A::kName || i.Action == A::kNumber || i.Action == A::kExtraStrength;
   con.Mark(i.Label.empty() ? i.X : i.LabelX, i.Y, i.X + i.Width - 1, i.Y,

@@ -1,4 +1,4 @@
-// One table of the sheet's 22 fields: for each, where it stands, what it accepts, where its value
+// One table of every field of the sheet: for each, where it stands, what it accepts, where its value
 // lives, how it is edited and which help it shows. The sheet, the editing loop, the help window and
 // the lists read it.
 #pragma once
@@ -46,7 +46,7 @@ struct FieldInfo {
   bool LeftMoves, RightMoves;  // Left and Right move from here (and end a line input here)
 };
 
-const FieldInfo& Info(Field f);
+const FieldInfo& FieldInfoOf(Field f);
 
 // The place a click on the field points at.
 constexpr Place FieldPlace(Field f) {

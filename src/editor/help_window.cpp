@@ -1,7 +1,7 @@
 #include "editor/help_window.h"
 
 #include "editor/side_window.h"
-#include "screen/kit.h"
+#include "screen/colours.h"
 
 namespace morvaken {
 
@@ -12,7 +12,7 @@ constexpr size_t kTextAreaRows = SideWindow::kBottom - SideWindow::kTop - 1;
 }  // namespace
 
 void ShowHelp(Console& con, Field field) {
-  const FieldInfo& f = Info(field);
+  const FieldInfo& f = FieldInfoOf(field);
   SetRole(con, f.Action == FieldAction::kEquipment ? Role::kSheetLabel : Role::kHelpFrame);
   SideWindow window(con, "Help Window", 5);
 

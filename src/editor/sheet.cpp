@@ -4,8 +4,8 @@
 #include <string>
 
 #include "editor/fields.h"
-#include "editor/tables.h"
-#include "screen/kit.h"
+#include "editor/value_names.h"
+#include "screen/drawing.h"
 
 namespace morvaken {
 
@@ -24,7 +24,7 @@ void WriteRule(Console& con, int row, uint8_t fill) {
 }
 
 void WriteAbility(Console& con, Field field, uint8_t value) {
-  const FieldInfo& f = Info(field);
+  const FieldInfo& f = FieldInfoOf(field);
   WriteLabel(con, field);
   con.GotoXY(f.X, f.Y);
   con.WriteInt(value, f.Width);
@@ -63,18 +63,12 @@ void ShowCharacterSheet(Session& s) {
   // Cut to the names' capacities so a bad catalogue entry cannot break the frame; as cells, so a
   // control byte in a save name shows as its glyph.
   WriteLabel(con, Field::kSaveName);
-  con.WriteCells(save_name.substr(0, static_cast<size_t>(Info(Field::kSaveName).Width)));
+  con.WriteCells(save_name.substr(0, static_cast<size_t>(FieldInfoOf(Field::kSaveName).Width)));
   WriteLabel(con, Field::kCharName);
-  con.WriteCells(char_name.substr(0, static_cast<size_t>(Info(Field::kCharName).Width)));
+  con.WriteCells(char_name.substr(0, static_cast<size_t>(FieldInfoOf(Field::kCharName).Width)));
 
   WriteAbility(con, Field::kStrength, c.Strength.Second);
-  if (c.Strength.Second == 18) {
-    con.GotoXY(kStrengthMarkX, kStrengthMarkY);
-    con.Write("/");
-    con.WriteInt(c.ExtraStrength.Second);
-  } else {
-    BlankStrengthMark(con, c);
-  }
+  ShowStrengthMark(con, c);
   WriteAbility(con, Field::kIntelligence, c.Intelligence.Second);
   WriteAbility(con, Field::kWisdom, c.Wisdom.Second);
   WriteAbility(con, Field::kDexterity, c.Dexterity.Second);
@@ -100,11 +94,42 @@ void ShowCharacterSheet(Session& s) {
   // Each field takes a click where the table puts its label and value.
   for (Field f = kFirstField; f <= kLastField; ++f) MarkField(con, f);
   ShowMovePrompt(con);
+  DrawBanner(con);
+}
+
+void ShowMovePrompt(Console& con) {
+  SetRole(con, Role::kMovePrompt);
+  con.GotoXY(18, 25);
+  con.Write("Use cursor keys to move, ");
+  const int esc = con.CursorColumn();
+  con.Write("<ESC>");
+  con.Mark(esc, 25, con.CursorColumn() - 1, 25, KeyTarget(keys::kEsc));
+  con.Write(" when finished");
+}
+
+void DrawBanner(Console& con) {
+  SetRole(con, Role::kBanner);
+  DrawFrame(con, 45, 1, 80, 5);
+  con.GotoXY(47, 2);
+  con.Write("   MORVAKEN for");
+  con.GotoXY(47, 3);
+  con.Write("     Eye of the Beholder II");
+  SetRole(con, Role::kPlain);
+}
+
+void ShowStrengthMark(Console& con, const Character& c) {
+  if (c.Strength.Second != 18) {
+    BlankStrengthMark(con, c);
+    return;
+  }
+  con.GotoXY(kStrengthMarkX, kStrengthMarkY);
+  con.Write("/");
+  con.WriteInt(c.ExtraStrength.Second);
 }
 
 void BlankStrengthMark(Console& con, const Character& c) {
   constexpr int kMarkCells = 4;
-  const FieldInfo& strength = Info(Field::kStrength);
+  const FieldInfo& strength = FieldInfoOf(Field::kStrength);
   // Right-aligned in its width, the value ends there, or later when it has more digits.
   const int after_value = strength.X + std::max(strength.Width, DecimalLength(c.Strength.Second));
   const int from = std::max(kStrengthMarkX, after_value);
@@ -113,7 +138,7 @@ void BlankStrengthMark(Console& con, const Character& c) {
 }
 
 void WriteLabel(Console& con, Field field) {
-  const FieldInfo& f = Info(field);
+  const FieldInfo& f = FieldInfoOf(field);
   con.GotoXY(f.LabelX, f.Y);
   con.Write(f.Label);
 }
@@ -129,7 +154,7 @@ void ShowHitPoints(Console& con, const Character& c) {
 
 void ShowChoiceValue(Console& con, const Character& c, Field field) {
   // Names of values beyond a table are stand-ins; cutting them keeps them inside their field.
-  const FieldInfo& f = Info(field);
+  const FieldInfo& f = FieldInfoOf(field);
   con.GotoXY(f.X, f.Y);
   con.Write(PadCut(ChoiceName(c, field), f.Width));
 }
@@ -139,8 +164,8 @@ void ShowClassRows(Console& con, const Character& c) {
   constexpr Field kExperience[] = {Field::kExperience1, Field::kExperience2, Field::kExperience3};
   for (int k = 1; k <= 3; ++k) {
     const size_t i = static_cast<size_t>(k - 1);
-    const FieldInfo& level = Info(kLevels[i]);
-    const FieldInfo& experience = Info(kExperience[i]);
+    const FieldInfo& level = FieldInfoOf(kLevels[i]);
+    const FieldInfo& experience = FieldInfoOf(kExperience[i]);
     WritePadded(con, kClassNameX, level.Y, kClassNameWidth, ClassColumnName(c.Class, k));
     con.GotoXY(level.X, level.Y);
     con.WriteInt(c.Level[i]);

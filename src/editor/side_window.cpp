@@ -1,6 +1,6 @@
 #include "editor/side_window.h"
 
-#include "screen/kit.h"
+#include "screen/drawing.h"
 
 namespace morvaken {
 

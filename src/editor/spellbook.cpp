@@ -7,8 +7,9 @@
 
 #include "editor/fields.h"
 #include "editor/side_window.h"
-#include "editor/tables.h"
-#include "screen/kit.h"
+#include "editor/value_names.h"
+#include "screen/colours.h"
+#include "screen/input.h"
 #include "screen/spoken.h"
 
 namespace morvaken {

@@ -4,7 +4,7 @@
 #include <cctype>
 
 #include "editor/fields.h"
-#include "editor/tables.h"
+#include "editor/value_names.h"
 #include "screen/spoken.h"
 
 namespace morvaken {
@@ -48,7 +48,7 @@ std::string TitleCase(std::string_view words) {
 }
 
 std::string SpokenLabel(Field field, const Character& c) {
-  const FieldInfo& f = Info(field);
+  const FieldInfo& f = FieldInfoOf(field);
   if (!f.Label.empty()) {
     std::string label = Words(f.Label);
     while (!label.empty() && (label.back() == ':' || label.back() == ' ')) label.pop_back();
@@ -68,7 +68,7 @@ std::string SpokenLabel(Field field, const Character& c) {
 }
 
 std::string SpokenValue(const Session& s, Field field) {
-  const FieldInfo& f = Info(field);
+  const FieldInfo& f = FieldInfoOf(field);
   const Character& c = s.WorkingCharacter;
   switch (f.Action) {
     case FieldAction::kName:
@@ -100,7 +100,7 @@ std::string SpokenField(const Session& s, Field field) {
 
 std::string SpokenSheetOpening(const Session& s, Field field) {
   const std::string& name = s.CharNames[s.CurSave][s.CurChar];
-  const std::string parts[] = {name, SpokenField(s, field), Words(Info(field).Help)};
+  const std::string parts[] = {name, SpokenField(s, field), Words(FieldInfoOf(field).Help)};
   return Sentences(parts);
 }
 

@@ -2,95 +2,36 @@
 
 #include <algorithm>
 #include <memory>
-#include <span>
 #include <string>
-#include <string_view>
-#include <vector>
 
 #include "editor/backup_window.h"
 #include "editor/sheet.h"
-#include "editor/side_window.h"
 #include "saves/backup.h"
 #include "saves/catalogue.h"
 #include "saves/head_store.h"
-#include "screen/kit.h"
-#include "screen/spoken.h"
+#include "screen/drawing.h"
 
 namespace morvaken {
 namespace {
 
-// The window's words, by row, as drawn from column 2; between the first and the last the two
-// lines that tell whether the character's own record changed.
-struct WindowLine {
-  int Row;
-  std::string_view Text;
-};
-constexpr WindowLine kChangedLines[] = {{2, "The save file was changed by"},
-                                        {3, "another program since this"},
-                                        {4, "character was opened."}};
-constexpr WindowLine kOwnRecordLines[] = {{6, "The change includes this"},
-                                          {7, "character's own record."}};
-constexpr WindowLine kOtherRecordsLines[] = {{6, "The change leaves this"},
-                                             {7, "character's own record alone."}};
-constexpr WindowLine kStoringLines[] = {{9, "Storing writes this character"},
-                                        {10, "and the saved-game name into"},
-                                        {11, "the file as it is now."}};
-constexpr MenuChoice kChangeChoices[] = {{14, "S", "tore this character into it"},
-                                         {15, "Q", "uit without saving"},
-                                         {16, "C", "ontinue editing, nothing saved"}};
-
-std::span<const WindowLine> RecordLines(HeadChange change) {
-  if (change == HeadChange::kOwnRecord) return kOwnRecordLines;
-  return kOtherRecordsLines;
-}
-
-std::string Paragraph(std::span<const WindowLine> lines) {
-  std::vector<std::string_view> texts;
-  for (const WindowLine& line : lines) texts.push_back(line.Text);
-  return Words(texts);
-}
-
 // The window in the exit menu's place and colours, until one of its keys.
 StoreChoice AskAboutChange(Session& s, HeadChange change) {
-  Console& con = s.Con;
-  SetRole(con, Role::kMenu);
-  SideWindow window(con);
-  for (const auto part : {std::span<const WindowLine>(kChangedLines), RecordLines(change),
-                          std::span<const WindowLine>(kStoringLines)})
-    for (const WindowLine& line : part) window.WriteAt(2, line.Row, line.Text);
-  for (const MenuChoice& c : kChangeChoices) window.WriteChoice(c.Row, c.Letter, c.Rest);
-  s.Spoken = SpokenConflictWindow(change);
-  return ReadMenuChoice(s);
+  const bool own = change == HeadChange::kOwnRecord;
+  const MenuText text[] = {
+      {2, "The save file was changed by"},
+      {3, "another program since this"},
+      {4, "character was opened."},
+      {6, own ? "The change includes this" : "The change leaves this"},
+      {7, own ? "character's own record." : "character's own record alone."},
+      {9, "Storing writes this character"},
+      {10, "and the saved-game name into"},
+      {11, "the file as it is now."},
+  };
+  return MenuWindow(s, {text, "tore this character into it", "uit without saving",
+                        "ontinue editing, nothing saved"});
 }
 
 }  // namespace
-
-std::string SpokenConflictWindow(HeadChange change) {
-  const std::string parts[] = {Paragraph(kChangedLines), Paragraph(RecordLines(change)),
-                               Paragraph(kStoringLines), SpokenChoices(kChangeChoices)};
-  return Sentences(parts);
-}
-
-StoreChoice ReadMenuChoice(Session& s) {
-  for (;;) {
-    ReadKeyPress(s);
-    switch (s.Key.LastKey) {
-      case 'S':
-      case 's':
-        return StoreChoice::kStore;
-      case 'Q':
-      case 'q':
-        return StoreChoice::kQuit;
-      case 0:  // an extended key
-      case keys::kEsc:
-      case 'C':
-      case 'c':
-        return StoreChoice::kContinue;
-      default:
-        break;
-    }
-  }
-}
 
 StoreChoice CheckStore(Session& s) {
   const std::string path = SavePath(s.Files, s.SaveDir, s.CurSave);
@@ -99,7 +40,7 @@ StoreChoice CheckStore(Session& s) {
   note.FileName = FileNameOf(path);
   // Only the run's first store into a save keeps a backup: later ones would keep this run's work.
   bool backup = !note.Stored;
-  if (backup && !s.Backup) {
+  if (backup && !s.KeepBackups) {
     backup = false;
     note.NoBackup = "as --no-backup asked";
   }
@@ -125,7 +66,6 @@ StoreChoice CheckStore(Session& s) {
           note.Backup.clear();
           note.NoBackup = name + " could not be made: " + error.Reason;
           ShowCharacterSheet(s);
-          DrawBanner(s.Con);
           continue;  // a look again, as time has passed
         }
         note.Backup = name;
@@ -148,7 +88,6 @@ StoreChoice CheckStore(Session& s) {
       now = store->Current();
       store->Close();
       ShowCharacterSheet(s);
-      DrawBanner(s.Con);
       if (change == HeadChange::kNone) continue;
     }
     const StoreChoice choice = AskAboutChange(s, change);

@@ -7,7 +7,7 @@
 #include "saves/catalogue.h"
 #include "saves/head_store.h"
 #include "saves/save_file.h"
-#include "screen/kit.h"
+#include "screen/drawing.h"
 
 namespace morvaken {
 namespace {

@@ -8,7 +8,8 @@
 #include "base/program_end.h"
 #include "picker/spoken_cell.h"
 #include "saves/catalogue.h"
-#include "screen/kit.h"
+#include "screen/drawing.h"
+#include "screen/input.h"
 
 namespace morvaken {
 namespace {
@@ -33,6 +34,32 @@ int CellRow(int slot) {
 int TitleRow(int save) {
   return 2 * save + 2;
 }
+
+}  // namespace
+
+void DrawPickerHelp(Console& con) {
+  SetRole(con, Role::kPickerHelpFrame);
+  DrawFrame(con, 47, 2, 77, 5);
+  SetRole(con, Role::kBackdrop);
+  con.GotoXY(48, 6);
+  con.Write(std::string(31, static_cast<char>(176)));
+  for (int row : {5, 4, 3}) {
+    con.GotoXY(78, row);
+    con.WriteChar(176);
+  }
+  SetRole(con, Role::kPickerHelp);
+  con.GotoXY(48, 2);
+  con.Write(" Use the cursor keys to move");
+  con.GotoXY(48, 3);
+  con.Write("  to the desired character, ");
+  con.GotoXY(48, 4);
+  con.Write(" then hit <ENTER> to choose.");
+  con.GotoXY(48, 5);
+  con.Write("<ESC> to exit MORVAKEN");
+  SetRole(con, Role::kPlain);
+}
+
+namespace {
 
 void PrepareScreen(Session& s) {
   Console& con = s.Con;
@@ -184,25 +211,24 @@ void RemoveHighlight(Session& s) {
 }
 
 // A click: on a cell the keys can reach, the cursor goes there, and a click on the highlighted
-// cell (or a double click) opens it as Enter; on a save's title box, that save.
-void PointCursor(Session& s) {
+// cell (or a double click) opens it as Enter (true); on a save's title box, that save.
+bool PointCursor(Session& s) {
   const Place p = s.Key.Pointed;
-  if (p.Index >= kSaveSlots || p.Row >= kPartySlots) return;
+  if (p.Index >= kSaveSlots || p.Row >= kPartySlots) return false;
   if (p.What == Place::Kind::kSaveTitle) {
     if (!SaveEmpty(s, p.Index)) s.CurSave = p.Index;
   } else if (p.What == Place::Kind::kPickerCell && Reachable(s, p.Index, p.Row)) {
     const bool highlighted = p.Index == s.CurSave && p.Row == s.CurChar;
     s.CurSave = p.Index;
     s.CurChar = p.Row;
-    if (highlighted || s.Key.IsDoubleClick()) s.Key = CharacterKey(keys::kEnter);
+    return highlighted || s.Key.IsDoubleClick();
   }
+  return false;
 }
 
-void MoveCursor(Session& s) {
-  if (s.Key.IsPointed()) {
-    PointCursor(s);
-    return;
-  }
+// True when the input opens the cell the cursor is on.
+bool MoveCursor(Session& s) {
+  if (s.Key.IsPointed()) return PointCursor(s);
   switch (s.Key.LastScan) {
     case keys::kHome:
     case keys::kPgUp:
@@ -240,11 +266,12 @@ void MoveCursor(Session& s) {
     default:
       break;
   }
+  return s.Key.LastKey == keys::kEnter;
 }
 
 }  // namespace
 
-void PickCharacter(Session& s) {
+PickerChoice PickCharacter(Session& s) {
   PrepareScreen(s);
 
   bool any_file = false;
@@ -263,16 +290,16 @@ void PickCharacter(Session& s) {
     MarkSaveColumn(s.Con, i);
   }
 
-  do {
-    s.Key = KeyPress{};
+  for (;;) {
     SkipEmptySaves(s, -1);
     if (s.CurChar == kTopChar && LastTwoEmpty(s)) s.CurChar = kTopChar - 1;
     Highlight(s);
     s.Spoken = SpokenPickerCell(s, s.CurSave, s.CurChar);
     ReadKeyPress(s);
     RemoveHighlight(s);
-    MoveCursor(s);
-  } while (s.Key.LastKey != keys::kEnter && s.Key.LastKey != keys::kEsc);
+    if (s.Key.LastKey == keys::kEsc) return PickerChoice::kLeave;
+    if (MoveCursor(s)) return PickerChoice::kOpen;
+  }
 }
 
 }  // namespace morvaken

@@ -30,11 +30,6 @@ std::string BackupPath(const std::string& save_path) {
   return path;
 }
 
-std::string FileNameOf(const std::string& path) {
-  const size_t slash = path.find_last_of("/\\");
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
 SaveCopy ReadWholeSave(FileAccess& files, const std::string& path) {
   SaveFile file(files, path, FileUse::kStore);
   SaveCopy copy;

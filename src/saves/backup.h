@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "saves/file_access.h"
+#include "saves/file_name.h"
 #include "saves/layout.h"
 
 namespace morvaken {
@@ -15,9 +16,6 @@ namespace morvaken {
 // The backup's path for the save at `save_path`: its extension turned into BAK, letter by letter
 // in the save's own case (eobdata0.sav -> eobdata0.bak).
 std::string BackupPath(const std::string& save_path);
-
-// The path without its directory.
-std::string FileNameOf(const std::string& path);
 
 // A save as read for its backup.
 struct SaveCopy {

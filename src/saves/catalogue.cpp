@@ -4,6 +4,7 @@
 #include <span>
 #include <vector>
 
+#include "saves/file_name.h"
 #include "saves/save_file.h"
 
 namespace morvaken {
@@ -32,12 +33,6 @@ std::string PathAmong(const std::vector<std::string>& names, const std::string& 
     }
   }
   return dir + "/" + (matches == 1 ? match : proper);
-}
-
-// The name the user knows the file by: the path without its directory.
-std::string BaseName(const std::string& path) {
-  const size_t slash = path.find_last_of("/\\");
-  return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
 }  // namespace
@@ -69,12 +64,12 @@ bool ScanSave(FileAccess& files, const std::string& path, int n, SaveCatalogue& 
     // absent to the picker; the user is told why once the run is over.
     const FileError& why = file.Missing();
     if (why.Number != file_errors::kNoSuchFile && !why.NotAFile)
-      catalogue.PassedOver[BaseName(path)] =
+      catalogue.PassedOver[FileNameOf(path)] =
           "cannot be opened for writing (" + why.Reason + "); passed over";
     return false;
   }
   if (file.Size() < kScanSize) {
-    catalogue.PassedOver[BaseName(path)] =
+    catalogue.PassedOver[FileNameOf(path)] =
         WithThousands(file.Size()) + " bytes, too short to be a saved game; passed over";
     return false;
   }

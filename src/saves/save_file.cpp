@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "base/program_end.h"
+#include "saves/file_name.h"
 
 namespace morvaken {
 namespace {
@@ -24,12 +25,6 @@ Sites SitesFor(FileUse use) {
   }
   // A store reads only to check the head before writing it.
   return {FileSite::kStoreOpen, FileSite::kStoreCheck, FileSite::kStoreClose};
-}
-
-// The name the user knows the file by: the path without its directory.
-std::string BaseName(const std::string& path) {
-  const size_t slash = path.find_last_of("/\\");
-  return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
 FileError ShortRead() {
@@ -57,7 +52,7 @@ std::string RuntimeErrorReport(int number, FileSite site, uint32_t offset) {
 
 void EndWithRuntimeError(const FileError& error, FileSite site, uint32_t offset,
                          const std::string& path) {
-  std::string detail = "morvaken: " + BaseName(path);
+  std::string detail = "morvaken: " + FileNameOf(path);
   if (!error.Reason.empty()) detail += ": " + error.Reason;
   throw ProgramEnd{error.Number, RuntimeErrorReport(error.Number, site, offset), detail + "\n"};
 }

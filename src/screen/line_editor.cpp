@@ -3,7 +3,8 @@
 #include <algorithm>
 #include <utility>
 
-#include "screen/kit.h"
+#include "screen/drawing.h"
+#include "screen/input.h"
 
 namespace morvaken {
 

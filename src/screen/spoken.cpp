@@ -1,6 +1,5 @@
 #include "screen/spoken.h"
 
-#include <vector>
 
 namespace morvaken {
 
@@ -42,12 +41,6 @@ std::string Sentences(std::span<const std::string> parts) {
     if (last != '.' && last != '?' && last != '!' && last != ':') out += '.';
   }
   return out;
-}
-
-std::string SpokenChoices(std::span<const MenuChoice> choices) {
-  std::vector<std::string> parts;
-  for (const MenuChoice& c : choices) parts.push_back(std::string(c.Letter) + std::string(c.Rest));
-  return Sentences(parts);
 }
 
 std::string Placed(std::string_view entry, int at, int count) {

@@ -20,14 +20,6 @@ std::string Words(std::string_view line);
 // parts are left out.
 std::string Sentences(std::span<const std::string> parts);
 
-// A menu line as the player reads it: its key's letter and the rest of the word.
-struct MenuChoice {
-  int Row;  // in the side window
-  std::string_view Letter, Rest;
-};
-// The choices in their order, each a sentence ("Save and exit this character.").
-std::string SpokenChoices(std::span<const MenuChoice> choices);
-
 // "Fighter, 1 of 15": an entry and where it stands among `count` (`at` from 0).
 std::string Placed(std::string_view entry, int at, int count);
 

@@ -1,4 +1,4 @@
-// The editor's fields, numbered 1 to 22 in the order the editing loop visits them.
+// The editor's fields, every one numbered from 1 in the order the editing loop visits them.
 #pragma once
 
 namespace morvaken {

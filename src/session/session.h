@@ -40,7 +40,7 @@ struct Session : Screen, SaveCatalogue {
   std::unique_ptr<HeadStore> Store;
 
   // Keep EOBDATAn.BAK before the first store into each save in the run (off with --no-backup).
-  bool Backup = true;
+  bool KeepBackups = true;
   // What this run stored, by save slot; the backup's name, or why there is none.
   StoreNotes Stored{};
 };

@@ -1,6 +1,7 @@
 // A signal that ends the program while its terminal takes no output (flow control stopped it, the
 // reader stalled): the handler tries to give the terminal back, but only for a short while, and the
 // signal still ends the process. Nothing is read from the terminal until the program has ended.
+// What was queued and never read is dropped first, so the bytes that give the terminal back get in.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -55,6 +56,37 @@ TEST_P(StalledTerminalTest, EndingSignalStillEndsTheProgram) {
   ASSERT_TRUE(status.has_value());
   EXPECT_TRUE(status->Signaled);
   EXPECT_EQ(status->Signal, sig);
+}
+
+// A reader that has stopped reading: the program's output fills what the terminal can queue and
+// its write waits. The bytes that give the terminal back go first when a signal ends it; what was
+// queued before them is dropped, so the reader, reading again, finds the full screen left and the
+// mouse off.
+TEST_P(StalledTerminalTest, RestoreBytesGetPastAStalledReader) {
+  const int sig = GetParam();
+  fixture::TempDir dir;
+  fixture::SaveFixture().SaveName("Stalled Reader").Member(0, "Vaelis").WriteTo(dir.Path(), 0);
+  auto p = StartShowing(LaunchIn(MORVAKEN_BINARY, dir.Path()), "Stalled Reader");
+  p->SendKey(Key::kEnter);
+  ASSERT_TRUE(p->WaitForText("Character Stats Window")) << p->ScreenText();
+  ASSERT_TRUE(p->WaitSettled());
+  ASSERT_TRUE(p->MouseReporting());
+
+  // Each key, sent alone, moves to the next field and redraws its help: far more than a terminal
+  // queues, from keys that all fit in its input.
+  for (int i = 0; i < 1000; ++i) {
+    p->SendKeys(i % 2 == 0 ? "\x1b[B" : "\x1b[A");
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  p->Signal(sig);
+  EXPECT_TRUE(EndsWithoutOutputRead(p->Pid(), 5000)) << "the program did not end";
+
+  const std::optional<ExitStatus> status = p->WaitExit();
+  ASSERT_TRUE(status.has_value());
+  EXPECT_TRUE(status->Signaled);
+  EXPECT_EQ(status->Signal, sig);
+  EXPECT_FALSE(p->AltScreen()) << "the full screen was not left";
+  EXPECT_FALSE(p->MouseReporting()) << "mouse reporting left on";
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, StalledTerminalTest, testing::Values(SIGTERM, SIGHUP, SIGINT),

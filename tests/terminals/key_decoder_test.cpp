@@ -276,7 +276,27 @@ INSTANTIATE_TEST_SUITE_P(
                    {"-", "-", "-", "z"}},
         // Past column 95 the bytes are no UTF-8: taken as bytes, nothing after them is lost.
         DecodeCase{"X10BeyondTheAsciiColumns", Bytes("\x1b[M \xc3\x25z"), {"-", "z"}},
-        DecodeCase{"X10CutShort", {27, '[', 'M', ' ', kPause, 'z'}, {"-", "z"}}),
+        DecodeCase{"X10CutShort", {27, '[', 'M', ' ', kPause, 'z'}, {"-", "z"}},
+        // A report cut short and a whole one at once after it: the cut one is dropped up to the
+        // ESC that starts the next, which is taken; nothing of either is typed.
+        DecodeCase{"SgrCutShortThenWhole",
+                   Bytes("\x1b[<0;39\x1b[<0;2;25M\x1b[<0;2;25mz"),
+                   {"-", "click@2,25", "-", "z"}},
+        DecodeCase{"SgrCutShortThenAKey", Bytes("\x1b[<0;3\x1b[Az"), {"-", "x72", "z"}},
+        DecodeCase{"X10CutShortThenWhole", Bytes("\x1b[M \x1b[M #.z"), {"-", "click@3,14", "z"}},
+        DecodeCase{"SgrCutShortThenX10", Bytes("\x1b[<0\x1b[M #.z"), {"-", "click@3,14", "z"}},
+        // Controls start keys of their own, whatever sequence they cut.
+        DecodeCase{"SequencesCutByControls",
+                   Bytes("\x1b[<0;3\r\x1b[1\x7f\x1b[[\t\x1bO\x1b[<64;1;1M"),
+                   {"-", "#13", "-", "#8", "-", "#9", "-", "up@1,1"}},
+        // Motion (32 added to the button), with a button held or none, Shift or the wheel beside
+        // it: never a click.
+        DecodeCase{"SgrMotion",
+                   Bytes("\x1b[<32;3;3M\x1b[<36;3;3M\x1b[<35;3;3M\x1b[<96;3;3M\x1b[<97;3;3Mz"),
+                   {"-", "-", "-", "-", "-", "z"}},
+        DecodeCase{"X10Motion",
+                   Bytes("\x1b[M@#.\x1b[MD#.\x1b[MC#.\x1b[M\x80#.z"),
+                   {"-", "-", "-", "-", "z"}}),
     CaseName);
 
 // Which of ncurses' mouse reports make a pointer event, and on which cell.

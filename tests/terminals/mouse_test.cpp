@@ -174,6 +174,12 @@ TEST_F(MouseTest, OffWhileSuspendedOnAgainAfterwards) {
   p->SendKeys("Ab");
   ASSERT_TRUE(p->WaitUntil([&] { return SaveNameField(*p) == AsSaveNameField("Ab"); }))
       << p->ScreenText();
+  // The reports still come to the program's own decoding once ncurses has resumed the mouse.
+  p->SendKeys("\x1b[<0;39\x1b[<0;60;3M\x1b[<0;60;3m");
+  p->WaitSettled();
+  p->SendKeys("c");
+  ASSERT_TRUE(p->WaitUntil([&] { return SaveNameField(*p) == AsSaveNameField("Abc"); }))
+      << "field holds \"" << SaveNameField(*p) << "\"";
   p->SendKey(Key::kEsc);
   ASSERT_TRUE(p->WaitForText("uit without saving")) << p->ScreenText();
   p->SendKeys("q");
@@ -225,7 +231,13 @@ INSTANTIATE_TEST_SUITE_P(
         ReportCase{"X10OnScreen", "screen-256color", "\x1b[M \\#\x1b[M#\\#\x1b[M\"\\#\x1b[M#\\#"},
         ReportCase{"X10OnXterm", "xterm-256color", "\x1b[M \\#\x1b[M#\\#\x1b[M\"\\#\x1b[M#\\#"},
         ReportCase{"SgrOnScreen", "screen-256color",
-                   "\x1b[<0;60;3M\x1b[<0;60;3m\x1b[<2;60;3M\x1b[<2;60;3m"}),
+                   "\x1b[<0;60;3M\x1b[<0;60;3m\x1b[<2;60;3M\x1b[<2;60;3m"},
+        // A report cut short, then a whole one at once; a drag with the left button held.
+        ReportCase{"CutSgrOnXterm", "xterm-256color", "\x1b[<0;39\x1b[<0;60;3M\x1b[<0;60;3m"},
+        ReportCase{"CutSgrOnScreen", "screen-256color", "\x1b[<0;39\x1b[<0;60;3M\x1b[<0;60;3m"},
+        ReportCase{"CutX10OnXterm", "xterm-256color", "\x1b[M \\\x1b[M \\#\x1b[M#\\#"},
+        ReportCase{"SgrMotionOnXterm", "xterm-256color", "\x1b[<32;60;3M\x1b[<32;61;3M"},
+        ReportCase{"SgrMotionOnScreen", "screen-256color", "\x1b[<32;60;3M\x1b[<32;61;3M"}),
     CaseName<ReportCase>);
 
 // --- Clicks on the picker ----------------------------------------------------------------------
@@ -300,6 +312,21 @@ INSTANTIATE_TEST_SUITE_P(Encodings, PickerClickTest,
                                          ClickCase{"X10OnXterm", "xterm-256color", false},
                                          ClickCase{"SgrOnScreen", "screen-256color", true}),
                          CaseName<ClickCase>);
+
+// A press, a drag (motion with the left button held: 32 added to its code) to the next character
+// and the release there: one click, where the button went down.
+TEST_P(PickerClickTest, ADragIsNoClick) {
+  auto p = Start(GetParam().Term);
+  ASSERT_EQ(Highlight(*p), std::make_pair(2, 14));
+  const bool sgr = GetParam().SgrReports;
+  // A drag whose press went unseen (it came before the program started) moves nothing either.
+  p->SendKeys(sgr ? Sgr(32, 5, 20) : X10(32, 5, 20));
+  p->WaitSettled();
+  p->SendKeys(sgr ? Sgr(0, 5, 16) + Sgr(32, 5, 17) + Sgr(32, 5, 18) + Sgr(0, 5, 18, false)
+                  : X10(0, 5, 16) + X10(32, 5, 17) + X10(32, 5, 18) + X10(3, 5, 18));
+  p->WaitSettled();
+  EXPECT_EQ(Highlight(*p), std::make_pair(2, 16)) << p->ScreenText();
+}
 
 // A key and, in the same write, input that makes no key (a button's release, a sequence of no
 // key): the screen after the key is shown all the same, not held back for a key that never comes.

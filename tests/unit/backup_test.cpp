@@ -207,7 +207,7 @@ TEST_F(BackupTest, IsMadeAgainWhenTheFileGrewMeanwhile) {
 TEST_F(BackupTest, NoBackupMakesNone) {
   VaelisAndOdo().WriteTo(Dir.Path(), 0);
   BackupRig run(Dir.Path());
-  run.S.Backup = false;
+  run.S.KeepBackups = false;
   ASSERT_EQ(run.Store(16), StoreChoice::kStore);
   EXPECT_EQ(Dir.Entries(), std::set<std::string>{"EOBDATA0.SAV"});
   EXPECT_EQ(Save()[At(0, rec::kStrength)], 16);

@@ -8,8 +8,8 @@
 #include <string_view>
 #include <vector>
 
-#include "editor/tables.h"
-#include "screen/kit.h"
+#include "editor/value_names.h"
+#include "screen/drawing.h"
 #include "session_rig.h"
 
 namespace morvaken {
@@ -27,10 +27,11 @@ struct Family {
 };
 
 const Family kRaceSex{
-    "race/sex", ChooseRaceSex, &Character::RaceSex, RaceSexNames, "RACE & SEX", 15, 13, "Mm"};
-const Family kClass{"class", ChooseClass, &Character::Class, ClassNames, "CLASS", 19, 14, "Pp"};
+    "race/sex", ChooseRaceSex, &Character::RaceSex, kRaceSexNames, "RACE & SEX", 15, 13, "Mm"};
+const Family kClass{"class", ChooseClass, &Character::Class, kClassNames, "CLASS", 19, 14, "Pp"};
 const Family kAlignment{
-    "alignment", ChooseAlignment, &Character::Alignment, AlignmentNames, "ALIGNMENT", 15, 15, "Jj"};
+    "alignment", ChooseAlignment, &Character::Alignment, kAlignmentNames, "ALIGNMENT", 15, 15,
+    "Jj"};
 const Family* const kFamilies[] = {&kRaceSex, &kClass, &kAlignment};
 
 struct Rig : SessionRig<> {

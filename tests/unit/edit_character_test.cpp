@@ -372,6 +372,23 @@ TEST(EditCharacter, RedrawsWhatAFieldChanges) {
   const Case cases[] = {
       {"maximum hit points set both numbers", nullptr, "<PgDn><PgDn><Up>32500<Down>", 11, 18, 33,
        "32500 of 32500  "},
+      // A refused text stays where it was typed, as in any other field.
+      {"refused maximum hit points stay as typed", nullptr, "<PgDn><PgDn><Up>abc", 11, 18, 33,
+       "   40 of abc    "},
+      {"... until the field runs again", nullptr, "<PgDn><PgDn><Up>abc<Down>", 11, 18, 33,
+       "   40 of 850    "},
+      {"a refused strength stays as typed beside the mark",
+       [](Session& s) {
+         s.WorkingCharacter.Strength = {18, 18};
+       },
+       "<PgDn>ab", 5, 18, 24, "ab/50  "},
+      {"a refused level stays as typed", nullptr, "<PgDn><PgDn><PgDn>ab", 18, 14, 16, "ab "},
+      {"a refused maximum over a longer one leaves no digit of it",
+       [](Session& s) { s.WorkingCharacter.MaxHitPoints = -10000; }, "<PgDn><PgDn><Up>abc", 11, 18,
+       33, "   40 of -10000 "},
+      {"... nor over six-column hit points",
+       [](Session& s) { s.WorkingCharacter.HitPoints = -10000; }, "<PgDn><PgDn><Up>abc", 11, 18, 32,
+       "-10000 of 850  "},
       {"a long old line leaves no tail",
        [](Session& s) {
          s.WorkingCharacter.HitPoints = -10000;
@@ -384,6 +401,8 @@ TEST(EditCharacter, RedrawsWhatAFieldChanges) {
          s.WorkingCharacter.Class = 4;
        },
        "<PgDn><Down>", 5, 18, 24, "18     "},
+      {"a fighter's strength typed to 18 gains the mark", nullptr, "<PgDn>18<Down>", 5, 18, 24,
+       "18/50  "},
       {"a strength that is no longer 18 loses the mark",
        [](Session& s) {
          s.WorkingCharacter.Strength = {18, 18};

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "editor/numbers.h"
-#include "screen/kit.h"
+#include "screen/drawing.h"
 #include "session_rig.h"
 
 namespace morvaken {

@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "screen/kit.h"
+#include "screen/drawing.h"
 #include "session_rig.h"
 
 namespace morvaken {

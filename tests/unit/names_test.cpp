@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "editor/tables.h"
+#include "editor/value_names.h"
 
 namespace morvaken {
 namespace {
@@ -43,30 +43,30 @@ constexpr ClassRow kClasses[] = {
 
 // Both ways in: the tables the choice lists walk and the lookups the sheet uses.
 TEST(ReferenceNames, RaceSexByIndex) {
-  ASSERT_EQ(RaceSexNames.size(), std::size(kRaceSex));
+  ASSERT_EQ(kRaceSexNames.size(), std::size(kRaceSex));
   for (size_t i = 0; i < std::size(kRaceSex); ++i) {
     SCOPED_TRACE(i);
-    EXPECT_EQ(RaceSexNames[i], kRaceSex[i]);
+    EXPECT_EQ(kRaceSexNames[i], kRaceSex[i]);
     EXPECT_EQ(RaceSexName(static_cast<int>(i)), kRaceSex[i]);
   }
 }
 
 TEST(ReferenceNames, AlignmentByIndex) {
-  ASSERT_EQ(AlignmentNames.size(), std::size(kAlignment));
+  ASSERT_EQ(kAlignmentNames.size(), std::size(kAlignment));
   for (size_t i = 0; i < std::size(kAlignment); ++i) {
     SCOPED_TRACE(i);
-    EXPECT_EQ(AlignmentNames[i], kAlignment[i]);
+    EXPECT_EQ(kAlignmentNames[i], kAlignment[i]);
     EXPECT_EQ(AlignmentName(static_cast<int>(i)), kAlignment[i]);
   }
 }
 
 TEST(ReferenceNames, ClassAndItsColumnsByIndex) {
-  ASSERT_EQ(ClassNames.size(), std::size(kClasses));
+  ASSERT_EQ(kClassNames.size(), std::size(kClasses));
   for (size_t i = 0; i < std::size(kClasses); ++i) {
     const ClassRow& want = kClasses[i];
     const int cls = static_cast<int>(i);
     SCOPED_TRACE(want.Name);
-    EXPECT_EQ(ClassNames[i], want.Name);
+    EXPECT_EQ(kClassNames[i], want.Name);
     EXPECT_EQ(ClassName(cls), want.Name);
     EXPECT_EQ(ClassColumnName(cls, 1), want.Column1);
     EXPECT_EQ(ClassColumnName(cls, 2), want.Column2);

@@ -53,15 +53,17 @@ struct Picker : SessionRig<SnapshotTerminal> {
     S.CurSave = save;
     S.CurChar = slot;
   }
-  // Runs the picker on the queued keys; the outcome of a ProgramEnd, if any, in `End`.
+  // Runs the picker on the queued keys; how it was left in `Choice`, or the outcome of a
+  // ProgramEnd in `End`.
   void Pick() {
     try {
-      PickCharacter(S);
+      Choice = PickCharacter(S);
     } catch (const ProgramEnd& e) {
       End = e;
     }
   }
   TempDir Dir;
+  std::optional<PickerChoice> Choice;
   std::optional<ProgramEnd> End;
 };
 
@@ -111,8 +113,7 @@ TEST(Picker, CursorRules) {
     p.Pick();
     ASSERT_FALSE(p.End);
     EXPECT_EQ(p.Term.KeysLeft(), 0u);
-    EXPECT_EQ(p.S.Key.LastKey, kEnter);
-    EXPECT_EQ(p.S.Key.LastScan, 0);
+    EXPECT_EQ(p.Choice, PickerChoice::kOpen);
     EXPECT_EQ(p.S.CurSave, c.WantSave);
     EXPECT_EQ(p.S.CurChar, c.WantSlot);
   }
@@ -122,7 +123,7 @@ TEST(Picker, EscLeavesWithTheCursorWhereItIs) {
   Picker p({{0, "Zero"}, {3, "Three"}});
   p.Term.Extended({kRight, kDown}).Key(kEsc);
   p.Pick();
-  EXPECT_EQ(p.S.Key.LastKey, kEsc);
+  EXPECT_EQ(p.Choice, PickerChoice::kLeave);
   EXPECT_EQ(p.S.CurSave, 3);
   EXPECT_EQ(p.S.CurChar, 1);
 }

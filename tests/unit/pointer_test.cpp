@@ -14,7 +14,8 @@
 #include "editor/sheet.h"
 #include "picker/picker.h"
 #include "save_fixture.h"
-#include "screen/kit.h"
+#include "screen/drawing.h"
+#include "screen/input.h"
 #include "session_rig.h"
 
 namespace morvaken {
@@ -288,6 +289,8 @@ TEST(PickerClicks, MoveOnlyWhereTheKeysGoAndOpenAsEnter) {
       {"the last box", all, 0, 0, Click(70, 12), 5, 0, false},
       {"a title box never opens", all, 1, 0, Click(20, 4) + Click(20, 4, true), 1, 0, false},
       {"a title box of a blank save does nothing", gaps, 0, 0, Click(30, 6), 0, 0, false},
+      // From above it, where the loop's own skip over blank saves would not lead back.
+      {"... nor from a save beyond it", gaps, 5, 1, Click(30, 6), 5, 1, false},
       {"a title keeps the sixth-row rule", gaps, 5, 5, Click(5, 5), 0, 4, false},
       {"the wheel moves as Up and Down", all, 2, 2, "<WheelDown><WheelDown><WheelUp>", 2, 3, false},
   };
@@ -295,10 +298,10 @@ TEST(PickerClicks, MoveOnlyWhereTheKeysGoAndOpenAsEnter) {
     SCOPED_TRACE(c.What);
     PickerRig rig(c.Saves, c.Save, c.Slot);
     rig.Keys(c.Script).Keys("<Esc>");
-    PickCharacter(rig.S);
+    const PickerChoice choice = PickCharacter(rig.S);
     EXPECT_EQ(rig.S.CurSave, c.WantSave);
     EXPECT_EQ(rig.S.CurChar, c.WantSlot);
-    EXPECT_EQ(rig.S.Key.LastKey, c.Opens ? keys::kEnter : keys::kEsc);
+    EXPECT_EQ(choice, c.Opens ? PickerChoice::kOpen : PickerChoice::kLeave);
     EXPECT_EQ(rig.Term.KeysLeft(), c.Opens ? 1u : 0u);
   }
 }
@@ -382,7 +385,7 @@ TEST(SheetClicks, AFieldBecomesCurrentAsIfReachedByMoves) {
 TEST(SheetClicks, NameAndNumberFieldsSayTheyTakeText) {
   SheetRig rig;
   for (Field f = kFirstField; f <= kLastField; ++f) {
-    const FieldInfo& i = Info(f);
+    const FieldInfo& i = FieldInfoOf(f);
     const Target t = rig.S.Con.TargetAt(i.X, i.Y);
     EXPECT_EQ(t.Where, FieldAt(f)) << Number(f);
     const bool typed = f != Field::kRaceSex && f != Field::kClass && f != Field::kAlignment &&
@@ -479,6 +482,12 @@ TEST(SheetClicks, ThePromptsEscAndTheMenuLines) {
        true, false},
       {"Continue: the field runs again", Click(45, 25) + Click(60, 22), false, false},
       {"the menu's blank rows are nothing", Click(45, 25) + Click(60, 10) + "q", true, false},
+      // "<ESC>" is columns 43..47 of the prompt; the cells beside it are text. The q is typed into
+      // the name when neither opens the menu.
+      {"<ESC>'s first cell", Click(43, 25) + "q", true, false},
+      {"<ESC>'s last cell", Click(47, 25) + "q", true, false},
+      {"the cells either side of <ESC> are nothing", Click(42, 25) + Click(48, 25) + "q", false,
+       false},
   };
   for (const MenuCase& c : cases) {
     SCOPED_TRACE(c.What);

@@ -117,7 +117,12 @@ TEST(CharacterSheet, Layout) {
       ASSERT_EQ(con.At(col, row).Fg, 7) << col << "," << row;
       ASSERT_EQ(con.At(col, row).Bg, 1) << col << "," << row;
     }
-  EXPECT_EQ(con.At(45, 3), (Cell{' ', 7, 0, false}));  // the rest is cleared to black
+  EXPECT_EQ(con.At(45, 10), (Cell{' ', 7, 0, false}));  // the rest is cleared to black
+  // The banner stands above the side window.
+  EXPECT_EQ(con.Text(2, 47, 61), "   MORVAKEN for");
+  EXPECT_EQ(con.Text(3, 47, 73), "     Eye of the Beholder II");
+  EXPECT_EQ(con.At(45, 1).Ch, 201);
+  EXPECT_EQ(con.At(80, 5), (Cell{188, 0, 2, false}));
   EXPECT_EQ(con.At(18, 25), (Cell{'U', 14, 0, false}));
   EXPECT_EQ(con.At(62, 25).Bg, 0);
 }
@@ -243,6 +248,16 @@ TEST(CharacterSheet, ClassRowsInTheCurrentColours) {
       EXPECT_EQ(rig.S.Con.At(9, 18 + k).Bg, 4);  // the padding too
     }
   }
+}
+
+TEST(ShowMovePrompt, WritesTheBottomRowPromptAndLeavesYellowOnBlack) {
+  Console con;
+  con.TextBackground(1);
+  ShowMovePrompt(con);
+  EXPECT_EQ(con.Text(25, 18, 61), "Use cursor keys to move, <ESC> when finished");
+  EXPECT_EQ(con.At(18, 25), (Cell{'U', 14, 0, false}));
+  EXPECT_EQ(con.Text(25, 17, 17), " ");
+  EXPECT_EQ(con.Text(25, 62, 62), " ");
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -12,10 +13,11 @@
 #include "editor/edit_character.h"
 #include "editor/equipment.h"
 #include "editor/exit_menu.h"
+#include "editor/menu_window.h"
 #include "editor/sheet.h"
 #include "editor/spellbook.h"
 #include "editor/store_check.h"
-#include "editor/tables.h"
+#include "editor/value_names.h"
 #include "picker/picker.h"
 #include "picker/spoken_cell.h"
 #include "save_fixture.h"
@@ -62,9 +64,7 @@ TEST(SpokenWords, PartsEndInAStopOnce) {
   for (const auto& c : cases) EXPECT_EQ(Sentences(c.Parts), c.Want);
 }
 
-TEST(SpokenWords, ChoicesPlacesAndEnds) {
-  const MenuChoice choices[] = {{14, "S", "ave it"}, {15, "Q", "uit"}};
-  EXPECT_EQ(SpokenChoices(choices), "Save it. Quit.");
+TEST(SpokenWords, PlacesAndEnds) {
   EXPECT_EQ(Placed("Fighter", 0, 15), "Fighter, 1 of 15");
   EXPECT_EQ(Placed("Chaotic Evil", 8, 9), "Chaotic Evil, 9 of 9");
 
@@ -208,10 +208,10 @@ TEST(SpokenLists, HeadingEntryAndPlace) {
     int Current;
     std::string Want;
   } cases[] = {
-      {"CLASS", ClassNames, 0, "Class, Fighter, 1 of 15"},
-      {"RACE & SEX", RaceSexNames, 11, "Race & Sex, Halfling Female, 12 of 12"},
-      {"ALIGNMENT", AlignmentNames, 4, "Alignment, True Neutral, 5 of 9"},
-      {"CLASS", ClassNames, 200, "Class, Unknown (200)"},
+      {"CLASS", kClassNames, 0, "Class, Fighter, 1 of 15"},
+      {"RACE & SEX", kRaceSexNames, 11, "Race & Sex, Halfling Female, 12 of 12"},
+      {"ALIGNMENT", kAlignmentNames, 4, "Alignment, True Neutral, 5 of 9"},
+      {"CLASS", kClassNames, 200, "Class, Unknown (200)"},
   };
   for (const auto& c : cases)
     EXPECT_EQ(SpokenListEntry(c.Heading, c.Names, c.Current, ClassName(c.Current)), c.Want);
@@ -237,31 +237,60 @@ TEST(SpokenPicker, TheCellUnderTheCursor) {
   for (const auto& c : cases) EXPECT_EQ(SpokenPickerCell(s, 1, c.Slot), c.Want);
 }
 
+// A menu window's words as drawn, then its three choices.
+TEST(SpokenWindows, AMenuWindowsWordsAndChoices) {
+  const MenuText text[] = {{2, "The first line of"}, {3, "  a sentence."}, {5, "Then one more"}};
+  EXPECT_EQ(SpokenMenu({text, "tore it", "uit", "ontinue"}),
+            "The first line of a sentence. Then one more. Store it. Quit. Continue.");
+  EXPECT_EQ(SpokenMenu({{}, "ave", "uit", "ontinue"}), "Save. Quit. Continue.");
+}
+
 TEST(SpokenWindows, WordsAndChoicesWhole) {
+  const std::string kConflict =
+      "The save file was changed by another program since this character was opened. ";
+  const std::string kStoring =
+      " Storing writes this character and the saved-game name into the file as it is now. Store "
+      "this character into it. Quit without saving. Continue editing, nothing saved.";
+  const struct {
+    const char* What;
+    std::function<void(Session&)> Open;
+    std::string Want;
+  } windows[] = {
+      {"exit menu", [](Session& x) { ExitMenu(x); },
+       "Save and exit this character. Quit without saving changes. Continue editing this "
+       "character."},
+      // Another program wrote the file since the character was opened.
+      {"conflict, own record",
+       [](Session& x) {
+         fixture::SaveFixture().Member(1, "Other").WriteTo(x.SaveDir, 0);
+         CheckStore(x);
+       },
+       kConflict + "The change includes this character's own record." + kStoring},
+      {"conflict, elsewhere",
+       [](Session& x) {
+         fixture::SaveFixture().SaveName("Changed").WriteTo(x.SaveDir, 0);
+         CheckStore(x);
+       },
+       kConflict + "The change leaves this character's own record alone." + kStoring},
+      {"backup", [](Session& x) { AskAboutBackup(x, "EOBDATA0.BAK", "No space left on device"); },
+       "The backup EOBDATA0.BAK could not be made: No space left on device. Without it, the file "
+       "as it is now cannot be put back after storing. Store without a backup. Quit without "
+       "saving. Continue editing, nothing saved."},
+  };
+  for (const auto& w : windows) {
+    SheetRig rig;
+    rig.Keys("c");
+    w.Open(rig.S);
+    ASSERT_FALSE(rig.Term.Said.empty()) << w.What;
+    EXPECT_EQ(rig.Term.Said.back(), w.Want) << w.What;
+  }
+
   SheetRig rig;
   Session& s = rig.S;
   const struct {
     const char* What;
     std::string Got, Want;
   } cases[] = {
-      {"exit menu", SpokenExitMenu(),
-       "Save and exit this character. Quit without saving changes. Continue editing this "
-       "character."},
-      {"conflict, own record", SpokenConflictWindow(HeadChange::kOwnRecord),
-       "The save file was changed by another program since this character was opened. The "
-       "change includes this character's own record. Storing writes this character and the "
-       "saved-game name into the file as it is now. Store this character into it. Quit without "
-       "saving. Continue editing, nothing saved."},
-      {"conflict, other records", SpokenConflictWindow(HeadChange::kElsewhere),
-       "The save file was changed by another program since this character was opened. The "
-       "change leaves this character's own record alone. Storing writes this character and the "
-       "saved-game name into the file as it is now. Store this character into it. Quit without "
-       "saving. Continue editing, nothing saved."},
-      // The name and the reason whole, where the window cuts them to its width.
-      {"backup", SpokenBackupWindow("EOBDATA0.BAK.LONGER", "No space left on device"),
-       "The backup EOBDATA0.BAK.LONGER could not be made: No space left on device. Without it, "
-       "the file as it is now cannot be put back after storing. Store without a backup. Quit "
-       "without saving. Continue editing, nothing saved."},
       {"spellbook question", SpokenSpellbook(s),
        "Spellbook Window. Do you wish to have all mage spells in your spellbook? If you hit Y, "
        "all mage spells will be PERMANENTLY written into this character's spellbook. Y=YES Any "
@@ -324,7 +353,11 @@ TEST(SpokenSessions, EachStepSaysWhatThePlayerIsOn) {
        "<PgDn><PgDn><Down>a",
        {kOpening, "Strength, 18/76", "Race & Sex, Half-Elf Female, 6 of 12",
         "Class, Fighter/Mage/Thief, 10 of 15", "Class, Fighter, 1 of 15"}},
-      {"the exit menu and back", "<Esc>c", {kOpening, SpokenExitMenu(), "Saved Game Name, Bravo"}},
+      {"the exit menu and back", "<Esc>c",
+       {kOpening,
+        "Save and exit this character. Quit without saving changes. Continue editing this "
+        "character.",
+        "Saved Game Name, Bravo"}},
       {"a click on a field", "<Click 3,23>", {kOpening, SpokenSpellbook(SheetRig().S)}},
       {"the backpack",
        "<End><Left><Enter>A<Right>",

@@ -12,18 +12,22 @@ set(MORVAKEN_UNIT_TESTS
   console_test.cpp
   cp437_test.cpp
   cycle_test.cpp
+  drawing_test.cpp
   edit_character_test.cpp
   equipment_test.cpp
+  file_name_test.cpp
   head_store_test.cpp
   help_text_test.cpp
   help_window_test.cpp
+  input_test.cpp
   keys_test.cpp
-  kit_test.cpp
   line_editor_test.cpp
   link_chain_test.cpp
   names_test.cpp
+  navigation_test.cpp
   notices_test.cpp
   parse_number_test.cpp
+  picker_help_test.cpp
   picker_test.cpp
   pointer_test.cpp
   printable_test.cpp
@@ -34,7 +38,7 @@ set(MORVAKEN_UNIT_TESTS
   spellbook_test.cpp
   spoken_test.cpp
   store_check_test.cpp
-  tables_test.cpp)
+  value_names_test.cpp)
 # What needs the POSIX file system (chmod 0444, mkfifo, running as user 65534, the POSIX file
 # access): left out where the files are Windows'.
 set(MORVAKEN_POSIX_UNIT_TESTS

@@ -219,7 +219,8 @@ module.exports = function pointerTests(ctx) {
     await openDemoFiles(web);
     await act(web, ['keys', ['Enter']]);
     const b = await boxes(web);
-    assert.ok(b.screen.w >= b.width - 20, `the grid is ${b.screen.w} px wide in a window of ${b.width}`);
+    // Cells of whole device pixels give up less than one device pixel (1/3 px here) per column.
+    assert.ok(b.screen.w >= b.width - 20 - 80 / 3, `the grid is ${b.screen.w} px wide in a window of ${b.width}`);
     assert.ok(b.scrollWidth <= b.width, `the page is ${b.scrollWidth} px wide, the window ${b.width}`);
     // The boxes: each row starts where the one above ends, each cell where its left neighbour ends.
     for (let r = 1; r < 25; ++r) assert.equal(b.rows[r].y, b.rows[r - 1].y + b.rows[r - 1].h, `row ${r + 1}'s top`);
@@ -251,8 +252,9 @@ module.exports = function pointerTests(ctx) {
       assert.ok(Math.abs(cell.h - 2 * cell.w) < 0.05, `cells of ${cell.w}x${cell.h} px, not twice as high as wide`);
       assert.ok(Math.abs(b.screen.w - 4 - 80 * cell.w) < 0.05, `a grid ${b.screen.w} px wide for cells of ${cell.w}`);
       assert.ok(b.screen.y < height / 4, `the grid starts ${b.screen.y} px down`);
+      // Centred in the height left, which whole pixels for the cells leave less than 50 px of.
       const bottom = b.screen.y + b.screen.h;
-      assert.ok(bottom <= height + 0.5 && bottom >= height - 8, `the grid ends at ${bottom} px of ${height}`);
+      assert.ok(bottom <= height + 0.5 && bottom >= height - 8 - 25, `the grid ends at ${bottom} px of ${height}`);
       assert.ok(b.scrollWidth <= b.width, 'the page is wider than the window');
     });
   }

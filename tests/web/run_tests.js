@@ -586,6 +586,13 @@ require('./pointer_tests')({
   test, h, openPage, openDemoFiles, terminal, assertSameScreen, assertSameBytes, PICKER_LINE,
 });
 
+// ---- the page's own rules: cells, the pointer, input methods, the wheel, the words ------------
+
+require('./page_rules_tests')({
+  test, h, OPT, SAVE0, PICKER_LINE, STORE_SESSION, openPage, openDemoFiles, openFolder, terminal,
+  assertSameScreen, demoBytes, startAgainButton,
+});
+
 // ---- a player who cannot see the grid --------------------------------------------------------
 
 require('./a11y_tests')({ test, h, openPage, openDemoFiles, DEMO_FILES, PICKER_LINE, SHEET_LINE });

@@ -1,15 +1,20 @@
 #!/bin/bash
 # terminal_e2e.sh WINE_RUN PREFIX PROBE_EXE: the real console terminal under Wine in a tmux pty.
-# Every wait is bounded; the tmux server is our own (its own socket) and is ended by us.
+# Every wait is bounded; each start has a tmux server of its own (a socket of its own, as
+# kill-server returns before the old server has gone, and a new session on its socket could meet
+# it exiting), ended by us.
 set -u
 wine_run=$1 prefix=$2 probe=$3
 work=$(mktemp -d)
-sock=morvaken-e2e-$$
+starts=0
+sock=morvaken-e2e-$$-0
 failures=0
 trap 'tmux -L "$sock" kill-server 2>/dev/null; rm -rf "$work"' EXIT
 
 start() {  # start COLS ROWS [PROBE_OPTION]
   rm -f "$work/out"
+  starts=$((starts + 1))
+  sock=morvaken-e2e-$$-$starts
   tmux -u -L "$sock" new-session -d -s e2e -x "$1" -y "$2" \
     "cd '$work' && '$wine_run' --prefix '$prefix' '$probe' ${3:-} > out; echo rc=\$? >> out; sleep 30"
 }

@@ -64,6 +64,9 @@ std::string StartMouse() {
   // mouse itself, in X10 reports that gpm feeds it. A user's own setting stays.
   setenv("NCURSES_GPM_TERMS", "", 0);
   if (mousemask(wanted, nullptr) == 0) return "";
+  // The reports come to the key decoder as bytes: ncurses' own parser waits for the end of one
+  // cut short, taking the keys after it, and makes a drag it saw no press for a press.
+  keyok(KEY_MOUSE, FALSE);
   const std::string xm = TerminfoString("XM");
   if (!xm.empty()) {
     const char* off = tiparm(xm.c_str(), 0);
@@ -162,6 +165,8 @@ void CursesTerminal::Suspend() {
   TakeSignalEvents();
   ArmRestore(true);
   OnResize();
+  // The repaint after endwin had ncurses resume the mouse, and with it its own parser.
+  keyok(KEY_MOUSE, FALSE);
 }
 
 // --- Drawing ------------------------------------------------------------------------------------

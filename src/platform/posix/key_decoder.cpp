@@ -48,6 +48,13 @@ std::optional<Pointer::Action> ReportedAction(int code) {
   }
 }
 
+// Input that is no part of an escape sequence but starts something of its own: a code or an
+// event, or a control character. ESC starts the next sequence, so a mouse report cut short and
+// followed at once by a whole one ends where that one begins.
+bool StartsAnew(uint32_t ch, bool function_key) {
+  return function_key || ch < 0x20 || ch == 0x7F;
+}
+
 // The letter that ends both ESC [ and ESC O for the cursor keys, Home, End and keypad 5 (E, as
 // xterm sends it without Num Lock); -1 for any other.
 int CursorLetterCode(uint32_t final) {
@@ -307,8 +314,8 @@ std::optional<KeyPress> KeyDecoder::AfterEscape() {
 std::optional<KeyPress> KeyDecoder::AfterSs3() {
   RawKey part;
   if (!NextRawKey(part)) return std::nullopt;
-  if (part.FunctionKey) {
-    pushed_back_.push_front(part);  // not part of the sequence: a code or an event of its own
+  if (StartsAnew(part.Ch, part.FunctionKey)) {
+    pushed_back_.push_front(part);
     return std::nullopt;
   }
   if (part.Ch == 'M') return CharacterKey(keys::kEnter);  // keypad Enter
@@ -324,7 +331,7 @@ std::optional<KeyPress> KeyDecoder::AfterCsi() {
   RawKey part;
   for (;;) {
     if (!NextRawKey(part)) return std::nullopt;
-    if (part.FunctionKey) {
+    if (StartsAnew(part.Ch, part.FunctionKey)) {
       pushed_back_.push_front(part);
       return std::nullopt;
     }
@@ -338,7 +345,7 @@ std::optional<KeyPress> KeyDecoder::AfterCsi() {
     // The Linux console's F1-F5: ESC [ [ A to ESC [ [ E.
     RawKey letter;
     if (!NextRawKey(letter)) return std::nullopt;
-    if (letter.FunctionKey) {
+    if (StartsAnew(letter.Ch, letter.FunctionKey)) {
       pushed_back_.push_front(letter);
       return std::nullopt;
     }

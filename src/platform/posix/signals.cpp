@@ -111,6 +111,9 @@ void RestoreAndRaise(int sig) {
   RemovePendingTemp();  // a backup being written when the signal came
   if (g_armed) {
     const int i = g_restore_index;
+    // What is still queued for a terminal that is not read would keep the restore bytes out of
+    // it; the screen they leave needs none of it.
+    tcflush(g_tty_fd, TCOFLUSH);
     WriteWithoutBlocking(g_tty_fd, g_restore[i], static_cast<size_t>(g_restore_len[i]));
     if (g_tty_saved) tcsetattr(g_tty_fd, TCSANOW, &g_tty_modes);
     g_armed = 0;

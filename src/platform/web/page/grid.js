@@ -1,5 +1,5 @@
 // The cell grid: 80x25 spans painted from the program's cell words, and the cursor over them.
-function makeGrid(screen, cursorEl) {
+function makeGrid(screen, cursorEl, stage) {
   const COLS = 80, ROWS = 25;
   // The VGA palette, in the console's colour order.
   const PALETTE = ['#000000', '#0000AA', '#00AA00', '#00AAAA', '#AA0000', '#AA00AA', '#AA5500',
@@ -34,6 +34,8 @@ function makeGrid(screen, cursorEl) {
   const BLANK = 0x07000020;
   const shown = new Uint32Array(COLS * ROWS).fill(BLANK);
 
+  // As laid out: a border is a whole number of device pixels.
+  const borderWidth = () => parseFloat(getComputedStyle(screen).borderLeftWidth) || 0;
   const grid = {
     COLS, ROWS, cells,
     paints: 0,
@@ -63,6 +65,49 @@ function makeGrid(screen, cursorEl) {
     },
     // Whether a tap on cell `i` (from 0) leads to typing, as the cell is shown now.
     takesText(i) { return (shown[i] & TAKES_TEXT) !== 0; },
+    // The cell's width in CSS px, and where the cells start in the viewport.
+    cellWidth: 0,
+    origin() {
+      const r = screen.getBoundingClientRect(), b = borderWidth();
+      return {x: r.left + b, y: r.top + b};
+    },
+    // The cell under a point of the viewport, {column, row} from 1 and its index, or null off
+    // the grid: from the grid's geometry, not from the element the browser's hit test picks.
+    cellAt(x, y) {
+      const o = grid.origin(), w = grid.cellWidth || cells[0].getBoundingClientRect().width;
+      const column = Math.floor((x - o.x) / w), row = Math.floor((y - o.y) / (2 * w));
+      if (!(column >= 0 && column < COLS && row >= 0 && row < ROWS)) return null;
+      return {column: column + 1, row: row + 1, i: row * COLS + column};
+    },
+    // Cells of a whole number of device pixels, twice as high as wide, as large as the stage
+    // lets them be, and the grid centred in it with its first cell on a device pixel: a
+    // fractional size blurs the glyphs and seams the rows.
+    fit() {
+      const ratio = window.devicePixelRatio || 1;
+      const box = stage.getBoundingClientRect();
+      const border = 2 * borderWidth();  // both sides
+      const w = Math.max(1, Math.floor(Math.min((box.width - border) * ratio / COLS,
+                                                (box.height - border) * ratio / (2 * ROWS))));
+      const cw = w / ratio;
+      // To the nearest device pixel that layout, which counts in 64ths of a CSS pixel, can
+      // place a box at exactly.
+      const snap = (v) => {
+        const near = Math.round(v * ratio);
+        for (let d = 0; d <= 8; ++d) {
+          for (const n of [near - d, near + d]) {
+            const units = n / ratio * 64;
+            if (Math.abs(units - Math.round(units)) < 1e-6) return Math.round(units) / 64;
+          }
+        }
+        return near / ratio;
+      };
+      const left = snap(box.left + (box.width - COLS * cw - border) / 2 + border / 2) - border / 2 - box.left;
+      const top = snap(box.top + (box.height - 2 * ROWS * cw - border) / 2 + border / 2) - border / 2 - box.top;
+      grid.cellWidth = cw;
+      screen.style.fontSize = 2 * cw + 'px';
+      screen.style.marginLeft = left + 'px';
+      screen.style.marginTop = top + 'px';
+    },
     rowTexts: () => Array.from(screen.children).filter((r) => r.tagName === "DIV")
                          .map((r) => r.textContent),
   };

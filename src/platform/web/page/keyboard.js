@@ -28,9 +28,17 @@ function makeKeyboard({runs, keys, screen, typingEl, keysEl, touch}) {
   // at once. An input method's composition stays in the textarea as it grows, and only what it
   // commits is sent, once (compositionend).
   let composing = false;
+  // The text of a composition committed early (commit): the input method may commit it once more
+  // when the typing area loses the focus, which is not sent again.
+  let committed = null;
   function sendTyped() {
     const typed = typingEl.value;
     typingEl.value = '';
+    if (committed !== null && typed === committed) {
+      committed = null;
+      return;
+    }
+    committed = null;
     sendText(typed);
   }
   function sendText(typed) {
@@ -43,7 +51,10 @@ function makeKeyboard({runs, keys, screen, typingEl, keysEl, touch}) {
     }
     keys.pushAll(list);
   }
-  typingEl.addEventListener('compositionstart', () => { composing = true; });
+  typingEl.addEventListener('compositionstart', () => {
+    composing = true;
+    if (typingEl.value === '') committed = null;
+  });
   typingEl.addEventListener('compositionend', () => {
     composing = false;
     sendTyped();
@@ -61,6 +72,19 @@ function makeKeyboard({runs, keys, screen, typingEl, keysEl, touch}) {
     sendText(text.replace(/\r\n?/g, '\n'));
   });
 
+  const typing = {
+    // A composition still open is taken as it stands and sent: whatever acts next (a tap, a
+    // click) comes after its text.
+    commit() {
+      if (!composing) return;
+      const typed = typingEl.value;
+      composing = false;
+      typingEl.value = '';
+      committed = typed;
+      sendText(typed);
+    },
+  };
+
   keysEl.hidden = !touch;
   // A key of the row leaves the focus where it was: the system keyboard stays up, or stays away.
   const keepFocus = (e) => { if (e.target.closest('button')) e.preventDefault(); };
@@ -74,7 +98,9 @@ function makeKeyboard({runs, keys, screen, typingEl, keysEl, touch}) {
       return;
     }
     const k = decode(b.dataset.key, '', 0);
+    typing.commit();
     if (k >= 0) keys.push(k);
     if (document.activeElement !== typingEl) screen.focus({preventScroll: true});
   });
+  return typing;
 }

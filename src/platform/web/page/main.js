@@ -7,7 +7,17 @@ const touch = window.matchMedia && window.matchMedia('(pointer: coarse)').matche
 // fileTimeLimit: how long (ms) any call into the browser's file system may take.
 const api = {exitCode: null, fileTimeLimit: 30000};
 const life = makeLife();
-const grid = makeGrid(screen, $('cursor'));
+const grid = makeGrid(screen, $('cursor'), $('stage'));
+// Fitted again whenever the stage changes or moves (a resized window, a turned phone, the words
+// above it) or the device pixel
+// ratio does (a zoom, another screen).
+// What is above the stage moves it without resizing it where the stage is at its largest.
+const fitter = new ResizeObserver(() => grid.fit());
+for (const e of $('top').children) fitter.observe(e);
+(function watchRatio() {
+  matchMedia('(resolution: ' + (window.devicePixelRatio || 1) + 'dppx)')
+    .addEventListener('change', () => { grid.fit(); watchRatio(); }, {once: true});
+})();
 const keys = makeKeyQueue(life);
 const files = makeFileCalls(api);
 const saveSet = makeSaveSet();
@@ -15,11 +25,11 @@ const words = makeWords($('status'), $('report'));
 const spoken = makeSpokenLine($('spoken'));
 const runs = makeRuns({life, keys, saveSet, words, spoken, againEl, api});
 const storedList = makeStoredList($('stored'), $('stored-section'));
-const page = makeProgramCalls({grid, keys, runs, saveSet, files, storedList, spoken});
+const page = makeProgramCalls({grid, keys, runs, saveSet, files, storedList, words, spoken});
 const savesIn = makeSavesIn({life, runs, saveSet, files, words, screen, aboutEl: $('about'),
                              reportEl: $('report')});
-makeKeyboard({runs, keys, screen, typingEl, keysEl, touch});
-makePointer({grid, runs, keys, screen, typingEl, touch});
+const typing = makeKeyboard({runs, keys, screen, typingEl, keysEl, touch});
+makePointer({grid, runs, keys, typing, screen, typingEl, touch});
 makeControls({runs, savesIn, saveSet, screen, filesEl: $('files'), openFilesEl: $('open-files'),
               folderEl: $('open-folder'), againEl});
 

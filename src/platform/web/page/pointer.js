@@ -1,18 +1,12 @@
 // The pointer: clicks, taps and the wheel on the grid, sent to the program as pointer events.
-function makePointer({grid, runs, keys, screen, typingEl, touch}) {
+function makePointer({grid, runs, keys, typing, screen, typingEl, touch}) {
   // A pointer event reaches the program as action << 16 | column << 8 | row, above every key's
   // number (web_terminal.cpp); the actions are Pointer::Action's.
   const CLICK = 1, DOUBLE_CLICK = 2, WHEEL_UP = 3, WHEEL_DOWN = 4;
-  const cellIndex = new Map(grid.cells.map((cell, i) => [cell, i]));
-  const COLS = grid.COLS;
 
-  // The cell under an event, {column, row} from 1 and its index, or null off the grid.
-  function cellOf(e) {
-    const i = cellIndex.get(e.target);
-    return i === undefined ? null : {column: i % COLS + 1, row: Math.floor(i / COLS) + 1, i};
-  }
-  function pushPointer(action, cell) {
-    keys.push(action << 16 | cell.column << 8 | cell.row);
+  function pushPointer(action, cell, count = 1) {
+    const k = action << 16 | cell.column << 8 | cell.row;
+    keys.pushAll(Array(count).fill(k));
   }
 
   // A finger's tap selects; the system keyboard comes up only where the tap lands on something
@@ -25,32 +19,56 @@ function makePointer({grid, runs, keys, screen, typingEl, touch}) {
   });
   screen.addEventListener('click', (e) => {
     if (!runs.runtime || !runs.running || e.button !== 0) return;
-    const cell = cellOf(e);
+    const cell = grid.cellAt(e.clientX, e.clientY);
     if (!cell) return;
     // Read off the screen the tap landed on, before the program answers it.
-    const typing = grid.takesText(cell.i);
+    const takesText = grid.takesText(cell.i);
+    typing.commit();
     // The second click of a pair is a double click; a third is a plain click again.
     pushPointer(e.detail === 2 ? DOUBLE_CLICK : CLICK, cell);
     if (!touched) return;
-    if (typing) typingEl.focus({preventScroll: true});
+    if (takesText) typingEl.focus({preventScroll: true});
     else screen.focus({preventScroll: true});
   });
 
-  // The wheel: one step per notch, whatever a notch measures (a line, a page, 100 px); a
-  // touchpad's small deltas add up to a step. A pause or a change of direction starts afresh.
-  const WHEEL_STEP = 40;  // px
-  let wheelSum = 0, wheelAt = -Infinity;
+  const wheel = makeWheel();
   screen.addEventListener('wheel', (e) => {
     if (!runs.runtime || !runs.running) return;
     e.preventDefault();
-    const cell = cellOf(e);
-    const delta = e.deltaY * [1, WHEEL_STEP, 10 * WHEEL_STEP][e.deltaMode];
-    if (!cell || !delta) return;
-    if (e.timeStamp - wheelAt > 250 || Math.sign(delta) !== Math.sign(wheelSum)) wheelSum = 0;
-    wheelAt = e.timeStamp;
-    wheelSum += delta;
-    if (Math.abs(wheelSum) < WHEEL_STEP) return;
-    pushPointer(wheelSum > 0 ? WHEEL_DOWN : WHEEL_UP, cell);
-    wheelSum = 0;
+    const cell = grid.cellAt(e.clientX, e.clientY);
+    if (!cell) return;
+    const steps = wheel.steps(e.deltaY, e.deltaMode, e.timeStamp);
+    if (steps) pushPointer(steps > 0 ? WHEEL_DOWN : WHEEL_UP, cell, Math.abs(steps));
   }, {passive: false});
+}
+
+// The wheel's steps: one per notch, whatever a notch measures (a line, a page, 100 px). A notch
+// is the smallest movement of 40 px or more seen yet in its unit (at first 100 px, 3 lines, a
+// page), so an event the browser merged of several notches is that many steps; a touchpad's
+// small deltas add up to a step of 40 px. A pause or a change of direction starts the sum afresh.
+function makeWheel() {
+  const STEP = 40;  // px
+  const PX_OF = [1, STEP, 10 * STEP];  // per unit of deltaMode: pixels, lines, pages
+  const notch = [100, 3, 1];
+  let sum = 0, at = -Infinity;
+  return {
+    // Signed: down is positive.
+    steps(delta, mode, time) {
+      const px = delta * (PX_OF[mode] || 1);
+      if (!px) return 0;
+      if (time - at > 250 || Math.sign(px) !== Math.sign(sum)) sum = 0;
+      at = time;
+      if (Math.abs(px) >= STEP) {
+        sum = 0;
+        const size = Math.abs(delta);
+        if (size < notch[mode]) notch[mode] = size;
+        return Math.sign(px) * Math.max(1, Math.floor(size / notch[mode] + 1e-9));
+      }
+      sum += px;
+      if (Math.abs(sum) < STEP) return 0;
+      const step = Math.sign(sum);
+      sum = 0;
+      return step;
+    },
+  };
 }

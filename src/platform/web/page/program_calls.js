@@ -1,6 +1,6 @@
 // The page's side of the program's calls (page_library.js): the screen, the keys, and the saves'
 // way between the in-memory file system and the user's files.
-function makeProgramCalls({grid, keys, runs, saveSet, files, storedList, spoken}) {
+function makeProgramCalls({grid, keys, runs, saveSet, files, storedList, words, spoken}) {
   const baseName = (path) => path.slice(path.lastIndexOf('/') + 1);
   const handleOf = (path) => saveSet.current && saveSet.current.handles.get(baseName(path));
 
@@ -40,7 +40,13 @@ function makeProgramCalls({grid, keys, runs, saveSet, files, storedList, spoken}
       const saves = saveSet.current;
       const name = baseName(savePath), backupName = baseName(backupPath);
       if (saves && saves.folder && saves.handles.get(name)) {
-        await files.writeNewFile(saves.folder, backupName, data);
+        try {
+          await files.writeNewFile(saves.folder, backupName, data);
+        } catch (e) {
+          // The backup window ends the reason with a full stop of its own.
+          const reason = describe(e).replace(/[.\s]+$/, '');
+          throw new DOMException(reason, (e && e.name) || 'Error');
+        }
         saveSet.backups.set(name, {name: backupName, data});
       } else {
         const opened = saves && saves.originals.get(name);
@@ -63,7 +69,14 @@ function makeProgramCalls({grid, keys, runs, saveSet, files, storedList, spoken}
                                              saveSet.lastLook.get(path)) === 'changed')
         return 'changed';
       const link = storedList.add(name, data, saveSet.backups.get(name));
-      if (!handle) link.click();
+      const at = new Date().toLocaleTimeString();
+      if (handle) {
+        words.say('Stored ' + name + ' in the folder “' + saveSet.current.folder.name + '” at ' + at + '.');
+      } else {
+        link.click();
+        words.say('Stored at ' + at + ' and saved to your downloads as ' + name +
+                  ': put it into the game\'s folder in place of the old one.');
+      }
       return 'stored';
     },
   };

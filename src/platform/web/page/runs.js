@@ -1,6 +1,19 @@
 // The program's runs: started on a set of saves, ended by the program or stopped for the next
 // set, with what the page shows at each end.
 function makeRuns({life, keys, saveSet, words, spoken, againEl, api}) {
+  // The program's closing line for a store, which speaks of a backup beside the save on a disk.
+  const STORED_LINE = /^(morvaken: stored (.+); )the file as it was before is in (.+)$/;
+  // The closing words as the page has it: a save of opened files has no backup beside it, but
+  // the page offers the file as it was opened under the backup's name.
+  function onThePage(lines) {
+    const saves = saveSet.current;
+    return lines.map((text) => {
+      const m = STORED_LINE.exec(text);
+      if (!m || (saves && saves.handles.has(m[2]))) return text;
+      return m[1] + 'the file as it was opened is offered as ' + m[3] +
+             ' under “Stored in this visit”';
+    });
+  }
   let output = [];         // the program's lines on standard output and error
   let stopping = false;    // the run in progress is being ended for another
   const runs = {
@@ -27,7 +40,7 @@ function makeRuns({life, keys, saveSet, words, spoken, againEl, api}) {
       runs.showReport([]);
       againEl.hidden = true;
       life.set('busy');
-      words.say('Running on ' + saves.label + '.');
+      words.say('Running on ' + saves.label + '.', saves.detail);
       const args = ['morvaken', saves.dir];
       const argv = M._malloc(4 * (args.length + 1));
       const strings = args.map((a) => {
@@ -44,7 +57,7 @@ function makeRuns({life, keys, saveSet, words, spoken, againEl, api}) {
         runs.characterOpen = false;
         if (stopping) return;
         api.exitCode = code;
-        runs.showReport(output);
+        runs.showReport(onThePage(output));
         againEl.hidden = false;
         words.say('Ended.');
         life.set('ended');

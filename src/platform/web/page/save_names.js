@@ -33,9 +33,23 @@ function usableEntries(candidates, notes) {
   return entries;
 }
 
+// The bytes of a save the program reads and writes (saves/layout.h): a file shorter than that is
+// cut short, an interrupted download say.
+const HEAD_SIZE = 2089;
+
+// Which of several files for one save is taken: a whole one over one cut short, then the most
+// recently modified, then the game's own name (exactly, then in another case); then the first.
+function betterSave(a, b, name) {
+  const whole = (e) => e.data.length >= HEAD_SIZE;
+  const named = (e) => (e.name === name ? 2 : e.name.toUpperCase() === name ? 1 : 0);
+  if (whole(a) !== whole(b)) return whole(b) ? b : a;
+  if (a.lastModified !== b.lastModified) return b.lastModified > a.lastModified ? b : a;
+  return named(b) > named(a) ? b : a;
+}
+
 // The files handed in, each save under its own name (EOBDATAn.SAV, so a store is offered as
-// that); of several files for one save, the most recently modified, with a word in `chosen`
-// saying which and which were left out. Other files as they came.
+// that); of several files for one save the better (betterSave), with a word in `chosen` saying
+// which and which were left out. Other files as they came.
 function savesByNumber(read, chosen) {
   const bySave = new Map(), others = [];
   for (const e of read) {
@@ -49,16 +63,18 @@ function savesByNumber(read, chosen) {
   }
   const entries = [];
   for (const [n, all] of [...bySave].sort()) {
-    const newest = all.reduce((a, b) => (b.lastModified > a.lastModified ? b : a));
     const name = 'EOBDATA' + n + '.SAV';
+    const best = all.reduce((a, b) => betterSave(a, b, name));
     if (all.length > 1) {
-      const left = all.filter((e) => e !== newest).map((e) => '“' + e.name + '”');
-      chosen.push('save ' + n + ' from “' + newest.name + '”, the newest; left out ' +
-                  left.join(', '));
-    } else if (newest.name !== name) {
-      chosen.push('save ' + n + ' from “' + newest.name + '”');
+      const left = all.filter((e) => e !== best).map((e) => '“' + e.name + '”' +
+        (e.data.length < HEAD_SIZE ? ' (cut short: ' + e.data.length + ' bytes)' : ''));
+      const newest = all.every((e) => e.lastModified <= best.lastModified);
+      chosen.push('save ' + n + ' from “' + best.name + '”, ' +
+                  (newest ? 'the newest' : 'the newest whole one') + '; left out ' + left.join(', '));
+    } else if (best.name !== name) {
+      chosen.push('save ' + n + ' from “' + best.name + '”');
     }
-    entries.push({...newest, name});
+    entries.push({...best, name});
   }
   return [...entries, ...others];
 }

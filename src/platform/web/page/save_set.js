@@ -1,8 +1,8 @@
 // The set of saves handed in, which the runs on it share with the program's file calls.
 function makeSaveSet() {
   return {
-    // {dir, handles: Map name -> FileSystemFileHandle, label, notes, folder, originals}, once
-    // saves are handed in.
+    // {dir, handles: Map name -> FileSystemFileHandle, label, detail (the words behind the
+    // status line), notes, folder, originals}, once saves are handed in.
     current: null,
     // The saves the program keeps backups of in this run, by name: the backup's name and bytes.
     backups: new Map(),

@@ -13,7 +13,7 @@ function makeSavesIn({life, runs, saveSet, files, words, screen, aboutEl, report
     } catch (_) {}  // gone already
   }
 
-  async function startNow(entries, handles, label, notes, folder) {
+  async function startNow(entries, handles, label, detail, notes, folder) {
     await life.ready;
     await runs.stop();
     const FS = runs.runtime.FS;
@@ -39,7 +39,7 @@ function makeSavesIn({life, runs, saveSet, files, words, screen, aboutEl, report
     const originals = new Map();  // the bytes of each file as it was handed in
     for (const e of entries) if (e.data) originals.set(e.name, e.data);
     if (!entries.some((e) => SAVE_NAME.test(e.name))) notes.push(noSavesNote(entries));
-    saveSet.current = {dir, handles, label, notes, folder, originals};
+    saveSet.current = {dir, handles, label, detail, notes, folder, originals};
     // The introduction folds away, to leave the window's height to the screen.
     aboutEl.open = false;
     // Focused before the run: focusing after it would lay out the grid the run has just written,
@@ -51,8 +51,8 @@ function makeSavesIn({life, runs, saveSet, files, words, screen, aboutEl, report
 
   // One set of saves after the other, however quickly they are handed in.
   let starting = Promise.resolve();
-  function start(entries, handles, label, notes, folder = null) {
-    const next = starting.then(() => startNow(entries, handles, label, notes, folder));
+  function start(entries, handles, label, detail, notes, folder = null) {
+    const next = starting.then(() => startNow(entries, handles, label, detail, notes, folder));
     starting = next.catch(() => {});
     return next;
   }
@@ -78,9 +78,8 @@ function makeSavesIn({life, runs, saveSet, files, words, screen, aboutEl, report
       }
       const chosen = [];
       const entries = savesByNumber(read, chosen);
-      let label = list.length === 1 ? list[0].name : list.length + ' opened files';
-      if (chosen.length) label += '; ' + chosen.join('; ');
-      await start(entries, new Map(), label, notes);
+      const label = list.length === 1 ? list[0].name : list.length + ' opened files';
+      await start(entries, new Map(), label, chosen.join('; '), notes);
     },
 
     async openDirectory(handle) {
@@ -120,7 +119,7 @@ function makeSavesIn({life, runs, saveSet, files, words, screen, aboutEl, report
           entries.push({name: e.name, data, readOnly: e.readOnly});
           if (writable) handles.set(e.name, e.handle);
         }
-        await start(entries, handles, 'the folder ' + handle.name, notes, handle);
+        await start(entries, handles, 'the folder ' + handle.name, '', notes, handle);
       } catch (e) {
         // Nothing started: the run in progress, if any, goes on; another folder may be chosen.
         reportEl.textContent = 'The folder “' + handle.name + '” could not be read: ' + describe(e);

@@ -1,4 +1,4 @@
-// The fixed vocabulary of the record's race/sex, class and alignment bytes.
+// The names of the values of the record's race/sex, class and alignment bytes, and the class sets.
 #pragma once
 
 #include <array>
@@ -12,9 +12,9 @@ inline constexpr int kRaceSexCount = 12;
 inline constexpr int kClassCount = 15;
 inline constexpr int kAlignmentCount = 9;
 
-extern const std::array<std::string_view, kRaceSexCount> RaceSexNames;
-extern const std::array<std::string_view, kClassCount> ClassNames;
-extern const std::array<std::string_view, kAlignmentCount> AlignmentNames;
+extern const std::array<std::string_view, kRaceSexCount> kRaceSexNames;
+extern const std::array<std::string_view, kClassCount> kClassNames;
+extern const std::array<std::string_view, kAlignmentCount> kAlignmentNames;
 
 bool InFighterClasses(int cls);
 bool InMageClasses(int cls);

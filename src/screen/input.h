@@ -1,9 +1,9 @@
-// Drawing and input helpers shared by every window.
+// What every screen asks of the terminal: the next input, resolved by the console's click
+// targets, and the cursor's shape.
 #pragma once
 
-#include <string_view>
+#include <cstdint>
 
-#include "screen/colours.h"
 #include "screen/screen.h"
 
 namespace morvaken {
@@ -19,21 +19,8 @@ void SetCursorShape(Screen& screen, int shape);
 // nothing, or the second press of a double click whose first changed the screen, is passed over
 // and the next input read.
 void ReadKeyPress(Screen& screen);
-// The bottom line's prompt; its "<ESC>" takes a click as Esc.
-void ShowMovePrompt(Console& con);
-void DrawFrame(Console& con, int x1, int y1, int x2, int y2);
-void WritePadded(Console& con, int x, int y, int width, std::string_view text);
-void DrawBanner(Console& con);
-void DrawPickerHelp(Console& con);
-// The "Saving character stats" box on a cleared black screen, left in blinking white on black.
-void DrawSavingBox(Console& con);
 
 // Home, Up, PgUp, End, Down and PgDn: the extended keys that end every line input and choice list.
 bool IsFieldMoveKey(uint8_t scan);
-
-// `text` followed by blanks, cut to exactly `width` characters.
-std::string PadCut(std::string_view text, int width);
-// A window title tab: 181, " title ", 198.
-std::string TitleTab(std::string_view title);
 
 }  // namespace morvaken

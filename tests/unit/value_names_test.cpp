@@ -1,4 +1,4 @@
-#include "editor/tables.h"
+#include "editor/value_names.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 namespace morvaken {
 namespace {
 
-TEST(Tables, ClassColumnsNameEachPartOfTheClass) {
+TEST(ValueNames, ClassColumnsNameEachPartOfTheClass) {
   struct Case {
     int Cls;
     const char* Col1;
@@ -44,7 +44,7 @@ TEST(Tables, ClassColumnsNameEachPartOfTheClass) {
   }
 }
 
-TEST(Tables, ClassSetsByMembership) {
+TEST(ValueNames, ClassSetsByMembership) {
   const std::string fighters = "111000111100110";  // classes 0..14
   const std::string mages = "000100001110101";
   for (int cls = 0; cls < 256; ++cls) {
@@ -56,7 +56,7 @@ TEST(Tables, ClassSetsByMembership) {
   }
 }
 
-TEST(Tables, NamesAndStandInsBeyondTheTables) {
+TEST(ValueNames, NamesAndStandInsBeyondTheTables) {
   struct Case {
     std::string (*Name)(int);
     int Value;
@@ -76,15 +76,15 @@ TEST(Tables, NamesAndStandInsBeyondTheTables) {
   }
 }
 
-TEST(Tables, LongestNamesFitTheSheetFields) {
+TEST(ValueNames, LongestNamesFitTheSheetFields) {
   auto longest = [](const auto& table) {
     size_t n = 0;
     for (std::string_view name : table) n = std::max(n, name.size());
     return n;
   };
-  EXPECT_EQ(longest(RaceSexNames), 15u);
-  EXPECT_EQ(longest(ClassNames), 19u);
-  EXPECT_EQ(longest(AlignmentNames), 15u);
+  EXPECT_EQ(longest(kRaceSexNames), 15u);
+  EXPECT_EQ(longest(kClassNames), 19u);
+  EXPECT_EQ(longest(kAlignmentNames), 15u);
   // The widest stand-in still fits the narrowest field.
   EXPECT_LE(RaceSexName(255).size(), 15u);
 }

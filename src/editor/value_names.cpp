@@ -1,28 +1,28 @@
-#include "editor/tables.h"
+#include "editor/value_names.h"
 
 namespace morvaken {
 
-const std::array<std::string_view, kRaceSexCount> RaceSexNames = {
+const std::array<std::string_view, kRaceSexCount> kRaceSexNames = {
     "Human Male", "Human Female", "Elf Male",   "Elf Female",   "Half-Elf Male", "Half-Elf Female",
     "Dwarf Male", "Dwarf Female", "Gnome Male", "Gnome Female", "Halfling Male", "Halfling Female"};
 
-const std::array<std::string_view, kClassCount> ClassNames = {"Fighter",
-                                                              "Ranger",
-                                                              "Paladin",
-                                                              "Mage",
-                                                              "Cleric",
-                                                              "Thief",
-                                                              "Fighter/Cleric",
-                                                              "Fighter/Thief",
-                                                              "Fighter/Mage",
-                                                              "Fighter/Mage/Thief",
-                                                              "Thief/Mage",
-                                                              "Cleric/Thief",
-                                                              "Fighter/Cleric/Mage",
-                                                              "Ranger/Cleric",
-                                                              "Cleric/Mage"};
+const std::array<std::string_view, kClassCount> kClassNames = {"Fighter",
+                                                               "Ranger",
+                                                               "Paladin",
+                                                               "Mage",
+                                                               "Cleric",
+                                                               "Thief",
+                                                               "Fighter/Cleric",
+                                                               "Fighter/Thief",
+                                                               "Fighter/Mage",
+                                                               "Fighter/Mage/Thief",
+                                                               "Thief/Mage",
+                                                               "Cleric/Thief",
+                                                               "Fighter/Cleric/Mage",
+                                                               "Ranger/Cleric",
+                                                               "Cleric/Mage"};
 
-const std::array<std::string_view, kAlignmentCount> AlignmentNames = {
+const std::array<std::string_view, kAlignmentCount> kAlignmentNames = {
     "Lawful Good",     "Neutral Good", "Chaotic Good", "Lawful Neutral", "True Neutral",
     "Chaotic Neutral", "Lawful Evil",  "Neutral Evil", "Chaotic Evil"};
 
@@ -62,7 +62,7 @@ std::string_view ClassColumnName(int cls, int column) {
   switch (column) {
     case 1: {
       if (cls < 0 || cls >= kClassCount) return kUnused;
-      const std::string_view name = ClassNames[static_cast<size_t>(cls)];
+      const std::string_view name = kClassNames[static_cast<size_t>(cls)];
       return name.substr(0, name.find_first_of("/ "));
     }
     case 2:
@@ -99,13 +99,13 @@ static std::string NameOr(const std::array<std::string_view, N>& table, int valu
 }
 
 std::string RaceSexName(int value) {
-  return NameOr(RaceSexNames, value);
+  return NameOr(kRaceSexNames, value);
 }
 std::string ClassName(int value) {
-  return NameOr(ClassNames, value);
+  return NameOr(kClassNames, value);
 }
 std::string AlignmentName(int value) {
-  return NameOr(AlignmentNames, value);
+  return NameOr(kAlignmentNames, value);
 }
 
 }  // namespace morvaken
