@@ -5,8 +5,8 @@
 //
 // Input: the bytes the terminal sends, with 0xFE as an escape for what is not a byte: FE FE is the
 // byte FE, FE FF a pause (nothing waiting for a moment), FE FD and FE FC the suspend and continue
-// events, FE FB n a pointer event made of n, FE n any other ncurses KEY_* code (KEY_MIN + n,
-// KEY_RESIZE among them).
+// events, FE FB n a KEY_MOUSE whose mouse report is made of n, FE n any other ncurses KEY_* code
+// (KEY_MIN + n, KEY_RESIZE among them).
 #include <clocale>
 #include <cstddef>
 #include <cstdint>
@@ -31,14 +31,16 @@ void Fail(const char* what) {
   std::abort();
 }
 
-// A pointer input as the terminal hands it in: every action, on cells all over the grid.
-int PointerOf(uint8_t n) {
-  const auto what = static_cast<morvaken::Pointer::Action>(1 + n % 4);
-  return morvaken::posix::PointerInput(
-      {what, static_cast<uint8_t>(1 + n * 7 % 80), static_cast<uint8_t>(1 + n % 25)});
+// A mouse report as ncurses gives it: presses, releases and the wheel, on cells all over the grid
+// and just off it.
+morvaken::posix::MouseReport ReportOf(uint8_t n) {
+  const unsigned long buttons[] = {BUTTON1_PRESSED, BUTTON1_RELEASED, BUTTON4_PRESSED,
+                                   BUTTON5_PRESSED};
+  return {buttons[n % 4], n * 7 % 82 - 1, n % 27 - 1};
 }
 
-std::vector<int> Inputs(const uint8_t* data, size_t size) {
+std::vector<int> Inputs(const uint8_t* data, size_t size,
+                        std::vector<morvaken::posix::MouseReport>& reports) {
   std::vector<int> out;
   for (size_t i = 0; i < size; ++i) {
     if (data[i] != 0xFE || i + 1 == size) {
@@ -54,10 +56,12 @@ std::vector<int> Inputs(const uint8_t* data, size_t size) {
       out.push_back(morvaken::posix::kSuspendEvent);
     else if (n == 0xFC)
       out.push_back(morvaken::posix::kContinueEvent);
-    else if (n == 0xFB && i + 1 < size)
-      out.push_back(PointerOf(data[++i]));
-    else
+    else if (n == 0xFB && i + 1 < size) {
+      out.push_back(KEY_MOUSE);
+      reports.push_back(ReportOf(data[++i]));
+    } else {
       out.push_back(KEY_MIN + n);
+    }
   }
   return out;
 }
@@ -71,16 +75,26 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  const std::vector<int> inputs = Inputs(data, size);
+  std::vector<morvaken::posix::MouseReport> reports;
+  const std::vector<int> inputs = Inputs(data, size, reports);
   size_t next = 0;
+  size_t next_report = 0;
   bool saw_end = false;  // the last call of the input function found nothing
-  KeyDecoder decoder([&](int wait_ms) {
-    if (wait_ms < 0 || wait_ms > KeyDecoder::kContinuationMs) Fail("an unbounded wait");
-    saw_end = next == inputs.size() || inputs[next] == kPause;
-    if (next == inputs.size()) return morvaken::posix::kNoInput;
-    const int got = inputs[next++];
-    return got == kPause ? morvaken::posix::kNoInput : got;
-  });
+  KeyDecoder decoder(
+      [&](int wait_ms) {
+        if (wait_ms < 0 || wait_ms > KeyDecoder::kContinuationMs) Fail("an unbounded wait");
+        saw_end = next == inputs.size() || inputs[next] == kPause;
+        if (next == inputs.size()) return morvaken::posix::kNoInput;
+        const int got = inputs[next++];
+        return got == kPause ? morvaken::posix::kNoInput : got;
+      },
+      [&] {
+        // Each KEY_MOUSE its own report, in turn (any other KEY_* code near it may be KEY_MOUSE
+        // too).
+        std::vector<morvaken::posix::MouseReport> one;
+        if (next_report < reports.size()) one.push_back(reports[next_report++]);
+        return one;
+      });
 
   size_t outputs = 0;
   for (size_t calls = 0;; ++calls) {
@@ -96,10 +110,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (++outputs > next) Fail("more keys than inputs read");
     if (got.Kind == Decoded::kEvent && !morvaken::posix::IsEvent(got.Event))
       Fail("an event that is none");
-    if (got.Kind == Decoded::kKey && got.Key.IsPointer()) {
-      const morvaken::Pointer& p = got.Key.Point;
-      if (got.Key.LastKey != 0 || got.Key.LastScan != 0) Fail("a pointer event with a key");
+    if (got.Kind == Decoded::kPointer) {
+      const morvaken::Pointer& p = got.Point;
+      if (p.What == morvaken::Pointer::Action::kNone) Fail("a pointer event of no action");
       if (p.Column < 1 || p.Column > 80 || p.Row < 1 || p.Row > 25) Fail("a pointer off the grid");
+    } else if (got.Kind == Decoded::kKey && got.Key.IsPointer()) {
+      Fail("a pointer event as a key");
     } else if (got.Kind == Decoded::kKey && (got.Key.LastKey == 0) == (got.Key.LastScan == 0)) {
       Fail("a key that is neither a character nor an extended key");
     }

@@ -59,7 +59,7 @@ int main(int argc, char** argv) {
   // The terminal is given back (by Leave, or by its destructor while an exception unwinds)
   // before anything is printed, so the user can read it on the normal screen.
   try {
-    const std::unique_ptr<PlatformTerminal> terminal = OpenPlatformTerminal({line.Mouse});
+    const std::unique_ptr<DeviceTerminal> terminal = OpenPlatformTerminal({line.Mouse});
     Session session(*terminal, files);
     session.SaveDir = line.SaveDir;
     session.KeepBackups = line.Backup;

@@ -34,8 +34,8 @@ constexpr int AltScanCode(char32_t ch) {
 }  // namespace keys
 
 // What the mouse or a finger did, on which cell of the 80x25 grid (counted from 1). A platform
-// reports the left button's clicks (a double click as such, when it tells one) and the wheel;
-// every other button it drops.
+// reports the left button's presses and the wheel, and drops every other button; which press is a
+// double click the terminal tells (DeviceTerminal).
 struct Pointer {
   enum class Action : uint8_t { kNone, kClick, kDoubleClick, kWheelUp, kWheelDown };
   Action What = Action::kNone;
@@ -75,7 +75,7 @@ constexpr KeyPress CharacterKey(int code) {
 constexpr KeyPress ExtendedKey(int code) {
   return KeyPress{0, static_cast<uint8_t>(code), {}, {}};
 }
-constexpr KeyPress PointerAt(Pointer::Action what, int column, int row) {
+constexpr KeyPress PointerKey(Pointer::Action what, int column, int row) {
   return KeyPress{0, 0, Pointer{what, static_cast<uint8_t>(column), static_cast<uint8_t>(row)}, {}};
 }
 

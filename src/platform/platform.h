@@ -2,20 +2,14 @@
 // web); nothing above this line knows which.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 
 #include "saves/file_access.h"
-#include "screen/terminal.h"
+#include "screen/device.h"
+#include "screen/device_terminal.h"
 
 namespace morvaken {
-
-// The real terminal: the Terminal seam, and giving the terminal back.
-class PlatformTerminal : public Terminal {
- public:
-  // Gives the terminal back in its normal state; safe to call more than once. The destructor
-  // does it too, so an exception that unwinds past the terminal leaves the screen as it found it.
-  virtual void Leave() = 0;
-};
 
 // How the program asks for the terminal.
 struct TerminalOptions {
@@ -24,9 +18,19 @@ struct TerminalOptions {
   bool Mouse = true;
 };
 
-// Enters the full screen. Throws std::runtime_error, whose message is printed after
-// "morvaken: " on standard error with exit code 1, when this terminal cannot be used.
-std::unique_ptr<PlatformTerminal> OpenPlatformTerminal(const TerminalOptions& options = {});
+// Enters the full screen: the platform's screen and keyboard. Throws std::runtime_error, whose
+// message is printed after "morvaken: " on standard error with exit code 1, when this terminal
+// cannot be used. Its destructor gives the screen back, as Leave does, so an exception that
+// unwinds past it leaves the screen as it found it.
+std::unique_ptr<Device> OpenPlatformDevice(const TerminalOptions& options = {});
+
+// Milliseconds of the platform's steady clock, which throws nothing.
+int64_t PlatformClockMs();
+
+// The program's terminal: the one terminal over the platform's device, on its clock.
+inline std::unique_ptr<DeviceTerminal> OpenPlatformTerminal(const TerminalOptions& options = {}) {
+  return std::make_unique<DeviceTerminal>(OpenPlatformDevice(options), PlatformClockMs);
+}
 
 // The platform's file system.
 FileAccess& PlatformFiles();

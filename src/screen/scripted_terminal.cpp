@@ -23,7 +23,7 @@ ScriptedTerminal& ScriptedTerminal::Extended(std::initializer_list<int> codes) {
 }
 
 ScriptedTerminal& ScriptedTerminal::Point(Pointer::Action what, int column, int row) {
-  pending_.push_back(PointerAt(what, column, row));
+  pending_.push_back(PointerKey(what, column, row));
   return *this;
 }
 

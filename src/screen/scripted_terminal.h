@@ -6,6 +6,7 @@
 #include <deque>
 #include <initializer_list>
 #include <stdexcept>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -38,6 +39,7 @@ class ScriptedTerminal : public Terminal {
   KeyPress ReadKey() override;
   void SetCursorType(uint16_t shape) override;
   bool Monochrome() const override { return monochrome_; }
+  void Speak(std::string_view line) override { spoken_.emplace_back(line); }
   void SetEditing(bool editing) override { editing_ = editing; }
   // Only when asked to (ReportKeysWaiting): a script queues all its keys at once, which on a real
   // terminal would be one paste, while most tests stand for keys typed one at a time, each shown.
@@ -51,6 +53,8 @@ class ScriptedTerminal : public Terminal {
   uint16_t CursorType() const { return cursor_type_; }
   const std::vector<uint16_t>& CursorTypes() const { return cursor_types_; }
   int ShowCount() const { return shows_; }
+  // The lines given to Speak, oldest first.
+  const std::vector<std::string>& Spoken() const { return spoken_; }
 
  private:
   std::deque<KeyPress> pending_;
@@ -60,6 +64,7 @@ class ScriptedTerminal : public Terminal {
   uint16_t cursor_type_ = 0x0607;
   std::vector<uint16_t> cursor_types_;
   int shows_ = 0;
+  std::vector<std::string> spoken_;
 };
 
 }  // namespace morvaken

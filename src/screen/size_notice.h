@@ -12,7 +12,8 @@ namespace morvaken {
 
 // The least terminal that shows the screen. Row 25 holds only the picker's bottom border and the
 // sheet's move prompt (no cursor, field or window stands there), so a terminal of 24 lines shows
-// rows 1 to 24 and row 25 gives way.
+// rows 1 to 24 and row 25 gives way; where row 25 holds a way out (the prompt's <ESC>), it takes
+// row 24's place (AsShownIn, device_terminal.h).
 inline constexpr int kLeastCols = Console::kCols;
 inline constexpr int kLeastRows = Console::kRows - 1;
 

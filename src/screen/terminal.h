@@ -1,6 +1,6 @@
-// The seam between the program and a real (or scripted) terminal. A platform implements the four
-// pure calls; the other two have defaults that are right for a terminal that is never too small
-// and reads one key at a time.
+// The seam between the program and a terminal: the real one (DeviceTerminal, over a platform's
+// device) or a scripted one. The four pure calls are the screens'; the others have defaults that
+// are right for a terminal that is never too small, reads one key at a time and cannot speak.
 #pragma once
 
 #include <cstdint>
@@ -34,9 +34,8 @@ class Terminal {
   // The screen is then shown once after them rather than after every one. Never true for an
   // event that is no key (a resize): the screen must be up to date before the terminal waits.
   virtual bool KeyWaiting() { return false; }
-  // The spoken line: one short text of what the player is on now, in code page 437, for a screen
-  // reader; it replaces the one before. A terminal that cannot speak takes it as nothing.
-  virtual void Speak(std::string_view /*text*/) {}
+  // A line for a screen reader, where the terminal has one (the page); elsewhere nothing.
+  virtual void Speak(std::string_view /*line*/) {}
 };
 
 }  // namespace morvaken

@@ -1,6 +1,7 @@
 // A terminal of 80x24, the size most terminals open with: it shows rows 1 to 24 of the same
-// screen as 80x25, with every screen's cursor and window on them; only row 25 (the picker's bottom
-// border, the sheet's move prompt) gives way.
+// screen as 80x25, with every screen's cursor and window on them, and row 25 gives way; but where
+// row 25 is the way out (the sheet's move prompt with its <ESC>) it takes row 24, in place of the
+// bottom border there. The picker's row 25, only its bottom border, gives way.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -28,6 +29,7 @@ struct ShortCase {
   int Col, Row, Bg;
   bool SideWindow;    // the side window is up, its frame down to row 24
   const char* Row25;  // what row 25 shows at 25 lines
+  bool Row25OnRow24;  // at 24 lines row 24 shows row 25 (the way out)
 };
 
 void PrintTo(const ShortCase& c, std::ostream* os) {
@@ -35,8 +37,8 @@ void PrintTo(const ShortCase& c, std::ostream* os) {
 }
 
 const ShortCase kCases[] = {
-    {"Picker", {}, kPickerHelpLine.data(), 2, 14, kRed, false, "\u255A\u2550"},
-    {"SheetWithTheHelpWindow", {Key::kEnter}, "Help Window", 20, 2, kRed, true, kMovePrompt},
+    {"Picker", {}, kPickerHelpLine.data(), 2, 14, kRed, false, "\u255A\u2550", false},
+    {"SheetWithTheHelpWindow", {Key::kEnter}, "Help Window", 20, 2, kRed, true, kMovePrompt, true},
     {"RaceSexList",
      {Key::kEnter, Key::kPgDn, Key::kPgDn},
      "Current-=>",
@@ -44,7 +46,8 @@ const ShortCase kCases[] = {
      13,
      kRed,
      true,
-     kMovePrompt},
+     kMovePrompt,
+     true},
     {"ClassList",
      {Key::kEnter, Key::kPgDn, Key::kPgDn, Key::kDown},
      "Current-=>",
@@ -52,7 +55,8 @@ const ShortCase kCases[] = {
      14,
      kRed,
      true,
-     kMovePrompt},
+     kMovePrompt,
+     true},
     {"AlignmentList",
      {Key::kEnter, Key::kPgDn, Key::kPgDn, Key::kDown, Key::kDown},
      "Current-=>",
@@ -60,7 +64,8 @@ const ShortCase kCases[] = {
      15,
      kRed,
      true,
-     kMovePrompt},
+     kMovePrompt,
+     true},
     {"Spellbook",
      {Key::kEnter, Key::kEnd, Key::kLeft, Key::kLeft},
      "spells in your spellbook?",
@@ -68,7 +73,8 @@ const ShortCase kCases[] = {
      23,
      kLightGrey,
      true,
-     kMovePrompt},
+     kMovePrompt,
+     true},
     {"Backpack",
      {Key::kEnter, Key::kEnd, Key::kLeft, Key::kEnter},
      "BACKPACK",
@@ -76,8 +82,17 @@ const ShortCase kCases[] = {
      16,
      kHardwareCursor,
      true,
-     kMovePrompt},
-    {"ExitMenu", {Key::kEnter, Key::kEsc}, kExitMenuSaveLine.data(), 0, 0, 0, true, kMovePrompt},
+     kMovePrompt,
+     true},
+    {"ExitMenu",
+     {Key::kEnter, Key::kEsc},
+     kExitMenuSaveLine.data(),
+     0,
+     0,
+     0,
+     true,
+     kMovePrompt,
+     true},
 };
 
 class ShortTerminalTest : public testing::TestWithParam<ShortCase> {
@@ -123,19 +138,27 @@ TEST_P(ShortTerminalTest, ShowsRowsOneTo24OfTheSameScreenWithItsCursorAndWindow)
     EXPECT_EQ(p24->Cell(c.Col, c.Row).Bg, c.Bg) << "the highlight\n" << p24->ScreenText();
     EXPECT_FALSE(p24->CursorVisible());
   }
-  if (c.SideWindow) {
+  if (c.SideWindow && !c.Row25OnRow24) {
     EXPECT_EQ(p24->Cell(45, 24).Chars, U"\u255A") << p24->ScreenText();
     EXPECT_EQ(p24->Cell(80, 24).Chars, U"\u255D") << p24->ScreenText();
   }
 
-  // The same keys at 80x25: rows 1 to 24 and the cursor as at 24 lines, and row 25 besides.
+  // The same keys at 80x25: rows 1 to 23 and the cursor as at 24 lines, row 24 as there or as
+  // row 25 there, and row 25 besides.
   auto p25 = Reach(c, 25);
   ASSERT_FALSE(HasFailure());
+  if (c.SideWindow) {
+    EXPECT_EQ(p25->Cell(45, 24).Chars, U"\u255A") << p25->ScreenText();
+    EXPECT_EQ(p25->Cell(80, 24).Chars, U"\u255D") << p25->ScreenText();
+  }
   int differing = 0;
-  for (int row = 1; row <= 24; ++row)
+  for (int row = 1; row <= 24; ++row) {
+    const int row_at_25 = row == 24 && c.Row25OnRow24 ? 25 : row;
     for (int col = 1; col <= 80; ++col)
-      if (!SameLook(p24->Cell(col, row), p25->Cell(col, row)) && ++differing <= 5)
-        ADD_FAILURE() << "(" << col << ", " << row << ") differs from 80x25";
+      if (!SameLook(p24->Cell(col, row), p25->Cell(col, row_at_25)) && ++differing <= 5)
+        ADD_FAILURE() << "(" << col << ", " << row << ") differs from (" << col << ", " << row_at_25
+                      << ") at 80x25";
+  }
   EXPECT_EQ(differing, 0) << "at 24 lines:\n"
                           << p24->ScreenText() << "at 25:\n"
                           << p25->ScreenText();
@@ -150,8 +173,8 @@ TEST_P(ShortTerminalTest, ShowsRowsOneTo24OfTheSameScreenWithItsCursorAndWindow)
 INSTANTIATE_TEST_SUITE_P(Screens, ShortTerminalTest, testing::ValuesIn(kCases),
                          CaseName<ShortCase>);
 
-// Grown from 24 lines to 25, the terminal gets row 25 too; shrunk back, it gives way again, and
-// below 24 lines the notice comes.
+// Grown from 24 lines to 25, the terminal gets row 25 too and the sheet's border on row 24;
+// shrunk back, the prompt takes row 24 again, and below 24 lines the notice comes.
 TEST_F(ShortTerminalTest, GrowingToTwentyFiveLinesBringsRowTwentyFiveAndShrinkingTakesItAway) {
   auto p = Reach(kCases[1], 24);
   ASSERT_FALSE(HasFailure());
@@ -159,8 +182,10 @@ TEST_F(ShortTerminalTest, GrowingToTwentyFiveLinesBringsRowTwentyFiveAndShrinkin
   p->Resize(80, 25);
   EXPECT_TRUE(p->WaitUntil([&] { return p->RowText(25).find(kMovePrompt) != std::string::npos; }))
       << p->ScreenText();
+  EXPECT_EQ(p->Cell(45, 24).Chars, U"\u255A") << p->ScreenText();
   p->Resize(80, 24);
-  EXPECT_TRUE(p->WaitUntil([&] { return p->Cell(45, 24).Chars == U"\u255A"; })) << p->ScreenText();
+  EXPECT_TRUE(p->WaitUntil([&] { return p->RowText(24).find(kMovePrompt) != std::string::npos; }))
+      << p->ScreenText();
   EXPECT_EQ(p->FindRow("MORVAKEN needs"), 0);
   p->Resize(80, 23);
   EXPECT_TRUE(p->WaitForText("MORVAKEN needs 80x24; this terminal is 80x23.")) << p->ScreenText();

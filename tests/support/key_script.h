@@ -46,7 +46,7 @@ inline std::vector<KeyPress> ParseKeys(std::string_view script) {
     const std::string_view name = script.substr(i + 1, close - i - 1);
     i = close;
     if (name == "WheelUp" || name == "WheelDown") {
-      out.push_back(PointerAt(
+      out.push_back(PointerKey(
           name == "WheelUp" ? Pointer::Action::kWheelUp : Pointer::Action::kWheelDown, 1, 1));
       continue;
     }
@@ -56,9 +56,9 @@ inline std::vector<KeyPress> ParseKeys(std::string_view script) {
       const size_t comma = cell.find(',');
       if (comma == std::string::npos)
         throw std::invalid_argument("key script: <" + std::string(name) + "> needs column,row");
-      out.push_back(PointerAt(twice ? Pointer::Action::kDoubleClick : Pointer::Action::kClick,
-                              std::atoi(cell.substr(0, comma).c_str()),
-                              std::atoi(cell.substr(comma + 1).c_str())));
+      out.push_back(PointerKey(twice ? Pointer::Action::kDoubleClick : Pointer::Action::kClick,
+                               std::atoi(cell.substr(0, comma).c_str()),
+                               std::atoi(cell.substr(comma + 1).c_str())));
       continue;
     }
     bool found = false;

@@ -11,6 +11,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/posix/esc_delay.h"
+
 // Last: its macros clash with the standard headers.
 #include <curses.h>
 
@@ -36,15 +38,20 @@ std::string PointerWord(const Pointer& point) {
 
 // The decoder's outputs for `inputs`, one word each: a character as itself ("a") or by its code
 // ("#130"), an extended key as "x" and its code, a pointer event as PointerWord, "-" for a key the
-// program does not get, "E" and the code for an event. Stops when nothing is left.
-std::vector<std::string> DecodeAll(const std::vector<int>& inputs) {
+// program does not get, "E" and the code for an event. Stops when nothing is left. Each KEY_MOUSE
+// among the inputs stands for the next list of `mouse` (newest first, as getmouse gives them).
+std::vector<std::string> DecodeAll(const std::vector<int>& inputs,
+                                   const std::vector<std::vector<MouseReport>>& mouse = {}) {
   std::deque<int> left(inputs.begin(), inputs.end());
-  KeyDecoder decoder([&left](int) {
-    if (left.empty()) return kNoInput;
-    const int next = left.front();
-    left.pop_front();
-    return next == kPause ? kNoInput : next;
-  });
+  size_t next_mouse = 0;
+  KeyDecoder decoder(
+      [&left](int) {
+        if (left.empty()) return kNoInput;
+        const int next = left.front();
+        left.pop_front();
+        return next == kPause ? kNoInput : next;
+      },
+      [&] { return next_mouse < mouse.size() ? mouse[next_mouse++] : std::vector<MouseReport>{}; });
   std::vector<std::string> out;
   for (;;) {
     const Decoded got = decoder.Next();
@@ -58,10 +65,11 @@ std::vector<std::string> DecodeAll(const std::vector<int>& inputs) {
       case Decoded::kEvent:
         out.push_back(Word('E', got.Event));
         break;
+      case Decoded::kPointer:
+        out.push_back(PointerWord(got.Point));
+        break;
       case Decoded::kKey:
-        if (got.Key.IsPointer())
-          out.push_back(PointerWord(got.Key.Point));
-        else if (got.Key.LastScan != 0)
+        if (got.Key.LastScan != 0)
           out.push_back(Word('x', got.Key.LastScan));
         else if (got.Key.LastKey > 32 && got.Key.LastKey < 127)
           out.push_back(std::string(1, static_cast<char>(got.Key.LastKey)));
@@ -82,6 +90,7 @@ struct DecodeCase {
   const char* Name;
   std::vector<int> Inputs;
   std::vector<std::string> Keys;
+  std::vector<std::vector<MouseReport>> Mouse = {};  // of each KEY_MOUSE, newest first
 };
 
 void PrintTo(const DecodeCase& c, std::ostream* os) {
@@ -103,7 +112,7 @@ class KeyDecoderTest : public testing::TestWithParam<DecodeCase> {
 };
 
 TEST_P(KeyDecoderTest, GivesTheProgramsKeys) {
-  EXPECT_EQ(DecodeAll(GetParam().Inputs), GetParam().Keys);
+  EXPECT_EQ(DecodeAll(GetParam().Inputs, GetParam().Mouse), GetParam().Keys);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -240,25 +249,38 @@ INSTANTIATE_TEST_SUITE_P(
 INSTANTIATE_TEST_SUITE_P(
     Pointer, KeyDecoderTest,
     testing::Values(
-        DecodeCase{"PointerInputs",
-                   {PointerInput({Pointer::Action::kClick, 3, 14}),
-                    PointerInput({Pointer::Action::kDoubleClick, 80, 25}),
-                    PointerInput({Pointer::Action::kWheelUp, 1, 1}),
-                    PointerInput({Pointer::Action::kWheelDown, 44, 7})},
-                   {"click@3,14", "double@80,25", "up@1,1", "down@44,7"}},
+        DecodeCase{"MouseReports",
+                   {KEY_MOUSE, KEY_MOUSE, KEY_MOUSE, KEY_MOUSE},
+                   {"click@3,14", "click@80,25", "up@1,1", "down@44,7"},
+                   // ncurses' own double click is a press: which press is one the terminal tells.
+                   {{{BUTTON1_PRESSED, 2, 13}},
+                    {{BUTTON1_DOUBLE_CLICKED, 79, 24}},
+                    {{BUTTON4_PRESSED, 0, 0}},
+                    {{BUTTON5_PRESSED, 43, 6}}}},
+        // Several reports of one KEY_MOUSE (a quick double click read late): oldest first, a
+        // release between them passed over.
+        DecodeCase{
+            "OneKeyMouseOldestFirst",
+            {KEY_MOUSE, 'a'},
+            {"click@3,14", "click@10,10", "a"},
+            {{{BUTTON1_PRESSED, 9, 9}, {BUTTON1_RELEASED, 2, 13}, {BUTTON1_PRESSED, 2, 13}}}},
+        DecodeCase{
+            "KeyMouseOfOnlyARelease", {KEY_MOUSE, 'a'}, {"a"}, {{{BUTTON1_RELEASED, 2, 13}}}},
         DecodeCase{"BetweenKeys",
-                   {'a', PointerInput({Pointer::Action::kClick, 3, 14}), KEY_UP},
-                   {"a", "click@3,14", "x72"}},
+                   {'a', KEY_MOUSE, KEY_UP},
+                   {"a", "click@3,14", "x72"},
+                   {{{BUTTON1_PRESSED, 2, 13}}}},
         // A click right after a lone Esc: both, the Esc first (no terminal sends Alt+click so).
         DecodeCase{"AfterALoneEsc",
-                   {27, PointerInput({Pointer::Action::kClick, 3, 14}), 'a'},
-                   {"#27", "click@3,14", "a"}},
-        DecodeCase{"CutsACharacter",
-                   {0xc3, PointerInput({Pointer::Action::kClick, 3, 14})},
-                   {"click@3,14"}},
+                   {27, KEY_MOUSE, 'a'},
+                   {"#27", "click@3,14", "a"},
+                   {{{BUTTON1_PRESSED, 2, 13}}}},
+        DecodeCase{
+            "CutsACharacter", {0xc3, KEY_MOUSE}, {"click@3,14"}, {{{BUTTON1_PRESSED, 2, 13}}}},
         DecodeCase{"CutsASequence",
-                   {27, '[', '1', PointerInput({Pointer::Action::kClick, 3, 14})},
-                   {"-", "click@3,14"}},
+                   {27, '[', '1', KEY_MOUSE},
+                   {"-", "click@3,14"},
+                   {{{BUTTON1_PRESSED, 2, 13}}}},
         DecodeCase{
             "SgrPressAndRelease", Bytes("\x1b[<0;3;14M\x1b[<0;3;14mz"), {"click@3,14", "-", "z"}},
         DecodeCase{"SgrWheelAndModifiers",
@@ -300,7 +322,7 @@ INSTANTIATE_TEST_SUITE_P(
     CaseName);
 
 // Which of ncurses' mouse reports make a pointer event, and on which cell.
-TEST(PointerOfMouse, TheLeftButtonAndTheWheelOnTheGrid) {
+TEST(PointerFromMouseReport, TheLeftButtonAndTheWheelOnTheGrid) {
   using A = Pointer::Action;
   const struct {
     const char* Name;
@@ -311,7 +333,8 @@ TEST(PointerOfMouse, TheLeftButtonAndTheWheelOnTheGrid) {
       {"press", BUTTON1_PRESSED, 2, 13, Pointer{A::kClick, 3, 14}},
       {"press with shift", BUTTON1_PRESSED | BUTTON_SHIFT, 2, 13, Pointer{A::kClick, 3, 14}},
       {"click", BUTTON1_CLICKED, 0, 0, Pointer{A::kClick, 1, 1}},
-      {"double click", BUTTON1_DOUBLE_CLICKED, 79, 24, Pointer{A::kDoubleClick, 80, 25}},
+      // A press all the same: the terminal tells a double click.
+      {"double click", BUTTON1_DOUBLE_CLICKED, 79, 24, Pointer{A::kClick, 80, 25}},
       {"wheel up", BUTTON4_PRESSED, 10, 5, Pointer{A::kWheelUp, 11, 6}},
       {"wheel down", BUTTON5_PRESSED, 10, 5, Pointer{A::kWheelDown, 11, 6}},
       {"release", BUTTON1_RELEASED, 2, 13, std::nullopt},
@@ -326,48 +349,7 @@ TEST(PointerOfMouse, TheLeftButtonAndTheWheelOnTheGrid) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Name);
-    EXPECT_EQ(PointerOfMouse(c.Buttons, c.X, c.Y), c.Point);
-  }
-}
-
-// Presses as the terminal reports them, one each, paired into double clicks: a second press on
-// the same cell in time; not a press elsewhere, too late, after the wheel, or a third press.
-TEST(ClickPairing, ASecondPressOnTheSameCellInTimeIsADoubleClick) {
-  using A = Pointer::Action;
-  constexpr int64_t kLimit = ClickPairing::kDoubleClickMs;
-  const struct {
-    const char* Name;
-    std::vector<std::pair<Pointer, int64_t>> Presses;  // each with its time
-    std::vector<std::string> Want;
-  } cases[] = {
-      {"two on one cell",
-       {{{A::kClick, 5, 7}, 0}, {{A::kClick, 5, 7}, 120}},
-       {"click@5,7", "double@5,7"}},
-      {"the second just in time",
-       {{{A::kClick, 5, 7}, 0}, {{A::kClick, 5, 7}, kLimit}},
-       {"click@5,7", "double@5,7"}},
-      {"the second too late",
-       {{{A::kClick, 5, 7}, 0}, {{A::kClick, 5, 7}, kLimit + 1}},
-       {"click@5,7", "click@5,7"}},
-      {"the second on the next cell",
-       {{{A::kClick, 5, 7}, 0}, {{A::kClick, 6, 7}, 10}},
-       {"click@5,7", "click@6,7"}},
-      {"three on one cell",
-       {{{A::kClick, 5, 7}, 0}, {{A::kClick, 5, 7}, 100}, {{A::kClick, 5, 7}, 200}},
-       {"click@5,7", "double@5,7", "click@5,7"}},
-      {"the wheel between",
-       {{{A::kClick, 5, 7}, 0}, {{A::kWheelUp, 5, 7}, 50}, {{A::kClick, 5, 7}, 100}},
-       {"click@5,7", "up@5,7", "click@5,7"}},
-      {"a double from ncurses stays one",
-       {{{A::kDoubleClick, 5, 7}, 0}, {{A::kClick, 5, 7}, 50}},
-       {"double@5,7", "click@5,7"}},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.Name);
-    ClickPairing pairing;
-    std::vector<std::string> got;
-    for (const auto& [point, ms] : c.Presses) got.push_back(PointerWord(pairing.Pair(point, ms)));
-    EXPECT_EQ(got, c.Want);
+    EXPECT_EQ(PointerFromMouseReport({c.Buttons, c.X, c.Y}), c.Point);
   }
 }
 
@@ -375,12 +357,14 @@ TEST(ClickPairing, ASecondPressOnTheSameCellInTimeIsADoubleClick) {
 // event read ahead is no key.
 TEST(KeyDecoder, InputHandedBackIsDecodedInItsTurn) {
   std::deque<int> left = {'b'};
-  KeyDecoder decoder([&left](int) {
-    if (left.empty()) return kNoInput;
-    const int next = left.front();
-    left.pop_front();
-    return next;
-  });
+  KeyDecoder decoder(
+      [&left](int) {
+        if (left.empty()) return kNoInput;
+        const int next = left.front();
+        left.pop_front();
+        return next;
+      },
+      [] { return std::vector<MouseReport>{}; });
   EXPECT_FALSE(decoder.HoldsKeyInput());
   decoder.Unread(KEY_RESIZE);
   EXPECT_FALSE(decoder.HoldsKeyInput());

@@ -1,11 +1,11 @@
-// Asks the ncurses terminal's KeyWaiting about inputs put into ncurses' own queue, the way
-// resizeterm queues its KEY_RESIZE, and prints the answers once the terminal is left. Run in a
-// pseudo-terminal by key_waiting_test.cpp.
+// Asks the terminal's KeyWaiting, over the ncurses device, about inputs put into ncurses' own
+// queue, the way resizeterm queues its KEY_RESIZE, and prints the answers once the terminal is
+// left. Run in a pseudo-terminal by key_waiting_test.cpp.
 #include <cstdio>
 #include <exception>
 #include <string>
 
-#include "platform/posix/curses_terminal.h"
+#include "platform/platform.h"
 
 // Last, as its macros would clash with the standard headers.
 #include <curses.h>
@@ -13,7 +13,8 @@
 int main() {
   std::string answers;
   try {
-    morvaken::CursesTerminal term;
+    const auto terminal = morvaken::OpenPlatformTerminal();
+    morvaken::DeviceTerminal& term = *terminal;
     const auto ask = [&](const char* what) {
       answers += what;
       answers += term.KeyWaiting() ? ": key\n" : ": none\n";

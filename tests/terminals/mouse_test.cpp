@@ -377,5 +377,32 @@ TEST_F(MouseTest, ADoubleClickOnEscOpensTheExitMenuOnce) {
   ExpectExitCode(*p, 0);
 }
 
+// At 80x24 the sheet's prompt takes row 24, and a click on its <ESC> there opens the exit menu
+// as on row 25 at 25 lines; a click on the same cell of the picker, whose row 24 is its own, does
+// nothing.
+TEST_F(MouseTest, At24LinesTheSheetsEscIsOnRow24AndAnswersThere) {
+  Launch launch = LaunchIn(MORVAKEN_BINARY, dir_.Path(), TerminalEnv());
+  launch.Rows = 24;
+  PtyProgram p(launch);
+  ASSERT_TRUE(p.WaitForText(kPickerHelpLine)) << p.ScreenText();
+  p.WaitSettled();
+  constexpr int kEscColumn = 44;
+  p.SendKeys(Sgr(0, kEscColumn, 24) + Sgr(0, kEscColumn, 24, false));
+  p.WaitSettled();
+  EXPECT_NE(p.FindRow(kPickerHelpLine), 0) << p.ScreenText();
+  ASSERT_NO_FATAL_FAILURE(OpenHighlightedCharacter(p));
+  EXPECT_EQ(p.FindRow("Use cursor keys to move, <ESC> when finished"), 24) << p.ScreenText();
+  // One cell off either end of "<ESC>" (columns 43 to 47) is no way out.
+  p.SendKeys(Sgr(0, 42, 24) + Sgr(0, 42, 24, false) + Sgr(0, 48, 24) + Sgr(0, 48, 24, false));
+  p.WaitSettled();
+  EXPECT_EQ(p.FindRow("uit without saving"), 0) << p.ScreenText();
+  p.SendKeys(Sgr(0, kEscColumn, 24) + Sgr(0, kEscColumn, 24, false));
+  ASSERT_TRUE(p.WaitForText("uit without saving")) << p.ScreenText();
+  p.SendKeys("q");
+  ASSERT_TRUE(p.WaitForText(kPickerHelpLine)) << p.ScreenText();
+  p.SendKey(Key::kEsc);
+  ExpectExitCode(p, 0);
+}
+
 }  // namespace
 }  // namespace morvaken::e2e

@@ -121,7 +121,7 @@ struct FunnelCase {
 };
 
 KeyPress PointedAt(Place p, A what) {
-  KeyPress k = PointerAt(what, 0, 0);
+  KeyPress k = PointerKey(what, 0, 0);
   k.Pointed = p;
   return k;
 }

@@ -28,13 +28,6 @@
 namespace morvaken {
 namespace {
 
-// Keeps every text the screens told it, in order.
-class SpeakingTerminal : public ScriptedTerminal {
- public:
-  void Speak(std::string_view text) override { Said.emplace_back(text); }
-  std::vector<std::string> Said;
-};
-
 TEST(SpokenWords, LinesAsDrawnBecomePlainSentences) {
   const struct {
     std::vector<std::string_view> Lines;
@@ -93,7 +86,7 @@ TEST(SpokenWords, TheSizeNoticeWhole) {
             "MORVAKEN needs 80x24; this terminal is 79x30. Make it larger to go on editing.");
 }
 
-struct SheetRig : SessionRig<SpeakingTerminal> {
+struct SheetRig : SessionRig<> {
   fixture::TempDir Dir;  // the exit menu's S opens save 0
 
   SheetRig() {
@@ -127,7 +120,7 @@ struct SheetRig : SessionRig<SpeakingTerminal> {
       EditCharacter(S);
     } catch (const ScriptExhausted&) {
     }
-    return Term.Said;
+    return Term.Spoken();
   }
 };
 
@@ -281,8 +274,8 @@ TEST(SpokenWindows, WordsAndChoicesWhole) {
     SheetRig rig;
     rig.Keys("c");
     w.Open(rig.S);
-    ASSERT_FALSE(rig.Term.Said.empty()) << w.What;
-    EXPECT_EQ(rig.Term.Said.back(), w.Want) << w.What;
+    ASSERT_FALSE(rig.Term.Spoken().empty()) << w.What;
+    EXPECT_EQ(rig.Term.Spoken().back(), w.Want) << w.What;
   }
 
   SheetRig rig;
@@ -379,12 +372,12 @@ TEST(SpokenSessions, ThePickerSaysTheCellUnderTheCursor) {
   fixture::SaveFixture two;
   two.SaveName("Bravo").Member(1, "Ivo");
   two.WriteTo(dir.Path(), 2);
-  SessionRig<SpeakingTerminal> rig;
+  SessionRig<> rig;
   rig.S.SaveDir = dir.Path();
   // Right skips the save with no name; an empty slot says so; Up again the same cell as before.
   rig.Keys("<Down><Down><Right><Up><Left><Enter>");
   PickCharacter(rig.S);
-  EXPECT_EQ(rig.Term.Said,
+  EXPECT_EQ(rig.Term.Spoken(),
             (std::vector<std::string>{
                 "Alpha, Ann, party slot 1 of 6", "Alpha, Bo, party slot 2 of 6",
                 "Alpha, empty slot, party slot 3 of 6", "Bravo, empty slot, party slot 3 of 6",

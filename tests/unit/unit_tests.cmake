@@ -38,6 +38,7 @@ set(MORVAKEN_UNIT_TESTS
   spellbook_test.cpp
   spoken_test.cpp
   store_check_test.cpp
+  terminal_core_test.cpp
   value_names_test.cpp)
 # What needs the POSIX file system (chmod 0444, mkfifo, running as user 65534, the POSIX file
 # access): left out where the files are Windows'.

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "case_name.h"
-#include "platform/windows/console_terminal.h"
+#include "platform/windows/console_translate.h"
 
 namespace morvaken::win_console {
 namespace {

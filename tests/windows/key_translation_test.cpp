@@ -8,7 +8,7 @@
 
 #include "base/keys.h"
 #include "case_name.h"
-#include "platform/windows/console_terminal.h"
+#include "platform/windows/console_translate.h"
 
 namespace morvaken {
 
@@ -172,9 +172,7 @@ INPUT_RECORD FocusRecord() {
 struct StepCase {
   const char* Name;
   INPUT_RECORD Record;
-  bool NoticeShown;
   InputStep Step;
-  bool Editing = false;  // a character is open
 };
 void PrintTo(const StepCase& c, std::ostream* os) {
   *os << c.Name;
@@ -182,8 +180,10 @@ void PrintTo(const StepCase& c, std::ostream* os) {
 
 class StepTest : public testing::TestWithParam<StepCase> {};
 
-TEST_P(StepTest, TellsReadKeyWhatToDo) {
-  const InputStep step = Step(GetParam().Record, GetParam().NoticeShown, GetParam().Editing);
+// What an event is to the device; under the size notice, keys are the terminal's to drop
+// (the terminal core's table).
+TEST_P(StepTest, TellsTheDeviceWhatCame) {
+  const InputStep step = Step(GetParam().Record);
   EXPECT_EQ(step.Kind, GetParam().Step.Kind);
   EXPECT_EQ(step.Key, GetParam().Step.Key);
   EXPECT_EQ(step.Repeat, GetParam().Step.Repeat);
@@ -192,34 +192,17 @@ TEST_P(StepTest, TellsReadKeyWhatToDo) {
 INSTANTIATE_TEST_SUITE_P(
     Events, StepTest,
     testing::Values(
-        StepCase{"Key", KeyRecord(Key('A', L'a')), false, {InputStep::kKey, Chr('a'), 1}},
-        StepCase{
-            "HeldKey", KeyRecord(Key(VK_DOWN), 3), false, {InputStep::kKey, Ext(keys::kDown), 3}},
-        StepCase{"RepeatZeroIsOnce",
-                 KeyRecord(Key('A', L'a'), 0),
-                 false,
-                 {InputStep::kKey, Chr('a'), 1}},
-        StepCase{"KeyUp", KeyRecord(Key('A', L'a', 0, false)), false, {}},
-        StepCase{"BufferSize", SizeRecord(60, 20), false, {InputStep::kResize, {}, 1}},
-        StepCase{"BufferSizeUnderNotice", SizeRecord(80, 25), true, {InputStep::kResize, {}, 1}},
-        StepCase{"Focus", FocusRecord(), false, {}},
-        StepCase{"NoticeEsc", KeyRecord(Key(VK_ESCAPE)), true, {InputStep::kLeave, {}, 1}},
-        StepCase{"NoticeQ", KeyRecord(Key('Q', L'q')), true, {InputStep::kLeave, {}, 1}},
-        StepCase{"NoticeShiftQ",
-                 KeyRecord(Key('Q', L'Q', SHIFT_PRESSED)),
-                 true,
-                 {InputStep::kLeave, {}, 1}},
-        StepCase{"NoticeOtherLetter", KeyRecord(Key('S', L's')), true, {}},
-        StepCase{"NoticeEnter", KeyRecord(Key(VK_RETURN, L'\r')), true, {}},
-        StepCase{"NoticeCursorKey", KeyRecord(Key(VK_UP)), true, {}},
-        // Alt+Q is not q: it must not end the program from the notice.
-        StepCase{"NoticeAltQ", KeyRecord(Key('Q', L'q', LEFT_ALT_PRESSED)), true, {}},
-        // With a character open no key leaves, and none reaches the sheet.
-        StepCase{"EditingNoticeEsc", KeyRecord(Key(VK_ESCAPE)), true, {}, true},
-        StepCase{"EditingNoticeQ", KeyRecord(Key('Q', L'q')), true, {}, true},
-        StepCase{"EditingNoticeLetter", KeyRecord(Key('S', L's')), true, {}, true},
-        StepCase{
-            "EditingKey", KeyRecord(Key('Q', L'q')), false, {InputStep::kKey, Chr('q'), 1}, true}),
+        StepCase{"Key", KeyRecord(Key('A', L'a')), {InputStep::kKey, Chr('a'), 1}},
+        StepCase{"HeldKey", KeyRecord(Key(VK_DOWN), 3), {InputStep::kKey, Ext(keys::kDown), 3}},
+        StepCase{"RepeatZeroIsOnce", KeyRecord(Key('A', L'a'), 0), {InputStep::kKey, Chr('a'), 1}},
+        StepCase{"KeyUp", KeyRecord(Key('A', L'a', 0, false)), {}},
+        StepCase{"BufferSize", SizeRecord(60, 20), {InputStep::kResize, {}, 1}},
+        StepCase{"Focus", FocusRecord(), {}},
+        StepCase{"Esc", KeyRecord(Key(VK_ESCAPE)), {InputStep::kKey, Chr(keys::kEsc), 1}},
+        // Alt+Q is not q.
+        StepCase{"AltQ",
+                 KeyRecord(Key('Q', L'q', LEFT_ALT_PRESSED)),
+                 {InputStep::kKey, Ext(keys::kAltQ), 1}}),
     CaseName<StepCase>);
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The console's mouse events as the program reads them, from made-up events shaped like the ones
 // Windows sends with ENABLE_MOUSE_INPUT: a press with no flags, DOUBLE_CLICK for the second press
-// of a double click, MOUSE_WHEELED with the turn in the high word of the button state, and
+// of what the console takes for a double click (a press all the same: the terminal tells double
+// clicks by its own clock), MOUSE_WHEELED with the turn in the high word of the button state, and
 // buffer coordinates, from which the window's origin is taken off.
 #include <gtest/gtest.h>
 
@@ -9,7 +10,7 @@
 
 #include "base/keys.h"
 #include "case_name.h"
-#include "platform/windows/console_terminal.h"
+#include "platform/windows/console_translate.h"
 
 namespace morvaken {
 namespace win_console {
@@ -64,11 +65,11 @@ INSTANTIATE_TEST_SUITE_P(
         MouseCase{"AboveTheOrigin", Mouse(12, 99, kLeft), {10, 100}, 0, std::nullopt},
         MouseCase{"RightOfTheGrid", Mouse(80, 13, kLeft), {0, 0}, 0, std::nullopt},
         MouseCase{"BelowTheGrid", Mouse(2, 25, kLeft), {0, 0}, 0, std::nullopt},
-        MouseCase{"DoubleClick",
+        MouseCase{"DoubleClickIsAPress",
                   Mouse(2, 13, kLeft, DOUBLE_CLICK),
                   {0, 0},
                   0,
-                  Pointer{A::kDoubleClick, 3, 14}},
+                  Pointer{A::kClick, 3, 14}},
         MouseCase{"DoubleClickOfTheRightButton",
                   Mouse(2, 13, kRight, DOUBLE_CLICK),
                   {0, 0},
@@ -105,20 +106,17 @@ INPUT_RECORD MouseRecord(const MOUSE_EVENT_RECORD& mouse) {
   return record;
 }
 
-// A mouse event read by ReadKey: a pointer event among the keys, once; nothing under the size
-// notice, which shows no grid to point at.
-TEST(MouseStep, APointerEventAsAKeyButNotUnderTheNotice) {
+// A mouse event read by the device: a pointer event among the keys, once. (Under the size notice
+// the terminal drops it.)
+TEST(MouseStep, APointerEventAsAKey) {
   const INPUT_RECORD press = MouseRecord(Mouse(12, 113, kLeft));
   const MouseState window{{10, 100}, 0};
-  const InputStep step = Step(press, false, false, window);
+  const InputStep step = Step(press, window);
   EXPECT_EQ(step.Kind, InputStep::kKey);
-  EXPECT_EQ(step.Key, PointerAt(A::kClick, 3, 14));
+  EXPECT_EQ(step.Key, PointerKey(A::kClick, 3, 14));
   EXPECT_TRUE(step.Key.IsPointer());
   EXPECT_EQ(step.Repeat, 1);
-  EXPECT_EQ(Step(press, true, false, window).Kind, InputStep::kIgnore);
-  EXPECT_EQ(Step(press, true, true, window).Kind, InputStep::kIgnore);
-  EXPECT_EQ(Step(MouseRecord(Mouse(12, 113, kLeft, MOUSE_MOVED)), false, false, window).Kind,
-            InputStep::kIgnore);
+  EXPECT_EQ(Step(MouseRecord(Mouse(12, 113, kLeft, MOUSE_MOVED)), window).Kind, InputStep::kIgnore);
 }
 
 }  // namespace

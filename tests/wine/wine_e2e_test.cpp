@@ -267,8 +267,9 @@ INSTANTIATE_TEST_SUITE_P(
     CaseName<WayOut>);
 
 // A console window of 24 rows shows rows 1 to 24 of the screen, as a terminal of 24 lines does:
-// no notice, the window does not scroll down to the hidden cursor, the side window whole.
-TEST(WineTest, AConsoleOfTwentyFourRowsShowsTheScreenWithoutItsLastRow) {
+// no notice, the window does not scroll down to the hidden cursor; the sheet's move prompt, its
+// way out, takes row 24 in place of the bottom border.
+TEST(WineTest, AConsoleOfTwentyFourRowsShowsTheScreenWithTheWayOutOnItsLastRow) {
   fixture::TempDir dir;
   WriteTwoSaves(dir.Path());
   Launch launch;
@@ -289,9 +290,10 @@ TEST(WineTest, AConsoleOfTwentyFourRowsShowsTheScreenWithoutItsLastRow) {
   ASSERT_TRUE(p.WaitForText("Help Window", kKeyMs)) << p.ScreenText();
   p.WaitSettled(300, kKeyMs);
   EXPECT_NE(p.RowText(1).find("Character Stats Window"), std::string::npos) << p.ScreenText();
+  EXPECT_NE(p.RowText(24).find("Use cursor keys to move, <ESC> when finished"), std::string::npos)
+      << p.ScreenText();
   ExpectCells(p, {
-                     {"the sheet's bottom left", 1, 24, U'\u255A', kAny, kAny},
-                     {"the side window's bottom right", 80, 24, U'\u255D', kAny, kAny},
+                     {"the side window's right side", 80, 23, U'\u2551', kAny, kAny},
                      {"the field being typed into", 20, 2, U'I', kWhite, kRed},
                  });
   EXPECT_TRUE(p.OpenExitMenu(kKeyMs, 300)) << p.ScreenText();

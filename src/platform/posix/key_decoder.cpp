@@ -22,12 +22,6 @@ static_assert(kSuspendEvent > KEY_MAX && kContinueEvent > KEY_MAX);
 
 namespace {
 
-constexpr int kDefaultEscDelayMs = 25;
-
-// A pointer input: this bit, the action above bit 16, the row in bits 8-15, the column below.
-constexpr int kPointerBit = 0x100000;
-static_assert(kPointerBit > kContinueEvent);
-
 std::optional<Pointer> PointerOnGrid(Pointer::Action what, int column, int row) {
   if (column < 1 || column > Console::kCols || row < 1 || row > Console::kRows) return std::nullopt;
   return Pointer{what, static_cast<uint8_t>(column), static_cast<uint8_t>(row)};
@@ -184,19 +178,10 @@ bool IsEvent(int input) {
   return input == KEY_RESIZE || input == kSuspendEvent || input == kContinueEvent;
 }
 
-int PointerInput(const Pointer& point) {
-  return kPointerBit | static_cast<int>(point.What) << 16 | point.Row << 8 | point.Column;
-}
-
-bool IsPointerInput(int input) {
-  return (input & ~0xFFFFF) == kPointerBit;
-}
-
-std::optional<Pointer> PointerOfMouse(unsigned long buttons, int x, int y) {
+std::optional<Pointer> PointerFromMouseReport(const MouseReport& report) {
+  const unsigned long buttons = report.Buttons;
   Pointer::Action what = Pointer::Action::kNone;
-  if ((buttons & BUTTON1_DOUBLE_CLICKED) != 0) {
-    what = Pointer::Action::kDoubleClick;
-  } else if ((buttons & (BUTTON1_PRESSED | BUTTON1_CLICKED)) != 0) {
+  if ((buttons & (BUTTON1_PRESSED | BUTTON1_CLICKED | BUTTON1_DOUBLE_CLICKED)) != 0) {
     what = Pointer::Action::kClick;
   } else if ((buttons & BUTTON4_PRESSED) != 0) {
     what = Pointer::Action::kWheelUp;
@@ -207,19 +192,11 @@ std::optional<Pointer> PointerOfMouse(unsigned long buttons, int x, int y) {
   } else {
     return std::nullopt;
   }
-  return PointerOnGrid(what, x + 1, y + 1);
-}
-
-Pointer ClickPairing::Pair(Pointer point, int64_t now_ms) {
-  if (point.What == Pointer::Action::kClick && last_.What == Pointer::Action::kClick &&
-      point.Column == last_.Column && point.Row == last_.Row && now_ms - last_ms_ <= kDoubleClickMs)
-    point.What = Pointer::Action::kDoubleClick;
-  last_ = point;
-  last_ms_ = now_ms;
-  return point;
+  return PointerOnGrid(what, report.X + 1, report.Y + 1);
 }
 
 bool KeyDecoder::HoldsKeyInput() const {
+  if (!pointers_.empty()) return true;
   for (const RawKey& key : pushed_back_)
     if (!(key.FunctionKey && IsEvent(static_cast<int>(key.Ch)))) return true;
   for (int input : unread_)
@@ -279,8 +256,20 @@ bool KeyDecoder::NextRawKey(RawKey& key) {
     return true;
   }
   for (;;) {
+    if (!pointers_.empty()) {
+      key = RawKey{KEY_MOUSE, true, pointers_.front()};
+      pointers_.pop_front();
+      return true;
+    }
     const int got = NextInput(0);
     if (got == kNoInput) return false;
+    if (got == KEY_MOUSE) {
+      // Given newest first: each goes in front of the one before it.
+      for (const MouseReport& report : mouse_())
+        if (const std::optional<Pointer> point = PointerFromMouseReport(report))
+          pointers_.push_front(*point);
+      continue;  // a report that makes no pointer event is passed over
+    }
     if (Decode(got, key)) return true;
   }
 }
@@ -293,7 +282,7 @@ std::optional<KeyPress> KeyDecoder::AfterEscape() {
   if (!NextRawKey(next)) return esc;
   // A click (no terminal sends Alt with one as Esc first) or an event after a lone Esc.
   if (next.FunctionKey &&
-      (IsEvent(static_cast<int>(next.Ch)) || IsPointerInput(static_cast<int>(next.Ch)))) {
+      (IsEvent(static_cast<int>(next.Ch)) || next.Point.What != Pointer::Action::kNone)) {
     pushed_back_.push_front(next);
     return esc;
   }
@@ -373,7 +362,7 @@ std::optional<KeyPress> KeyDecoder::AfterCsi() {
     if (!what) return std::nullopt;
     const std::optional<Pointer> point = PointerOnGrid(*what, values[1], values[2]);
     if (!point) return std::nullopt;
-    return PointerAt(point->What, point->Column, point->Row);
+    return PointerKey(point->What, point->Column, point->Row);
   }
   const int code = CsiKeyCode(params, final);
   if (code < 0) return std::nullopt;
@@ -397,15 +386,12 @@ std::optional<KeyPress> KeyDecoder::X10Report() {
   if (!what) return std::nullopt;
   const std::optional<Pointer> point = PointerOnGrid(*what, bytes[1] - 32, bytes[2] - 32);
   if (!point) return std::nullopt;
-  return PointerAt(point->What, point->Column, point->Row);
+  return PointerKey(point->What, point->Column, point->Row);
 }
 
 std::optional<KeyPress> KeyDecoder::Translate(const RawKey& key) {
-  if (key.FunctionKey && IsPointerInput(static_cast<int>(key.Ch))) {
-    const auto input = static_cast<int>(key.Ch);
-    return PointerAt(static_cast<Pointer::Action>((input >> 16) & 0xF), input & 0xFF,
-                     (input >> 8) & 0xFF);
-  }
+  if (key.Point.What != Pointer::Action::kNone)
+    return PointerKey(key.Point.What, key.Point.Column, key.Point.Row);
   if (key.FunctionKey) {
     if (key.Ch == KEY_ENTER) return CharacterKey(keys::kEnter);
     if (key.Ch == KEY_BACKSPACE) return CharacterKey(keys::kBackspace);
@@ -430,22 +416,11 @@ Decoded KeyDecoder::Next() {
   RawKey key;
   if (!NextRawKey(key)) return {};
   if (key.FunctionKey && IsEvent(static_cast<int>(key.Ch)))
-    return {Decoded::kEvent, {}, static_cast<int>(key.Ch)};
+    return {Decoded::kEvent, {}, {}, static_cast<int>(key.Ch)};
   const std::optional<KeyPress> press = Translate(key);
-  if (!press) return {Decoded::kDropped, {}, 0};
-  return {Decoded::kKey, *press, 0};
-}
-
-int EscDelayMs(const char* value) {
-  constexpr int kMostMs = 60000;
-  if (value == nullptr || *value == '\0') return kDefaultEscDelayMs;
-  int ms = 0;
-  for (const char* p = value; *p != '\0'; ++p) {
-    if (*p < '0' || *p > '9') return kDefaultEscDelayMs;
-    ms = ms * 10 + (*p - '0');
-    if (ms > kMostMs) return kDefaultEscDelayMs;
-  }
-  return ms;
+  if (!press) return {Decoded::kDropped, {}, {}, 0};
+  if (press->IsPointer()) return {Decoded::kPointer, {}, press->Point, 0};
+  return {Decoded::kKey, *press, {}, 0};
 }
 
 }  // namespace morvaken::posix

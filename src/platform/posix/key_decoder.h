@@ -1,5 +1,6 @@
 // The keys in what the terminal sends: bytes, and the KEY_* codes ncurses makes of the sequences
-// terminfo knows, in; the program's keys out. Pure: it reads through a function it is given, so
+// terminfo knows, in; the program's keys and pointer events out. Pure: it reads through the
+// functions it is given (the inputs, and the mouse reports of a KEY_MOUSE among them), so
 // tests and the fuzzer feed it made-up input, and it keeps everything it read ahead itself.
 #pragma once
 
@@ -7,6 +8,7 @@
 #include <deque>
 #include <functional>
 #include <optional>
+#include <vector>
 
 #include "base/keys.h"
 
@@ -24,40 +26,29 @@ inline constexpr int kContinueEvent = 0x1001;
 // the two events.
 bool IsEvent(int input);
 
-// A pointer event, handed in as one input beyond ncurses' codes (as the signal events are), which
-// the decoder gives back as that pointer.
-int PointerInput(const Pointer& point);
-bool IsPointerInput(int input);
-// The pointer event in a mouse report from ncurses (getmouse's button state, and its cell counted
-// from 0): a press of the left button (or its click or double click, had ncurses made one of its
-// presses), the wheel (buttons 4 and 5). Nothing for a release, any other button, or a cell
-// outside the 80x25 grid.
-std::optional<Pointer> PointerOfMouse(unsigned long buttons, int x, int y);
-
-// Terminals report each press of the left button alone (the program asks ncurses for no click
-// timing, so that a click is not delayed): a second press on the same cell soon after the first
-// is made the double click that the Windows console and the page report themselves, and a third
-// is a plain click again. `now_ms` is any steady clock in milliseconds.
-class ClickPairing {
- public:
-  static constexpr int64_t kDoubleClickMs = 400;
-  Pointer Pair(Pointer point, int64_t now_ms);
-
- private:
-  Pointer last_{};
-  int64_t last_ms_ = 0;
+// One mouse report as ncurses' getmouse gives it: the button state, and the cell counted from 0.
+struct MouseReport {
+  unsigned long Buttons = 0;
+  int X = 0, Y = 0;
 };
+// The pointer event in a mouse report: a press of the left button (also its click or double
+// click, had ncurses made one of its presses: which press is a double click the terminal above
+// tells), the wheel (buttons 4 and 5). Nothing for a release, any other button, or a cell outside
+// the 80x25 grid.
+std::optional<Pointer> PointerFromMouseReport(const MouseReport& report);
 
 // What one step of decoding gives.
 struct Decoded {
   enum DecodedKind {
     kNothing,  // nothing is waiting: the caller waits for the keyboard
     kKey,      // `Key` is a key for the program
+    kPointer,  // `Point` is a pointer event for the program
     kDropped,  // the input made no key the program gets (read on)
     kEvent,    // `Event` is an event for the terminal
   };
   DecodedKind Kind = kNothing;
   KeyPress Key;
+  Pointer Point;
   int Event = 0;
 };
 
@@ -66,10 +57,14 @@ class KeyDecoder {
   // `input(wait_ms)`: the next input within wait_ms milliseconds (0: only what is there already),
   // or kNoInput.
   using Input = std::function<int(int wait_ms)>;
+  // `mouse()`: the reports that the KEY_MOUSE just read stands for (several may come together: a
+  // press and its release, two clicks), as getmouse gives them, newest first.
+  using MouseReports = std::function<std::vector<MouseReport>()>;
   // For the rest of a character split between two writes.
   static constexpr int kContinuationMs = 50;
 
-  explicit KeyDecoder(Input input) : input_(std::move(input)) {}
+  KeyDecoder(Input input, MouseReports mouse)
+      : input_(std::move(input)), mouse_(std::move(mouse)) {}
 
   // Decodes the next key from what it holds and what is waiting, without waiting for the
   // keyboard (beyond kContinuationMs inside one character). Reads at least one input unless it
@@ -83,10 +78,12 @@ class KeyDecoder {
   bool HoldsKeyInput() const;
 
  private:
-  // One character, or when `FunctionKey` is set a KEY_* code or an event.
+  // One character, or when `FunctionKey` is set a KEY_* code, an event or (KEY_MOUSE) the
+  // pointer event `Point`.
   struct RawKey {
     uint32_t Ch = 0;
     bool FunctionKey = false;
+    Pointer Point{};
   };
 
   int NextInput(int wait_ms);
@@ -106,12 +103,10 @@ class KeyDecoder {
   std::optional<KeyPress> X10Report();
 
   Input input_;
+  MouseReports mouse_;
+  std::deque<Pointer> pointers_;  // of the last KEY_MOUSE, oldest first, not yet handed on
   std::deque<int> unread_;  // inputs read ahead of a character they turned out not to belong to
   std::deque<RawKey> pushed_back_;
 };
-
-// The escape delay in milliseconds from the value of ESCDELAY: a whole number of milliseconds up
-// to a minute; anything else (unset, empty, "abc", "-5", "1e3") gives the program's own 25.
-int EscDelayMs(const char* value);
 
 }  // namespace morvaken::posix

@@ -1,12 +1,20 @@
 #include "platform/platform.h"
 
-#include "platform/posix/curses_terminal.h"
+#include <time.h>
+
+#include "platform/posix/curses_device.h"
 #include "platform/posix/posix_files.h"
 
 namespace morvaken {
 
-std::unique_ptr<PlatformTerminal> OpenPlatformTerminal(const TerminalOptions& options) {
-  return std::make_unique<CursesTerminal>(options);
+std::unique_ptr<Device> OpenPlatformDevice(const TerminalOptions& options) {
+  return std::make_unique<CursesDevice>(options);
+}
+
+int64_t PlatformClockMs() {
+  struct timespec now {};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return static_cast<int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
 }
 
 FileAccess& PlatformFiles() {

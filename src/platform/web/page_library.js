@@ -1,4 +1,4 @@
-// The program's calls into the page (web_terminal.cpp, web_files.cpp). The page's own code is in
+// The program's calls into the page (web_device.cpp, web_files.cpp). The page's own code is in
 // page.js; those that wait are named in -sASYNCIFY_IMPORTS.
 
 mergeInto(LibraryManager.library, {

@@ -29,7 +29,7 @@ function makeGrid(screen, cursorEl, stage) {
     return text;
   };
   // What each cell shows now, as the program sends it: code point | attribute << 24, and
-  // TAKES_TEXT where a tap leads to typing (web_terminal.h).
+  // TAKES_TEXT where a tap leads to typing (web_device.h).
   const GLYPH = 0x1FFFFF, TAKES_TEXT = 0x800000;
   const BLANK = 0x07000020;
   const shown = new Uint32Array(COLS * ROWS).fill(BLANK);

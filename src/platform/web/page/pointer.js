@@ -1,8 +1,8 @@
 // The pointer: clicks, taps and the wheel on the grid, sent to the program as pointer events.
 function makePointer({grid, runs, keys, typing, screen, typingEl, touch}) {
   // A pointer event reaches the program as action << 16 | column << 8 | row, above every key's
-  // number (web_terminal.cpp); the actions are Pointer::Action's.
-  const CLICK = 1, DOUBLE_CLICK = 2, WHEEL_UP = 3, WHEEL_DOWN = 4;
+  // number (web_device.cpp); the actions are Pointer::Action's.
+  const CLICK = 1, WHEEL_UP = 3, WHEEL_DOWN = 4;
 
   function pushPointer(action, cell, count = 1) {
     const k = action << 16 | cell.column << 8 | cell.row;
@@ -24,8 +24,8 @@ function makePointer({grid, runs, keys, typing, screen, typingEl, touch}) {
     // Read off the screen the tap landed on, before the program answers it.
     const takesText = grid.takesText(cell.i);
     typing.commit();
-    // The second click of a pair is a double click; a third is a plain click again.
-    pushPointer(e.detail === 2 ? DOUBLE_CLICK : CLICK, cell);
+    // A press, however many came before it: the program tells a double click.
+    pushPointer(CLICK, cell);
     if (!touched) return;
     if (takesText) typingEl.focus({preventScroll: true});
     else screen.focus({preventScroll: true});

@@ -1,4 +1,4 @@
-#include "platform/posix/curses_terminal.h"
+#include "platform/posix/curses_device.h"
 
 #include <fcntl.h>
 #include <langinfo.h>
@@ -10,7 +10,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <chrono>
 #include <climits>
 #include <clocale>
 #include <cstdio>
@@ -22,11 +21,10 @@
 #include <string>
 
 #include "base/keys.h"
-#include "base/program_end.h"
+#include "platform/posix/esc_delay.h"
 #include "platform/posix/signals.h"
 #include "screen/colours.h"
 #include "screen/cp437.h"
-#include "screen/size_notice.h"
 
 // Last, as its macros (erase, move, timeout...) would clash with the standard headers.
 #ifndef NCURSES_WIDECHAR
@@ -79,7 +77,7 @@ std::string StartMouse() {
 
 // --- Entering and leaving -----------------------------------------------------------------------
 
-void CursesTerminal::CloseScreen::operator()(screen* open) const {
+void CursesDevice::CloseScreen::operator()(screen* open) const {
   ArmRestore(false);
   curs_set(1);
   endwin();
@@ -88,8 +86,14 @@ void CursesTerminal::CloseScreen::operator()(screen* open) const {
 
 // Whatever fails on the way in, the members made so far (the signal route, the screen) unwind
 // in the reverse order, the same way Leave takes them down.
-CursesTerminal::CursesTerminal(const TerminalOptions& options)
-    : decoder_([this](int wait_ms) { return NextInput(wait_ms); }) {
+CursesDevice::CursesDevice(const TerminalOptions& options)
+    : decoder_([this](int wait_ms) { return NextInput(wait_ms); },
+               [] {
+                 std::vector<posix::MouseReport> reports;
+                 MEVENT event{};
+                 while (getmouse(&event) == OK) reports.push_back({event.bstate, event.x, event.y});
+                 return reports;
+               }) {
   // Before anything else: with either redirected there is no screen to draw on, and a closed one
   // would be taken over by the next descriptor opened.
   if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO))
@@ -140,11 +144,11 @@ CursesTerminal::CursesTerminal(const TerminalOptions& options)
   ArmRestore(true);
 }
 
-CursesTerminal::~CursesTerminal() {
+CursesDevice::~CursesDevice() {
   Leave();
 }
 
-void CursesTerminal::Leave() {
+void CursesDevice::Leave() {
   if (!active_) return;
   active_ = false;
   screen_.reset();
@@ -154,28 +158,37 @@ void CursesTerminal::Leave() {
 
 // Ctrl+Z or SIGTSTP: the terminal goes back to the shell as at the end, the process stops, and
 // when it is continued the whole screen is sent again (the terminal showed other things since).
-void CursesTerminal::Suspend() {
+void CursesDevice::Suspend() {
+  if (!active_) return;
   ArmRestore(false);
   endwin();
   // SIGSTOP: SIGTSTP is discarded in an orphaned process group (no parent in its session, as
   // under a program that made the terminal with forkpty), and the key would seem to do nothing.
   raise(SIGSTOP);
-  // The repaint below answers whatever was noted meanwhile (SIGCONT, a resize while stopped).
+  // The repaint that follows answers whatever was noted meanwhile (SIGCONT, a resize while
+  // stopped).
   events_ = 0;
   TakeSignalEvents();
   ArmRestore(true);
-  OnResize();
-  // The repaint after endwin had ncurses resume the mouse, and with it its own parser.
-  keyok(KEY_MOUSE, FALSE);
+  TakeSize();
+  // The repaint after endwin has ncurses resume the mouse, and with it its own parser.
+  mouse_parser_back_ = true;
+}
+
+// Stopped and continued from outside: the shell may have set its own tty modes meanwhile.
+void CursesDevice::Resume() {
+  if (!active_) return;
+  reset_prog_mode();
+  TakeSize();
 }
 
 // --- Drawing ------------------------------------------------------------------------------------
 
-bool CursesTerminal::BigEnough() const {
-  return ShowsScreen(COLS, LINES);
+DeviceSize CursesDevice::Size() {
+  return {COLS, LINES};
 }
 
-short CursesTerminal::PairFor(short fg, short bg) {
+short CursesDevice::PairFor(short fg, short bg) {
   short& pair = pairs_[static_cast<size_t>(fg * 8 + bg)];
   if (pair == 0 && next_pair_ < COLOR_PAIRS) {
     init_pair(next_pair_, fg, bg);
@@ -184,13 +197,12 @@ short CursesTerminal::PairFor(short fg, short bg) {
   return pair;  // 0 (the terminal's colours) when the terminal has run out of pairs
 }
 
-void CursesTerminal::PaintCells() {
+void CursesDevice::PaintCells(const Console& console, int rows, int cursor_column, int cursor_row) {
+  if (!active_) return;
   std::array<cchar_t, Console::kCols> line{};
-  // On a terminal of 24 lines row 25 gives way; the cursor never stands there but while hidden.
-  const int rows = std::min(LINES, Console::kRows);
   for (int row = 1; row <= rows; ++row) {
     for (int col = 1; col <= Console::kCols; ++col) {
-      const Cell& cell = last_.At(col, row);
+      const Cell& cell = console.At(col, row);
       attr_t attrs = cell.Blink ? A_BLINK : A_NORMAL;
       short pair = 0;
       if (colours_) {
@@ -210,32 +222,28 @@ void CursesTerminal::PaintCells() {
     }
     mvadd_wchnstr(row - 1, 0, line.data(), Console::kCols);
   }
-  move(std::min(last_.CursorRow(), rows) - 1, last_.CursorColumn() - 1);
+  move(cursor_row - 1, cursor_column - 1);
+  Refresh();
 }
 
-void CursesTerminal::PaintNotice() {
+void CursesDevice::PaintNotice(const std::vector<std::string>& notice) {
+  if (!active_) return;
   erase();
   attrset(A_NORMAL);
-  const std::vector<std::string> notice = SizeNoticeLines(COLS, LINES, editing_);
   for (size_t row = 0; row < notice.size(); ++row)
     mvaddnstr(static_cast<int>(row), 0, notice[row].c_str(), static_cast<int>(notice[row].size()));
+  Refresh();
 }
 
-void CursesTerminal::Paint() {
-  if (BigEnough())
-    PaintCells();
-  else
-    PaintNotice();
+void CursesDevice::Refresh() {
   refresh();
+  if (!mouse_parser_back_) return;
+  // The reports come to the key decoder as bytes (StartMouse).
+  mouse_parser_back_ = false;
+  keyok(KEY_MOUSE, FALSE);
 }
 
-void CursesTerminal::Show(const Console& console) {
-  if (!active_) return;
-  last_ = console;
-  Paint();
-}
-
-void CursesTerminal::OnResize() {
+void CursesDevice::TakeSize() {
   // resizeterm queues a KEY_RESIZE of its own, which comes back here: only a change calls it.
   struct winsize size {};
   if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0 &&
@@ -246,22 +254,17 @@ void CursesTerminal::OnResize() {
   // ncurses cannot tell from no change at all), so everything is sent afresh.
   clearok(curscr, TRUE);
   erase();  // a larger terminal shows the screen at its top left, the rest blank
-  Paint();
 }
 
-void CursesTerminal::SetCursorType(uint16_t shape) {
+void CursesDevice::ShowCursor(bool visible) {
   if (!active_) return;
   // Both normal shapes (colour 6-7, monochrome 12-13) are the underline cursor of their mode.
-  curs_set((shape & 0x2000) != 0 ? 0 : 1);
-}
-
-bool CursesTerminal::Monochrome() const {
-  return !colours_;
+  curs_set(visible ? 1 : 0);
 }
 
 // --- Keys ---------------------------------------------------------------------------------------
 
-int CursesTerminal::NextInput(int wait_ms) {
+int CursesDevice::NextInput(int wait_ms) {
   // The signals first: each ends in a full repaint at the terminal's size, so one answers them
   // all; suspending goes first, as it is the one the user asked for.
   events_ |= TakeSignalEvents();
@@ -276,120 +279,77 @@ int CursesTerminal::NextInput(int wait_ms) {
     return event;
   }
   timeout(wait_ms);
-  return ReadCurses();
+  return wgetch(stdscr);
 }
 
-int CursesTerminal::ReadCurses() {
-  while (pointers_.empty()) {
-    const int got = wgetch(stdscr);
-    if (got != KEY_MOUSE) return got;
-    // One KEY_MOUSE may stand for several reports that came together (a press and its release,
-    // two clicks), which getmouse gives newest first.
-    std::deque<int> reports;
-    MEVENT event{};
-    while (getmouse(&event) == OK) {
-      if (const std::optional<Pointer> point = PointerOfMouse(event.bstate, event.x, event.y))
-        reports.push_front(PointerInput(*point));
-    }
-    pointers_ = std::move(reports);
+DeviceInput CursesDevice::FromDecoded(const Decoded& got) {
+  switch (got.Kind) {
+    case Decoded::kEvent:
+      if (got.Event == kContinueEvent) return device_input::Continued{};
+      if (got.Event == kSuspendEvent) return device_input::SuspendAsked{};
+      TakeSize();
+      return device_input::Resized{};
+    case Decoded::kPointer:
+      return got.Point;
+    case Decoded::kKey:
+      // Raw mode makes Ctrl+Z a key; it suspends unless SIGTSTP was ignored on entry (no job
+      // control), where it stays a key the program ignores.
+      if (got.Key.LastKey == kCtrlZ && got.Key.LastScan == 0 && signals_->CanSuspend())
+        return device_input::SuspendAsked{};
+      return got.Key;
+    default:
+      return device_input::Nothing{};
   }
-  const int point = pointers_.front();
-  pointers_.pop_front();
-  return point;
 }
 
-bool CursesTerminal::KeyWaiting() {
-  if (!active_) return false;
-  // Decoded ahead and kept for ReadKey: input that makes no key (the release of a mouse button,
-  // a sequence of no key) must not keep the screen from being shown, as the wait for the next
-  // input would then begin with the screen out of date; nor must a resize or a signal.
-  while (!ahead_) {
-    // What ncurses has (in its own buffer or the keyboard's) is taken, not waited for, and handed
-    // to the decoder, which then needs no call of its own for a plain key.
-    if (!decoder_.HoldsKeyInput()) {
-      timeout(0);
-      const int input = ReadCurses();
-      if (input == ERR) return false;
-      decoder_.Unread(input);
+DeviceInput CursesDevice::Next(int wait_ms) {
+  if (!active_) return device_input::Ended{"the terminal has been left"};
+  if (wait_ms == 0) {
+    // Input that makes no key (the release of a mouse button, a sequence of no key) is read past.
+    for (;;) {
+      // What ncurses has (in its own buffer or the keyboard's) is taken, not waited for, and
+      // handed to the decoder, which then needs no call of its own for a plain key.
+      if (!decoder_.HoldsKeyInput()) {
+        timeout(0);
+        const int input = wgetch(stdscr);
+        if (input == ERR) return device_input::Nothing{};
+        decoder_.Unread(input);
+      }
+      const Decoded got = decoder_.Next();
+      if (got.Kind == Decoded::kNothing) return device_input::Nothing{};
+      if (got.Kind != Decoded::kDropped) return FromDecoded(got);
     }
-    const Decoded got = decoder_.Next();
-    if (got.Kind == Decoded::kNothing) return false;
-    if (got.Kind != Decoded::kDropped) ahead_ = got;
   }
-  return ahead_->Kind == Decoded::kKey;
-}
-
-void CursesTerminal::SetEditing(bool editing) {
-  if (editing == editing_) return;
-  editing_ = editing;
-  if (active_ && !BigEnough()) Paint();  // the notice's words change with it
-}
-
-KeyPress CursesTerminal::ReadKey() {
-  if (!active_) throw std::runtime_error("the terminal has been left");
   int failures = 0;
   bool keyboard_ready = false;  // the poll said so: a decoder with nothing means the input ended
   for (;;) {
     errno = 0;
-    const Decoded got = ahead_ ? *ahead_ : decoder_.Next();
-    ahead_.reset();
+    const Decoded got = decoder_.Next();
     if (got.Kind == Decoded::kNothing) {
       if (keyboard_ready) {
         // An interrupted read is retried; a read that fails at once, again and again, means the
         // input is gone (end of file, the terminal hung up).
         keyboard_ready = false;
         if (errno == EINTR) continue;
-        if (++failures >= 100) throw std::runtime_error("the keyboard input has ended");
+        if (++failures >= 100) return device_input::Ended{"the keyboard input has ended"};
         continue;
       }
       // Only when neither the decoder nor ncurses holds anything does the wait block, on the
       // keyboard and the event pipe together.
       const int event_fd = signals_->EventFd();
       struct pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {event_fd, POLLIN, 0}};
-      const int ready = poll(fds, event_fd >= 0 ? 2 : 1, -1);
+      const int ready = poll(fds, event_fd >= 0 ? 2 : 1, wait_ms < 0 ? -1 : wait_ms);
       if (ready < 0 && errno == EINTR) continue;
-      if (ready < 0 && ++failures >= 100) throw std::runtime_error("the keyboard input has ended");
+      if (ready < 0 && ++failures >= 100)
+        return device_input::Ended{"the keyboard input has ended"};
+      if (ready == 0) return device_input::Nothing{};
       // The keyboard is readable (or gone): one read decides, so a hang-up cannot spin here.
       keyboard_ready = ready > 0 && fds[0].revents != 0;
       continue;
     }
     failures = 0;
     keyboard_ready = false;
-    if (got.Kind == Decoded::kEvent) {
-      if (got.Event == kContinueEvent) {
-        // Stopped and continued from outside: the shell may have set its own tty modes meanwhile.
-        reset_prog_mode();
-        OnResize();
-      } else if (got.Event == kSuspendEvent) {
-        Suspend();
-      } else {
-        OnResize();
-      }
-      continue;
-    }
-    // Raw mode makes Ctrl+Z a key; it suspends unless SIGTSTP was ignored on entry (no job
-    // control), where it stays a key the program ignores.
-    if (got.Kind == Decoded::kKey && got.Key.LastKey == kCtrlZ && got.Key.LastScan == 0 &&
-        signals_->CanSuspend()) {
-      Suspend();
-      continue;
-    }
-    if (!BigEnough()) {
-      // Only the notice is up: in the picker Esc or q leave; no other key does anything.
-      if (got.Kind == Decoded::kKey && SizeNoticeLeaves(got.Key, editing_))
-        throw ProgramEnd{0, "", ""};
-      continue;
-    }
-    if (got.Kind != Decoded::kKey) continue;
-    if (!got.Key.IsPointer()) {
-      clicks_ = {};  // a key between two presses makes them two clicks
-      return got.Key;
-    }
-    const auto now = std::chrono::steady_clock::now().time_since_epoch();
-    KeyPress pointer = got.Key;
-    pointer.Point = clicks_.Pair(
-        pointer.Point, std::chrono::duration_cast<std::chrono::milliseconds>(now).count());
-    return pointer;
+    if (got.Kind != Decoded::kDropped) return FromDecoded(got);
   }
 }
 

@@ -1,11 +1,10 @@
-#include "platform/web/web_terminal.h"
+#include "platform/web/web_device.h"
 
 #include <emscripten.h>
 
 #include <string>
 #include <string_view>
 
-#include "base/program_end.h"
 #include "platform/web/web_keys.h"
 #include "screen/cp437.h"
 
@@ -22,15 +21,16 @@ void morvaken_web_speak(const char* text);
 
 namespace morvaken {
 
-WebTerminal::WebTerminal() {
+WebDevice::WebDevice() {
   morvaken_web_cursor(1);
 }
 
-WebTerminal::~WebTerminal() {
+WebDevice::~WebDevice() {
   Leave();
 }
 
-void WebTerminal::Show(const Console& console) {
+void WebDevice::PaintCells(const Console& console, int /*rows*/, int cursor_column,
+                           int cursor_row) {
   if (!active_) return;
   for (int row = 1; row <= Console::kRows; ++row)
     for (int column = 1; column <= Console::kCols; ++column) {
@@ -40,32 +40,44 @@ void WebTerminal::Show(const Console& console) {
       cells_[static_cast<size_t>((row - 1) * Console::kCols + column - 1)] =
           static_cast<uint32_t>(cp437::ToUnicode(cell.Ch)) | typing | attr << 24;
     }
-  morvaken_web_show(cells_.data(), console.CursorColumn(), console.CursorRow());
+  morvaken_web_show(cells_.data(), cursor_column, cursor_row);
 }
 
-KeyPress WebTerminal::ReadKey() {
+void WebDevice::PaintNotice(const std::vector<std::string>& lines) {
+  if (!active_) return;
+  // Plain light grey on black, as a blank cell; the notice is ASCII.
+  constexpr uint32_t kBlank = 0x07000000u | ' ';
+  cells_.fill(kBlank);
+  for (size_t row = 0; row < lines.size() && row < Console::kRows; ++row)
+    for (size_t col = 0; col < lines[row].size() && col < Console::kCols; ++col)
+      cells_[row * Console::kCols + col] =
+          0x07000000u | static_cast<unsigned char>(lines[row][col]);
+  morvaken_web_show(cells_.data(), 1, 1);
+}
+
+DeviceInput WebDevice::Next(int wait_ms) {
+  if (!active_) return device_input::Ended{"the terminal has been left"};
+  // The page has no events but keys and presses to queue: only they can be waiting.
+  if (wait_ms >= 0 && morvaken_web_key_waiting() == 0) return device_input::Nothing{};
   const int got = morvaken_web_wait_key();
-  if (got < 0) throw ProgramEnd{};
-  // A pointer event is action << 16 | column << 8 | row (page.js), above every key.
+  if (got < 0) return device_input::Ended{};
+  // A pointer press is action << 16 | column << 8 | row (page.js), above every key.
   if (got > 0xFFFF) {
     const int action = got >> 16;
     if (action < static_cast<int>(Pointer::Action::kClick) ||
         action > static_cast<int>(Pointer::Action::kWheelDown))
-      return ReadKey();
-    return PointerAt(static_cast<Pointer::Action>(action), got >> 8 & 0xFF, got & 0xFF);
+      return device_input::Nothing{};
+    return Pointer{static_cast<Pointer::Action>(action), static_cast<uint8_t>(got >> 8 & 0xFF),
+                   static_cast<uint8_t>(got & 0xFF)};
   }
-  return {static_cast<uint8_t>(got & 0xFF), static_cast<uint8_t>(got >> 8)};
+  return KeyPress{static_cast<uint8_t>(got & 0xFF), static_cast<uint8_t>(got >> 8)};
 }
 
-bool WebTerminal::KeyWaiting() {
-  return active_ && morvaken_web_key_waiting() != 0;
-}
-
-void WebTerminal::SetEditing(bool editing) {
+void WebDevice::SetEditing(bool editing) {
   morvaken_web_editing(editing ? 1 : 0);
 }
 
-void WebTerminal::Speak(std::string_view text) {
+void WebDevice::Speak(std::string_view text) {
   // The glyphs of code page 437, as the grid shows them, in UTF-8; a 0 byte ends no text here.
   std::string utf8;
   for (const char c : text) {
@@ -84,12 +96,12 @@ void WebTerminal::Speak(std::string_view text) {
   morvaken_web_speak(utf8.c_str());
 }
 
-void WebTerminal::SetCursorType(uint16_t shape) {
+void WebDevice::ShowCursor(bool visible) {
   if (!active_) return;
-  morvaken_web_cursor((shape & 0x2000) != 0 ? 0 : 1);
+  morvaken_web_cursor(visible ? 1 : 0);
 }
 
-void WebTerminal::Leave() {
+void WebDevice::Leave() {
   if (!active_) return;
   active_ = false;
   morvaken_web_leave();
