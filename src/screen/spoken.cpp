@@ -1,6 +1,5 @@
 #include "screen/spoken.h"
 
-
 namespace morvaken {
 
 namespace {
