@@ -571,6 +571,11 @@ Traced TraceLoadStore(const fs::path& dir, const fs::path& log, bool backup) {
   Settle(run, Millis(300), slow);
   Expect(SheetShown(run), "Enter did not open the sheet under strace");
   const double sheet_at = WallSeconds();
+  // A letter typed into the saved-game name, so that the store has a byte to write: one that
+  // changes nothing writes nothing. Another letter with a backup, as that run follows the other
+  // on the same save.
+  Send(run, backup ? "y" : "x");
+  Settle(run, Millis(300), slow);
   Send(run, KeyBytes::Esc);
   Settle(run, Millis(300), slow);
   const double save_at = WallSeconds();

@@ -348,8 +348,10 @@ class Watcher {
   void Account(const morvaken::Session& s, bool last_key_s, int save, int slot) {
     Drain();
     if (modified_.empty()) {
-      Check(backup_events_.empty(), "a backup made without a store");
-      return;
+      if (backup_events_.empty()) return;
+      // A store writes only the bytes it changes: one that changes none leaves the save as it was,
+      // and only its backup tells of it. It is held to everything a store is.
+      modified_.insert(morvaken::SaveFileName(save));
     }
     Check(modified_.size() == 1, "more than one save written at once");
     const std::string name = *modified_.begin();

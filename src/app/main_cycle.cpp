@@ -27,15 +27,15 @@ int RunMainCycle(Session& s) {
       CreateCharacter(s);
     s.Term.SetEditing(true);
     ShowCharacterSheet(s);
-    EditCharacter(s);
-    while (s.SaveOnExit) {
+    std::unique_ptr<HeadStore> store = EditCharacter(s);
+    while (store) {
       const HeadImage unencoded = s.SaveImage;
       EncodeCharacter(s);
-      if (WriteSaveImage(s)) break;
+      if (WriteSaveImage(s, *store)) break;
       // Another program wrote the file while it was being stored, and nothing was: asked about,
       // as after the exit menu's S, with the head as the editor had it.
       s.SaveImage = unencoded;
-      ResumeAfterChangedStore(s);
+      store = ResumeAfterChangedStore(s);
     }
     s.Term.SetEditing(false);
   }

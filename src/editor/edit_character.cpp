@@ -203,16 +203,19 @@ Move RunFieldAction(Session& s, Field field, Move arrived, bool opening) {
   return MoveKind::kStay;
 }
 
-// True when the exit menu's (or the conflict window's) choice ends the editing.
-bool EndsEditing(Session& s, StoreChoice choice) {
-  if (choice == StoreChoice::kContinue) return false;
-  s.SaveOnExit = choice == StoreChoice::kStore;
+// True when the exit menu's (or the conflict window's) choice ends the editing; the open save, for
+// a store, goes to `store`.
+bool EndsEditing(Session& s, StoreCheck check, std::unique_ptr<HeadStore>& store) {
+  if (check.Choice == StoreChoice::kContinue) return false;
+  s.SaveOnExit = check.Choice == StoreChoice::kStore;
+  store = std::move(check.Store);
   // A grant is for a mage: it does not outlive a change to a class without mage spells.
   if (!InMageClasses(s.WorkingCharacter.Class)) s.GrantAllMageSpells = false;
   return true;
 }
 
-void EditFromCurrentField(Session& s, bool opening) {
+std::unique_ptr<HeadStore> EditFromCurrentField(Session& s, bool opening) {
+  std::unique_ptr<HeadStore> store;
   Move move = MoveKind::kStay;
   for (;;) {
     move = RunFieldAction(s, s.CurField, move, opening);
@@ -221,7 +224,7 @@ void EditFromCurrentField(Session& s, bool opening) {
     if (move.Kind != MoveKind::kExitMenu) continue;
     // Only the last opening of the menu counts.
     s.SaveOnExit = false;
-    if (EndsEditing(s, ExitMenu(s))) return;
+    if (EndsEditing(s, ExitMenu(s), store)) return store;
     // Continue: the same field's action runs again, without a move; a click on a field that
     // closed the menu goes there.
     move = MoveOf(s.Key);
@@ -232,17 +235,19 @@ void EditFromCurrentField(Session& s, bool opening) {
 
 }  // namespace
 
-void EditCharacter(Session& s) {
+std::unique_ptr<HeadStore> EditCharacter(Session& s) {
   s.CurField = kFirstField;
-  EditFromCurrentField(s, true);
+  return EditFromCurrentField(s, true);
 }
 
-void ResumeAfterChangedStore(Session& s) {
+std::unique_ptr<HeadStore> ResumeAfterChangedStore(Session& s) {
   s.SaveOnExit = false;
   // The colours the "Saving character stats" box left would go into the sheet's blanks.
   SetRole(s.Con, Role::kPlain);
   ShowCharacterSheet(s);
-  if (!EndsEditing(s, CheckStore(s))) EditFromCurrentField(s, false);
+  std::unique_ptr<HeadStore> store;
+  if (EndsEditing(s, CheckStore(s), store)) return store;
+  return EditFromCurrentField(s, false);
 }
 
 }  // namespace morvaken

@@ -5,13 +5,13 @@
 
 namespace morvaken {
 
-StoreChoice ExitMenu(Session& s) {
-  s.Store.reset();
+StoreCheck ExitMenu(Session& s) {
   const StoreChoice choice = MenuWindow(s, {{},
                                             "ave and exit this character",
                                             "uit without saving changes",
                                             "ontinue editing this character"});
-  return choice == StoreChoice::kStore ? CheckStore(s) : choice;
+  if (choice == StoreChoice::kStore) return CheckStore(s);
+  return {choice, nullptr};
 }
 
 }  // namespace morvaken

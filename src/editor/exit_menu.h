@@ -7,7 +7,7 @@
 namespace morvaken {
 
 // What the user chose: kStore for S, kQuit for Q, kContinue for C, Esc or an extended key. S first
-// checks the save (CheckStore), whose window may turn it into Q or C.
-StoreChoice ExitMenu(Session& s);
+// checks the save (CheckStore), whose window may turn it into Q or C; with kStore, the open save.
+StoreCheck ExitMenu(Session& s);
 
 }  // namespace morvaken

@@ -1,6 +1,6 @@
-// One table of every field of the sheet: for each, where it stands, what it accepts, where its value
-// lives, how it is edited and which help it shows. The sheet, the editing loop, the help window and
-// the lists read it.
+// One table of every field of the sheet: for each, where it stands, what it accepts, where its
+// value lives, how it is edited and which help it shows. The sheet, the editing loop, the help
+// window and the lists read it.
 #pragma once
 
 #include <cstdint>

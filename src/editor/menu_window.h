@@ -12,7 +12,7 @@
 namespace morvaken {
 
 enum class StoreChoice {
-  kStore,     // store: s.Store holds the save, open and checked, for the write
+  kStore,     // store into the save, which the store check opened and checked for the write
   kQuit,      // quit without saving
   kContinue,  // go on editing; nothing was written
 };

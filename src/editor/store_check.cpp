@@ -33,7 +33,7 @@ StoreChoice AskAboutChange(Session& s, HeadChange change) {
 
 }  // namespace
 
-StoreChoice CheckStore(Session& s) {
+StoreCheck CheckStore(Session& s) {
   const std::string path = SavePath(s.Files, s.SaveDir, s.CurSave);
   HeadImage agreed = s.SaveImageAsRead;
   StoreNote& note = s.Stored[s.CurSave];
@@ -44,10 +44,22 @@ StoreChoice CheckStore(Session& s) {
     backup = false;
     note.NoBackup = "as --no-backup asked";
   }
+  const std::string backup_name = FileNameOf(BackupPath(path));
+  // Storing without a backup, as the player chose in the backup window: `reason` why there is none.
+  const auto without_backup = [&](const std::string& reason) {
+    backup = false;
+    note.Backup.clear();
+    note.AtRisk.clear();
+    note.NoBackup = backup_name + " could not be made: " + reason;
+    ShowCharacterSheet(s);
+  };
+  std::unique_ptr<HeadStore> store;
   for (;;) {
     // Each look opens the file at the path afresh: one put in place by a rename is the save now.
     // The look for a backup reads the whole file, and the backup is written from what it read,
-    // before the last look: none of its work falls between that look and the write.
+    // before the last look, under a temporary name: only its rename falls between that look and
+    // the write, and only once the store goes ahead, so a run that stores nothing leaves the
+    // backup that was there as it was.
     SaveCopy copy;
     if (backup)
       copy = ReadWholeSave(s.Files, path);
@@ -56,42 +68,53 @@ StoreChoice CheckStore(Session& s) {
     HeadImage now = copy.Head;
     HeadChange change = CompareHeads(agreed, now, s.CurChar);
     if (change == HeadChange::kNone) {
+      std::unique_ptr<PendingBackup> pending;
       if (backup) {
         FileError error;
-        const std::string name = FileNameOf(BackupPath(path));
-        if (!MakeBackup(s.Files, path, copy, error)) {
-          const StoreChoice choice = AskAboutBackup(s, name, error.Reason);
-          if (choice != StoreChoice::kStore) return choice;
-          backup = false;
-          note.Backup.clear();
-          note.NoBackup = name + " could not be made: " + error.Reason;
-          ShowCharacterSheet(s);
+        pending = PrepareBackup(s.Files, path, copy, error);
+        if (!pending) {
+          const StoreChoice choice = AskAboutBackup(s, backup_name, error.Reason);
+          if (choice != StoreChoice::kStore) return {choice, nullptr};
+          without_backup(error.Reason);
           continue;  // a look again, as time has passed
         }
-        note.Backup = name;
-        note.NoBackup.clear();
       }
       // The box goes up before the last look, so that nothing waits on the terminal between that
       // look and the write: the open that reads the head back is the one that writes it.
       DrawSavingBox(s.Con);
       s.Term.Show(s.Con);
-      auto store = std::make_unique<HeadStore>(s.Files, path);
+      store = std::make_unique<HeadStore>(s.Files, path);
       change = CompareHeads(agreed, store->Current(), s.CurChar);
       // With a backup, the file must still be the one it holds, as far as head and length tell.
       const bool as_kept = !backup || store->Size() == copy.Size;
       if (change == HeadChange::kNone && as_kept) {
-        s.Store = std::move(store);
-        break;
+        if (!pending) break;
+        FileError error;
+        const BackupPlaced placed = pending->Place(error);
+        if (placed != BackupPlaced::kNo) {
+          note.Backup = backup_name;
+          note.AtRisk = placed == BackupPlaced::kUnflushed ? error.Reason : "";
+          note.NoBackup.clear();
+          break;
+        }
+        store->Close();
+        store.reset();
+        ShowCharacterSheet(s);
+        const StoreChoice choice = AskAboutBackup(s, backup_name, error.Reason);
+        if (choice != StoreChoice::kStore) return {choice, nullptr};
+        without_backup(error.Reason);
+        continue;
       }
       // Written again in that moment: back to the sheet, to ask about it, or only to keep the
       // file anew when no more than its length changed.
       now = store->Current();
       store->Close();
+      store.reset();
       ShowCharacterSheet(s);
       if (change == HeadChange::kNone) continue;
     }
     const StoreChoice choice = AskAboutChange(s, change);
-    if (choice != StoreChoice::kStore) return choice;
+    if (choice != StoreChoice::kStore) return {choice, nullptr};
     agreed = now;
   }
   if (agreed != s.SaveImageAsRead) {
@@ -105,7 +128,7 @@ StoreChoice CheckStore(Session& s) {
     s.SaveImage = agreed;
     s.SaveImageAsRead = agreed;
   }
-  return StoreChoice::kStore;
+  return {StoreChoice::kStore, std::move(store)};
 }
 
 }  // namespace morvaken

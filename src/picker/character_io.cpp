@@ -1,7 +1,6 @@
 #include "picker/character_io.h"
 
 #include <algorithm>
-#include <memory>
 
 #include "saves/backup.h"
 #include "saves/catalogue.h"
@@ -59,28 +58,14 @@ void EncodeCharacter(Session& s) {
                           s.GrantAllMageSpells);
 }
 
-bool WriteSaveImage(Session& s) {
-  StoreNote& note = s.Stored[s.CurSave];
+bool WriteSaveImage(Session& s, HeadStore& store) {
   try {
-    if (std::unique_ptr<HeadStore> store = std::move(s.Store)) {
-      // Opened and checked by the exit menu after the box went up: written at once. The check
-      // named the file in the note.
-      store->Write(s.SaveImage);
-      note.Stored = true;
-      return true;
-    }
-    DrawSavingBox(s.Con);
-    s.Term.Show(s.Con);
-    // With nobody to ask, a save that another program changed since the load is left as that
-    // program wrote it.
-    const std::string path = SavePath(s.Files, s.SaveDir, s.CurSave);
-    if (StoreHeadIfUnchanged(s.Files, path, s.SaveImageAsRead, s.SaveImage)) {
-      note.Stored = true;
-      note.FileName = FileNameOf(path);
-    }
+    store.Write(s.SaveImage);
   } catch (const ChangedDuringStore&) {
     return false;
   }
+  // The check named the file in the note.
+  s.Stored[s.CurSave].Stored = true;
   return true;
 }
 

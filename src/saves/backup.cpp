@@ -43,13 +43,21 @@ SaveCopy ReadWholeSave(FileAccess& files, const std::string& path) {
   return copy;
 }
 
-bool MakeBackup(FileAccess& files, const std::string& save_path, const SaveCopy& copy,
-                FileError& error) {
+std::unique_ptr<PendingBackup> PrepareBackup(FileAccess& files, const std::string& save_path,
+                                             const SaveCopy& copy, FileError& error) {
   if (static_cast<int64_t>(copy.Bytes.size()) != copy.Size) {
     error = {file_errors::kShortWrite, "the file is too large to keep a copy of"};
-    return false;
+    return nullptr;
   }
-  return files.WriteBackup(BackupPath(save_path), copy.Bytes, save_path, error);
+  const std::string backup_path = BackupPath(save_path);
+  FileState save, backup;
+  FileError absent;
+  if (files.StateAt(save_path, save, absent) && files.StateAt(backup_path, backup, absent) &&
+      save.Device == backup.Device && save.Number == backup.Number) {
+    error = {file_errors::kAccessDenied, "its name leads to the save's own file"};
+    return nullptr;
+  }
+  return files.WriteBackup(backup_path, copy.Bytes, save_path, error);
 }
 
 std::string StoredLines(const StoreNotes& notes) {
@@ -58,7 +66,8 @@ std::string StoredLines(const StoreNotes& notes) {
     if (!note.Stored) continue;
     lines += "morvaken: stored " + note.FileName + "; ";
     if (!note.Backup.empty())
-      lines += "the file as it was before is in " + note.Backup;
+      lines += "the file as it was before is in " + note.Backup +
+               (note.AtRisk.empty() ? "" : ", which may not survive a crash: " + note.AtRisk);
     else
       lines +=
           "no backup, " + (note.NoBackup.empty() ? std::string("none was made") : note.NoBackup);

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -28,10 +29,12 @@ struct SaveCopy {
 // program as a store's look at the file does; one shorter than a head is error 100.
 SaveCopy ReadWholeSave(FileAccess& files, const std::string& path);
 
-// Writes the copy as the backup of the save at `save_path`. False with `error` set when it cannot
-// be made (the reason then says what stood in the way).
-bool MakeBackup(FileAccess& files, const std::string& save_path, const SaveCopy& copy,
-                FileError& error);
+// Writes the copy for the backup of the save at `save_path`, pending until the store puts it in
+// place. Null with `error` set when it cannot be made (the reason then says what stood in the way):
+// also when the backup's name is, or leads to, the save's own file, whose name the backup's rename
+// would take (a save that is a link to its own backup's name).
+std::unique_ptr<PendingBackup> PrepareBackup(FileAccess& files, const std::string& save_path,
+                                             const SaveCopy& copy, FileError& error);
 
 // What a run stored into one save, for the words at its end.
 struct StoreNote {
@@ -39,6 +42,7 @@ struct StoreNote {
   std::string FileName;  // the save's file name
   std::string Backup;    // the backup's file name, once one was made
   std::string NoBackup;  // why there is none, otherwise
+  std::string AtRisk;    // why the backup may not survive a crash: the directory's flush failed
 };
 using StoreNotes = std::array<StoreNote, kSaveSlots>;
 

@@ -25,7 +25,8 @@ inline constexpr int kGeneralFailure = 162;  // I/O error, anything else
 struct FileError {
   int Number = 0;
   std::string Reason;
-  bool NotAFile = false;  // the name is there, but for no regular file (a directory, a device)
+  bool NotAFile = false;     // the name is there, but for no regular file (a directory, a device)
+  bool ForeignLink = false;  // the name leads through another user's link, which is not followed
 };
 
 // Which file it is (device and file number), how many names it has, and its length: enough to tell
@@ -41,6 +42,24 @@ struct FileState {
 // another program had changed the file since the store last read it: nothing was written. Only a
 // platform that writes into a copy and puts it in place at close (the web page's folders) can.
 struct ChangedDuringStore {};
+
+// How far putting a backup in place got.
+enum class BackupPlaced {
+  kNo,         // it is not in place: whatever was at the backup's name is still there
+  kUnflushed,  // it is in place, but the directory could not be flushed: a crash may lose it
+  kYes,
+};
+
+// A backup written and flushed under a temporary name beside the backup's own, and held there (a
+// lock, or an open handle that shares no deletion) so that another run never takes it for a
+// leftover. Nothing is at the backup's name until Place; dropped unplaced, the file is removed.
+class PendingBackup {
+ public:
+  virtual ~PendingBackup() = default;
+  // Renames it over the backup's name (whatever is there is replaced, never followed or written
+  // through) and flushes the directory; with kNo or kUnflushed, `error` says why.
+  virtual BackupPlaced Place(FileError& error) = 0;
+};
 
 // One open save file: an existing regular file, open for reading and writing.
 class OpenFile {
@@ -75,13 +94,15 @@ class FileAccess {
   // The names in a directory, without "." and ".."; empty when it cannot be read.
   virtual std::vector<std::string> ListDirectory(const std::string& dir) = 0;
   virtual bool IsDirectory(const std::string& path) = 0;
-  // Keeps `bytes` as the file `backup_path`, beside the save at `save_path` and with its
-  // permission bits: written under a new name in the same directory, flushed, renamed over
-  // `backup_path` (whatever is there is replaced, never followed or written through), the
-  // directory flushed. False with `error` set when that fails; no temporary file is left either
-  // way.
-  virtual bool WriteBackup(const std::string& backup_path, std::span<const uint8_t> bytes,
-                           const std::string& save_path, FileError& error) = 0;
+  // Writes `bytes` for the file `backup_path`, beside the save at `save_path` and with its
+  // permission bits, under a new name in the same directory, and flushes it: the backup pending,
+  // to be put in place once the store goes ahead. First it removes what killed runs left of such
+  // temporary files for `backup_path`, unless another run still holds them. Null with `error`
+  // set when that fails; no temporary file is left then.
+  virtual std::unique_ptr<PendingBackup> WriteBackup(const std::string& backup_path,
+                                                     std::span<const uint8_t> bytes,
+                                                     const std::string& save_path,
+                                                     FileError& error) = 0;
 };
 
 }  // namespace morvaken

@@ -32,15 +32,4 @@ HeadImage ReadHeadForStore(FileAccess& files, const std::string& path) {
   return store.Current();
 }
 
-bool StoreHeadIfUnchanged(FileAccess& files, const std::string& path, const HeadImage& agreed,
-                          const HeadImage& head) {
-  HeadStore store(files, path);
-  if (store.Current() != agreed) {
-    store.Close();
-    return false;
-  }
-  store.Write(head);
-  return true;
-}
-
 }  // namespace morvaken

@@ -32,9 +32,9 @@ class HeadStore {
   const HeadImage& Current() const { return current_; }
   // The file's length when it was opened.
   int64_t Size() const { return file_.Size(); }
-  // Writes `head` over the file's head, flushes and closes it. Should the write stop partway,
-  // what the file held (Current()) is put back; a file changed meanwhile ends the program
-  // (SaveFile::WriteHead).
+  // Writes the bytes where `head` differs from Current() over the file's head, flushes and closes
+  // it. Should the write stop partway, what the file held there is put back; a file changed
+  // meanwhile ends the program (SaveFile::WriteHead).
   void Write(const HeadImage& head);
   // Closes it without writing, reporting a failure; a HeadStore dropped without either closes
   // quietly.
@@ -47,11 +47,5 @@ class HeadStore {
 
 // The head of the file now at `path`, read through an open of its own.
 HeadImage ReadHeadForStore(FileAccess& files, const std::string& path);
-
-// Opens the file now at `path`, reads its head and writes `head` over it at once, but only when it
-// still holds `agreed`; the length checked is the one that read found, and the file is never
-// extended. True when written; false when the file holds something else, and nothing was written.
-bool StoreHeadIfUnchanged(FileAccess& files, const std::string& path, const HeadImage& agreed,
-                          const HeadImage& head);
 
 }  // namespace morvaken

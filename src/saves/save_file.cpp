@@ -97,36 +97,52 @@ void SaveFile::WriteHead(std::span<const uint8_t> data, std::span<const uint8_t>
   // is written only while its length is still that one, and nothing is done to make it longer.
   FileState before;
   CheckLengthBeforeWrite(before, data.size());
-  size_t done = 0;
-  while (done < data.size()) {
-    FileError error;
-    const int64_t n = file_->WriteAt(static_cast<int64_t>(done), data.subspan(done), error);
-    if (n <= 0) {
-      // Once part of the head went through, whatever stopped the rest left a write short.
-      if (n == 0 || done > 0) error.Number = file_errors::kShortWrite;
-      if (n == 0) error.Reason = "nothing could be written";
-      const size_t restored = PutBack(previous.first(std::min(done, previous.size())));
-      if (restored < done) {
-        char words[200];
-        std::snprintf(words, sizeof words,
-                      "; putting the old bytes back failed too: the save's first %zu bytes are "
-                      "now partly old and partly new, %zu bytes of the new head reached the file",
-                      data.size(), done - restored);
-        error.Reason += words;
-      }
-      Fail(error, FileSite::kStoreWrite, static_cast<uint32_t>(done));
+  std::vector<Run> written;
+  size_t total = 0;
+  size_t at = 0;
+  while (at < data.size()) {
+    if (data[at] == previous[at]) {
+      ++at;
+      continue;
     }
-    done += static_cast<size_t>(n);
+    Run run{at, at};
+    while (at < data.size() && data[at] != previous[at]) ++at;
+    const size_t end = at;
+    while (run.To < end) {
+      FileError error;
+      const int64_t n =
+          file_->WriteAt(static_cast<int64_t>(run.To), data.subspan(run.To, end - run.To), error);
+      if (n <= 0) {
+        // Once part of the head went through, whatever stopped the rest left a write short.
+        if (n == 0 || total > 0) error.Number = file_errors::kShortWrite;
+        if (n == 0) error.Reason = "nothing could be written";
+        if (run.To > run.From) written.push_back(run);
+        const size_t restored = PutBack(written, previous);
+        if (restored < total) {
+          char words[200];
+          std::snprintf(words, sizeof words,
+                        "; putting the old bytes back failed too: the save's first %zu bytes are "
+                        "now partly old and partly new, %zu bytes of the new head reached the "
+                        "file",
+                        data.size(), total - restored);
+          error.Reason += words;
+        }
+        Fail(error, FileSite::kStoreWrite, static_cast<uint32_t>(run.To));
+      }
+      run.To += static_cast<size_t>(n);
+      total += static_cast<size_t>(n);
+    }
+    written.push_back(run);
   }
 
-  reached_ = static_cast<uint32_t>(done);
+  reached_ = static_cast<uint32_t>(data.size());
   FileError error;
   if (!file_->Flush(error)) {
-    error.Reason += "; the save holds the new head in its first " + std::to_string(done) +
+    error.Reason += "; the save holds the new head in its first " + std::to_string(data.size()) +
                     " bytes, but it may not have reached the disk";
     Fail(error, FileSite::kStoreFlush, reached_);
   }
-  CheckAfterWrite(before, data, previous);
+  CheckAfterWrite(before, data, previous, written);
 }
 
 void SaveFile::CheckLengthBeforeWrite(FileState& before, size_t head_size) {
@@ -143,7 +159,7 @@ void SaveFile::CheckLengthBeforeWrite(FileState& before, size_t head_size) {
 }
 
 void SaveFile::CheckAfterWrite(const FileState& before, std::span<const uint8_t> data,
-                               std::span<const uint8_t> previous) {
+                               std::span<const uint8_t> previous, const std::vector<Run>& written) {
   const std::string unchecked =
       "; the new head was written, but whether the file is still the save could not be checked";
   FileState after;
@@ -166,13 +182,17 @@ void SaveFile::CheckAfterWrite(const FileState& before, std::span<const uint8_t>
   if (!same_file) {
     // The head went into a file that is no longer the save (moved away, or replaced by a rename),
     // which may live on under another name: it gets back what it held.
-    const bool restored = PutBack(previous) == previous.size();
+    size_t total = 0;
+    for (const Run& run : written) total += run.To - run.From;
+    const bool restored = PutBack(written, previous) == total;
     what += there ? "another file was put in its place, which this store did not touch"
-                  : "no file by its name is left (deleted or moved away)";
+            : error.ForeignLink ? "its name is now another user's link, which this store did not "
+                                  "follow"
+                                : "no file by its name is left (deleted or moved away)";
     what += restored ? "; the new head went into the file that was the save, and was taken out "
                        "of it again"
                      : "; the new head went into the file that was the save, and is still in it";
-    if (!there) number = file_errors::kNoSuchFile;
+    if (!there && !error.ForeignLink) number = file_errors::kNoSuchFile;
   } else {
     std::string changes;
     if (after.Length != Size())
@@ -182,9 +202,27 @@ void SaveFile::CheckAfterWrite(const FileState& before, std::span<const uint8_t>
       changes += (changes.empty() ? "" : " and ") + std::string("its number of links went from ") +
                  std::to_string(before.Links) + " to " + std::to_string(after.Links);
     what += changes;
-    if (after.Length < static_cast<int64_t>(data.size())) {
+    // What the file holds is told from a look at it now: another program may have written its
+    // own head after this store's write.
+    const size_t kept = static_cast<size_t>(
+        std::clamp<int64_t>(after.Length, 0, static_cast<int64_t>(data.size())));
+    std::vector<uint8_t> now(kept);
+    size_t got = 0;
+    while (got < kept) {
+      const int64_t n =
+          file_->ReadAt(static_cast<int64_t>(got), std::span(now).subspan(got), error);
+      if (n <= 0) break;
+      got += static_cast<size_t>(n);
+    }
+    if (got < kept) {
+      Fail({number, what + "; what it holds now could not be read"}, FileSite::kStoreLookAfter,
+           reached_);
+    }
+    if (after.Length < static_cast<int64_t>(data.size())) number = file_errors::kShortRead;
+    if (!std::equal(now.begin(), now.end(), data.begin())) {
+      what += "; its head is not the one this store wrote: another program wrote into it too";
+    } else if (after.Length < static_cast<int64_t>(data.size())) {
       what += "; it holds the first " + WithThousands(after.Length) + " bytes of the new head";
-      number = file_errors::kShortRead;
     } else {
       what += "; it holds the new head";
     }
@@ -192,19 +230,24 @@ void SaveFile::CheckAfterWrite(const FileState& before, std::span<const uint8_t>
   Fail({number, what}, FileSite::kStoreLookAfter, reached_);
 }
 
-size_t SaveFile::PutBack(std::span<const uint8_t> old_bytes) {
+size_t SaveFile::PutBack(const std::vector<Run>& runs, std::span<const uint8_t> previous) {
   // A write that stopped partway would leave a head that is half old, half new, which the game
   // cannot make sense of. Those blocks are already allocated, so writing the old bytes back over
   // them works even on a full disk; when it fails too, the caller says what the file now holds.
-  size_t done = 0;
+  size_t restored = 0;
   FileError ignored;
-  while (done < old_bytes.size()) {
-    const int64_t n = file_->WriteAt(static_cast<int64_t>(done), old_bytes.subspan(done), ignored);
-    if (n <= 0) return done;
-    done += static_cast<size_t>(n);
+  for (const Run& run : runs) {
+    size_t at = run.From;
+    while (at < run.To) {
+      const int64_t n =
+          file_->WriteAt(static_cast<int64_t>(at), previous.subspan(at, run.To - at), ignored);
+      if (n <= 0) break;
+      at += static_cast<size_t>(n);
+    }
+    restored += at - run.From;
   }
-  if (done > 0) file_->Flush(ignored);
-  return done;
+  if (restored > 0) file_->Flush(ignored);
+  return restored;
 }
 
 void SaveFile::Close() {

@@ -7,6 +7,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "saves/file_access.h"
 
@@ -54,14 +55,16 @@ class SaveFile {
   // Reads file offsets 0 .. out.size()-1; a file shorter than that is error 100. A store reads
   // only to check what it is about to write over.
   void ReadHead(std::span<uint8_t> out);
-  // Writes data over file offsets 0 .. data.size()-1 and flushes it to disk, right after ReadHead
-  // of as many bytes found them there (so it never extends the file). When the write stops
-  // partway, what it got through is put back from `previous` (the head as the file held it just
-  // before) and the error is reported as 101; one that fails before writing anything keeps its own
+  // Writes over file offsets 0 .. data.size()-1 only the bytes where `data` differs from
+  // `previous` (as many bytes: the head as the file held it at the last look, read through this
+  // open just now, so it never extends the file), one write for each run of them, and flushes it to
+  // disk: a byte the store did not change is never written back over what another program wrote
+  // there since. When a write stops partway, what the runs got through is put back from `previous`
+  // and the error is reported as 101; one that fails before anything was written keeps its own
   // number. Should putting back fail as well, the report's reason says how much of the new head is
-  // in the file. A file whose length is no longer the one that read found is not written; after
-  // the write, a path that no longer names this file (deleted, renamed over), or a file whose
-  // length or number of names changed meanwhile, ends the program too, saying what it holds.
+  // in the file. A file whose length is no longer the one that read found is not written; after the
+  // write, a path that no longer names this file (deleted, renamed over), or a file whose length or
+  // number of names changed meanwhile, ends the program too, saying what it holds.
   void WriteHead(std::span<const uint8_t> data, std::span<const uint8_t> previous);
   void Close();
   bool Present() const { return file_ != nullptr; }
@@ -71,12 +74,16 @@ class SaveFile {
 
  private:
   [[noreturn]] void Fail(const FileError& error, FileSite site, uint32_t offset);
-  // The number of old bytes that were put back, from the start.
-  size_t PutBack(std::span<const uint8_t> old_bytes);
+  // A stretch of the head that a store wrote, [From, To).
+  struct Run {
+    size_t From = 0, To = 0;
+  };
+  // The number of bytes of `runs` that got their old bytes back from `previous`.
+  size_t PutBack(const std::vector<Run>& runs, std::span<const uint8_t> previous);
   // Ends the program when the file changed between the last look and the write, or during it.
   void CheckLengthBeforeWrite(FileState& before, size_t head_size);
   void CheckAfterWrite(const FileState& before, std::span<const uint8_t> data,
-                       std::span<const uint8_t> previous);
+                       std::span<const uint8_t> previous, const std::vector<Run>& written);
 
   FileAccess& files_;
   std::unique_ptr<OpenFile> file_;

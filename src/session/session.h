@@ -2,13 +2,11 @@
 // saves' (catalogue, head image, character). The main cycle owns it; every screen works on it.
 #pragma once
 
-#include <memory>
 #include <string>
 
 #include "saves/backup.h"
 #include "saves/catalogue.h"
 #include "saves/file_access.h"
-#include "saves/head_store.h"
 #include "saves/layout.h"
 #include "screen/screen.h"
 #include "session/field_id.h"
@@ -35,9 +33,6 @@ struct Session : Screen, SaveCatalogue {
   bool GrantAllMageSpells = false;
   bool SaveOnExit = false;
   bool CharacterCreated = false;  // the character was made in an empty slot, not decoded
-  // The save as the exit menu's store check last opened it, just after the "Saving character stats"
-  // box went up and found unchanged; the write goes through it at once, with nothing in between.
-  std::unique_ptr<HeadStore> Store;
 
   // Keep EOBDATAn.BAK before the first store into each save in the run (off with --no-backup).
   bool KeepBackups = true;

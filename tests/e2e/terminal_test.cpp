@@ -334,17 +334,29 @@ TEST_P(SignalTest, GivesTheTerminalBackAndEndsByTheSignal) {
   ExpectLeavingBytesAndTerminalGivenBack(*p);
 }
 
-// Every signal whose default action ends the process, the crash signals among them.
+// Every signal whose default action ends the process, the crash signals among them, but SIGXFSZ:
+// the program ignores it, so that a write past the file-size limit fails as a write.
 INSTANTIATE_TEST_SUITE_P(Signals, SignalTest,
                          testing::Values(SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGABRT, SIGUSR1,
                                          SIGUSR2, SIGALRM, SIGPIPE, SIGVTALRM, SIGPROF, SIGXCPU,
-                                         SIGXFSZ, SIGSYS, SIGTRAP, SIGSEGV, SIGBUS, SIGFPE, SIGILL,
-                                         SIGRTMIN, SIGRTMAX),
+                                         SIGSYS, SIGTRAP, SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGRTMIN,
+                                         SIGRTMAX),
                          [](const testing::TestParamInfo<int>& param) {
                            if (param.param == SIGRTMIN) return std::string("RTMIN");
                            if (param.param == SIGRTMAX) return std::string("RTMAX");
                            return std::string(sigabbrev_np(param.param));
                          });
+
+TEST_F(TerminalTest, TheFileSizeSignalEndsNothing) {
+  WriteTwoSaves();
+  auto p = Start();
+  WaitForPicker(*p);
+  p->Signal(SIGXFSZ);
+  p->SendKey(Key::kRight);
+  EXPECT_TRUE(p->WaitUntil([&] { return Highlight(*p) == std::make_pair(13, 14); }))
+      << p->ScreenText();
+  EndWithEsc(*p);
+}
 
 TEST_F(TerminalTest, NoSavedGamesIsPrintedAfterLeavingTheFullScreen) {
   auto p = Start();

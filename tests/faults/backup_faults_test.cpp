@@ -179,5 +179,66 @@ TEST_F(BackupFaultTest, ASignalMeanwhileLeavesNoTemporaryFileAndAWholeSave) {
   }
 }
 
+// The backup's temporary file reaches the disk before its rename, and the rename with its
+// directory, before the head is written: the shim logs the flushes of the one file it watches.
+TEST_F(BackupFaultTest, TheBackupAndItsDirectoryAreFlushedBeforeTheHead) {
+  struct Case {
+    const char* What;
+    std::string Watched;  // MORVAKEN_FAULT_FILE
+    std::vector<std::string> Want;
+  } cases[] = {
+      {"the temporary file", "EOBDATA0.BAK.*", {"write", "flush"}},
+      {"the directory", fs::path(dir_.Path()).filename().string(), {"flush"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.What);
+    const std::string log = bin_.Path() + "/calls";
+    fs::remove(log);
+    Launch launch = WithShim(c.Watched, 0, "none");
+    launch.Env.push_back("MORVAKEN_FAULT_LOG=" + log);
+    PtyProgram p(launch);
+    ASSERT_NO_FATAL_FAILURE(OpenAndStore(p));
+    ASSERT_TRUE(p.WaitForText(kPickerHelpLine, kWaitMs)) << p.ScreenText();
+    p.WaitSettled();
+    p.SendKey(Key::kEsc);
+    const auto status = p.WaitExit(kWaitMs);
+    ASSERT_TRUE(status.has_value() && status->Exited) << p.ScreenText();
+    std::vector<std::string> calls;
+    std::string line;
+    for (const uint8_t b : fs::exists(log) ? fixture::ReadFileBytes(log) : Bytes{}) {
+      if (b != '\n') {
+        line += static_cast<char>(b);
+        continue;
+      }
+      calls.push_back(line);
+      line.clear();
+    }
+    EXPECT_EQ(calls, c.Want);
+    EXPECT_TRUE(Read("EOBDATA0.BAK") == before_);
+    fixture::WriteFileBytes(Path("EOBDATA0.SAV"), before_);
+  }
+}
+
+// The directory's flush fails after the rename: the backup is there, and the closing words say so
+// and that it may not survive a crash; the store goes on.
+TEST_F(BackupFaultTest, ADirectoryThatCannotBeFlushedKeepsTheBackupAndSaysItIsAtRisk) {
+  PtyProgram p(WithShim(fs::path(dir_.Path()).filename().string(), EIO, "flush"));
+  ASSERT_NO_FATAL_FAILURE(OpenAndStore(p));
+  ASSERT_TRUE(p.WaitForText(kPickerHelpLine, kWaitMs)) << p.ScreenText();
+  p.WaitSettled();
+  p.SendKey(Key::kEsc);
+  const auto status = p.WaitExit(kWaitMs);
+  ASSERT_TRUE(status.has_value() && status->Exited) << p.ScreenText();
+  EXPECT_EQ(status->Code, 0);
+  EXPECT_EQ(ClosingWords(p.RawOutput()),
+            "morvaken: stored EOBDATA0.SAV; the file as it was before is in EOBDATA0.BAK, which "
+            "may not survive a crash: the directory could not be flushed: " +
+                std::string(std::strerror(EIO)) + "\r\n");
+  EXPECT_TRUE(Read("EOBDATA0.BAK") == before_);
+  EXPECT_FALSE(Read("EOBDATA0.SAV") == before_) << "not stored";
+  EXPECT_EQ(dir_.Entries(),
+            (std::set<std::string>{"EOBDATA0.BAK", "EOBDATA0.SAV", "EOBDATA1.SAV"}));
+}
+
 }  // namespace
 }  // namespace morvaken::e2e

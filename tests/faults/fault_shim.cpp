@@ -12,7 +12,8 @@
 //                         "stuck": as "partial", but every later write fails too, so the old
 //                         bytes cannot be put back either;
 //                         "stuck-later": as "stuck", but the first write after the failing one
-//                         (the first putting back) gets a quarter of its bytes through;
+//                         (the first putting back) gets a quarter of its bytes through (one of
+//                         two);
 //                         "flush": writes go through, fsync and fdatasync of it fail;
 //                         "none": nothing fails, for a test that only reads the log;
 //                         "hold": nothing fails, but the first write waits (up to 20 s) after
@@ -220,7 +221,7 @@ ssize_t WriteAt(Fn real, int fd, const void* buf, size_t count, off_t offset) {
     case Verdict::kHalf:
       return real(fd, buf, count / 2, offset);
     case Verdict::kQuarter:
-      return real(fd, buf, count / 4, offset);
+      return real(fd, buf, (count + 3) / 4, offset);
     case Verdict::kPass:
       break;
   }

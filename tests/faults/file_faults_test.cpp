@@ -36,6 +36,13 @@ using fixture::Bytes;
 constexpr const char* kSaveName = "Fault Line";
 constexpr int kWaitMs = 10000;
 
+// Vaelis's name field as the game may leave it, with bytes after the name that no name shows: a
+// store writes them as zeros, the first of the two runs of bytes it changes (the other is record
+// 0's offset 38), so a write can stop halfway through one.
+const Bytes kNameWithTail = {'V', 'a', 'e', 'l', 'i', 's', 0xFF, 0xFF, 0xFF, 0xFF};
+constexpr size_t kTailAt = fixture::At(0, fixture::rec::kName + 6);
+constexpr size_t kTailSize = 4;
+
 // "Runtime error NNN at SSSS:OOOO." and the line break, as the terminal shows it.
 std::string ReportLine(int number, FileSite site, uint32_t offset) {
   char text[64];
@@ -129,7 +136,7 @@ std::string DetailLine(Fault fault) {
     case Fault::kStuckHalfway:
       reason = std::string(std::strerror(ENOSPC)) +
                "; putting the old bytes back failed too: the save's first 2089 bytes are now "
-               "partly old and partly new, 1044 bytes of the new head reached the file";
+               "partly old and partly new, 2 bytes of the new head reached the file";
       break;
     case Fault::kFailsHalfway:
     case Fault::kIoError:
@@ -170,17 +177,19 @@ const FaultCase kCases[] = {
     // A save shorter than the scan needs is passed over, not reported: tests/e2e/save_bytes_test.
     {"OneByteShortOfAHead", fixture::kHeadSize - 1, When::kBeforeLoad, Fault::kNone, 100,
      FileSite::kLoadRead, fixture::kHeadSize - 1},
-    {"NoSpaceLeft", kReal, When::kBeforeStore, Fault::kNoSpace, 101, FileSite::kStoreWrite, 0},
+    {"NoSpaceLeft", kReal, When::kBeforeStore, Fault::kNoSpace, 101, FileSite::kStoreWrite,
+     kTailAt},
     {"SpaceRunsOutHalfway", kReal, When::kBeforeStore, Fault::kSpaceRunsOut, 101,
-     FileSite::kStoreWrite, fixture::kHeadSize / 2},
+     FileSite::kStoreWrite, kTailAt + kTailSize / 2},
     // A write that got part of the head through is short, whatever stopped the rest.
     {"DiskFailsHalfway", kReal, When::kBeforeStore, Fault::kFailsHalfway, 101,
-     FileSite::kStoreWrite, fixture::kHeadSize / 2},
+     FileSite::kStoreWrite, kTailAt + kTailSize / 2},
     {"SpaceRunsOutAfterAnotherProgramWrote", kReal, When::kBeforeStore,
-     Fault::kRewrittenThenSpaceRunsOut, 101, FileSite::kStoreWrite, fixture::kHeadSize / 2},
+     Fault::kRewrittenThenSpaceRunsOut, 101, FileSite::kStoreWrite, kTailAt + kTailSize / 2},
     {"ReadOnlyFileSystem", kReal, When::kBeforeStore, Fault::kReadOnlyFs, 150, FileSite::kStoreOpen,
      0},
-    {"DiskFailure", kReal, When::kBeforeStore, Fault::kIoError, 162, FileSite::kStoreWrite, 0},
+    {"DiskFailure", kReal, When::kBeforeStore, Fault::kIoError, 162, FileSite::kStoreWrite,
+     kTailAt},
     {"ShrankBeforeStore", kReal, When::kBeforeStore, Fault::kTruncate, 100, FileSite::kStoreCheck,
      kShrunk},
 };
@@ -208,6 +217,7 @@ class FileFaultTest : public testing::TestWithParam<FaultCase> {
     fixture::SaveFixture(length)
         .SaveName(kSaveName)
         .Member(0, "Vaelis")
+        .CharNameBytes(0, kNameWithTail)
         .Member(1, "Odo")
         .Scribble(2)
         .WriteTo(dir_.Path(), 0);
@@ -443,19 +453,20 @@ TEST_P(DoubleFaultTest, SaysTheHeadIsPartlyOldAndPartlyNew) {
   ASSERT_NO_FATAL_FAILURE(StoreAfterStrike(*p, c));
   ExpectExitCode(*p, 101, kWaitMs);
   EXPECT_EQ(ClosingWords(p->RawOutput()), ReportWords(c));
-  // The first half is the new head's (record 0's offset 38 became 100), the rest as it was.
+  // The first half of the name's tail is the new head's (zeros), the rest as it was.
   const Bytes now = fixture::ReadFileBytes(SavePath());
   ASSERT_EQ(now.size(), c.Length);
-  EXPECT_EQ(now[fixture::At(0, fixture::rec::kByte38)], 100);
-  EXPECT_TRUE(std::equal(now.begin() + fixture::kHeadSize / 2, now.end(),
-                         before_.begin() + fixture::kHeadSize / 2));
+  EXPECT_EQ(now[kTailAt], 0);
+  EXPECT_EQ(now[kTailAt + 1], 0);
+  EXPECT_TRUE(std::equal(now.begin(), now.begin() + kTailAt, before_.begin()));
+  EXPECT_TRUE(std::equal(now.begin() + kTailAt + 2, now.end(), before_.begin() + kTailAt + 2));
   EXPECT_TRUE(fixture::ReadFileBytes(fixture::SavePath(dir_.Path(), 1)) == other_before_);
 }
 
 INSTANTIATE_TEST_SUITE_P(Mixed, DoubleFaultTest,
                          testing::Values(FaultCase{"StuckHalfway", kReal, When::kBeforeStore,
                                                    Fault::kStuckHalfway, 101, FileSite::kStoreWrite,
-                                                   fixture::kHeadSize / 2}),
+                                                   kTailAt + kTailSize / 2}),
                          CaseName<FaultCase>);
 
 // A store that succeeds has flushed the save after its last write, so the game finds it on disk.
@@ -588,8 +599,11 @@ const GapCase kGapCases[] = {
      fixture::kHeadSize, "no file by its name is left (deleted or moved away)"},
     // Past the length check only the look after the write can tell: the write has made the file
     // a head long again, and the words say so.
-    {"TruncatedInTheWrite", GapHold::kWrite, GapChange::kTruncate, 162, FileSite::kStoreLookAfter,
-     fixture::kHeadSize, "its length went from 46,897 to 2,089 bytes; it holds the new head"},
+    // The write changes one byte (record 0's offset 38), well inside what is left, so the file
+    // stays that short.
+    {"TruncatedInTheWrite", GapHold::kWrite, GapChange::kTruncate, 100, FileSite::kStoreLookAfter,
+     fixture::kHeadSize,
+     "its length went from 46,897 to 2,000 bytes; it holds the first 2,000 bytes of the new head"},
     {"LinkedInTheWrite", GapHold::kWrite, GapChange::kHardLink, 162, FileSite::kStoreLookAfter,
      fixture::kHeadSize, "its number of links went from 1 to 2; it holds the new head"},
 };
@@ -602,6 +616,7 @@ class ShimmedStoreTest : public testing::Test {
     fixture::SaveFixture()
         .SaveName(kSaveName)
         .Member(0, "Vaelis")
+        .CharNameBytes(0, kNameWithTail)
         .Member(1, "Odo")
         .Scribble(2)
         .WriteTo(dir_.Path(), 0);
@@ -720,7 +735,10 @@ TEST_P(StoreGapTest, SaysTheSaveChangedAndWhatItHolds) {
         EXPECT_TRUE(now == Bytes(before_.begin(), before_.begin() + kShrunk))
             << "a shortened save was written";
       } else {
-        ExpectNewHead(now, fixture::kHeadSize);
+        Bytes want(before_.begin(), before_.begin() + kShrunk);
+        std::fill_n(want.begin() + kTailAt, kTailSize, 0);
+        want[fixture::At(0, fixture::rec::kByte38)] = 100;
+        EXPECT_TRUE(now == want) << fixture::Differences(want, now);
       }
       break;
     case GapChange::kRenameOver:
@@ -756,10 +774,10 @@ TEST_F(ShimmedStoreTest, DoubleFaultCountsWhatPuttingBackGotThrough) {
   ASSERT_TRUE(status.has_value()) << "still running:\n" << p.ScreenText();
   ASSERT_TRUE(status->Exited) << "signal " << status->Signal;
   EXPECT_EQ(status->Code, 101);
-  // Half the head (1,044 bytes) went through; putting back got a quarter of those (261) back.
-  constexpr size_t kWritten = fixture::kHeadSize / 2, kPutBack = kWritten / 4;
+  // Half of the name's tail (2 of its 4 bytes) went through; putting back got one of them back.
+  constexpr size_t kWritten = kTailSize / 2, kPutBack = 1;
   EXPECT_EQ(ClosingWords(p.RawOutput()),
-            ReportLine(101, FileSite::kStoreWrite, kWritten) +
+            ReportLine(101, FileSite::kStoreWrite, kTailAt + kWritten) +
                 "morvaken: EOBDATA0.SAV: " + std::strerror(ENOSPC) +
                 "; putting the old bytes back failed too: the save's first 2089 bytes are now "
                 "partly old and partly new, " +
@@ -767,9 +785,11 @@ TEST_F(ShimmedStoreTest, DoubleFaultCountsWhatPuttingBackGotThrough) {
                 " bytes of the new head reached the file\r\n");
   const Bytes now = fixture::ReadFileBytes(SavePath());
   ASSERT_EQ(now.size(), kReal);
-  // Record 0's offset 38 (file offset 57), the one byte the new head changes, was put back.
-  EXPECT_TRUE(std::equal(now.begin(), now.begin() + kPutBack, before_.begin())) << "put back";
-  EXPECT_TRUE(std::equal(now.begin() + kWritten, now.end(), before_.begin() + kWritten));
+  EXPECT_TRUE(std::equal(now.begin(), now.begin() + kTailAt + kPutBack, before_.begin()))
+      << "put back";
+  EXPECT_EQ(now[kTailAt + kPutBack], 0) << "the new head's byte that stayed";
+  EXPECT_TRUE(std::equal(now.begin() + kTailAt + kWritten, now.end(),
+                         before_.begin() + kTailAt + kWritten));
 }
 
 // --- Saves that are there but cannot be opened for writing at the start -----------------------

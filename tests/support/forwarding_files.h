@@ -49,8 +49,10 @@ class ForwardingFiles : public FileAccess {
     return PlatformFiles().ListDirectory(dir);
   }
   bool IsDirectory(const std::string& path) override { return PlatformFiles().IsDirectory(path); }
-  bool WriteBackup(const std::string& backup_path, std::span<const uint8_t> bytes,
-                   const std::string& save_path, FileError& error) override {
+  std::unique_ptr<PendingBackup> WriteBackup(const std::string& backup_path,
+                                             std::span<const uint8_t> bytes,
+                                             const std::string& save_path,
+                                             FileError& error) override {
     return PlatformFiles().WriteBackup(backup_path, bytes, save_path, error);
   }
 };

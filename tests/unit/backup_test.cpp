@@ -20,6 +20,7 @@
 #include "save_fixture.h"
 #include "screen/scripted_terminal.h"
 #include "session/session.h"
+#include "store_route.h"
 
 namespace morvaken {
 namespace {
@@ -50,15 +51,23 @@ TEST(Backup, ClosingLinesTellEachSaveStored) {
   notes[1].Backup = "EOBDATA1.BAK";  // made, but the store was not (Q in the conflict window)
   EXPECT_EQ(StoredLines(notes), "");
 
-  notes[3] = {true, "eobdata3.sav", "eobdata3.bak", ""};
+  notes[3] = {true, "eobdata3.sav", "eobdata3.bak", "", ""};
   EXPECT_EQ(StoredLines(notes),
             "morvaken: stored eobdata3.sav; the file as it was before is in eobdata3.bak\n");
 
-  notes[0] = {true, "EOBDATA0.SAV", "", "EOBDATA0.BAK could not be made: No space left on device"};
+  notes[0] = {true, "EOBDATA0.SAV", "", "EOBDATA0.BAK could not be made: No space left on device",
+              ""};
   EXPECT_EQ(StoredLines(notes),
             "morvaken: stored EOBDATA0.SAV; no backup, EOBDATA0.BAK could not be made: No space "
             "left on device\n"
             "morvaken: stored eobdata3.sav; the file as it was before is in eobdata3.bak\n");
+
+  // Renamed into place, but the directory could not be flushed.
+  notes[0] = {true, "EOBDATA0.SAV", "EOBDATA0.BAK", "",
+              "the directory could not be flushed: Input/output error"};
+  EXPECT_EQ(StoredLines(notes).substr(0, StoredLines(notes).find('\n') + 1),
+            "morvaken: stored EOBDATA0.SAV; the file as it was before is in EOBDATA0.BAK, which "
+            "may not survive a crash: the directory could not be flushed: Input/output error\n");
 }
 
 TEST(Backup, WindowWrapsTheReasonAtBlanks) {
@@ -68,6 +77,10 @@ TEST(Backup, WindowWrapsTheReasonAtBlanks) {
       WrapWords("the directory could not be flushed: Input/output error.", 32, 3),
       (std::vector<std::string>{"the directory could not be", "flushed: Input/output error."}));
   EXPECT_EQ(WrapWords("a b c d e f", 3, 2), (std::vector<std::string>{"a b", "..."}));
+  // A line of exactly the width, and one word more than it.
+  EXPECT_EQ(WrapWords("abc de", 6, 3), (std::vector<std::string>{"abc de"}));
+  EXPECT_EQ(WrapWords("abc def", 6, 3), (std::vector<std::string>{"abc", "def"}));
+  EXPECT_EQ(WrapWords("abcdefg", 6, 3), (std::vector<std::string>{"abcdef"}));
 }
 
 // The scripted terminal, through which the other program strikes: at a key read, or when the
@@ -115,11 +128,7 @@ struct BackupRig {
     DecodeCharacter(S);
     S.WorkingCharacter.Strength = {strength, strength};
     FeedKeys(Term, keys);
-    const StoreChoice choice = CheckStore(S);
-    if (choice == StoreChoice::kStore) {
-      EncodeCharacter(S);
-      WriteSaveImage(S);
-    }
+    const StoreChoice choice = fixture::StoreThroughCheck(S, true);
     return choice;
   }
 
@@ -180,9 +189,7 @@ TEST_F(BackupTest, AfterTheConflictWindowsSHoldsTheOtherProgramsFile) {
     DecodeCharacter(run.S);
     run.S.WorkingCharacter.Strength = {16, 16};
     FeedKeys(run.Term, "S");
-    ASSERT_EQ(CheckStore(run.S), StoreChoice::kStore);
-    EncodeCharacter(run.S);
-    WriteSaveImage(run.S);
+    ASSERT_EQ(fixture::StoreThroughCheck(run.S, true), StoreChoice::kStore);
     EXPECT_TRUE(Bak() == OdoHurt()) << fixture::Differences(OdoHurt(), Bak());
     EXPECT_EQ(Save()[At(1, rec::kHitPoints)], 12) << "the other program's write was undone";
     EXPECT_EQ(Save()[At(0, rec::kStrength)], 16);
@@ -253,6 +260,24 @@ TEST_F(BackupTest, ThatCannotBeMadeAsks) {
   }
 }
 
+// Another program writes while the backup is made, and the conflict window comes up: a run that
+// then stores nothing leaves the backup an earlier run made as it was, and no temporary file.
+TEST_F(BackupTest, ARunThatStoresNothingLeavesTheOldBackup) {
+  const Bytes old_backup = {'o', 'l', 'd', ' ', 'r', 'u', 'n'};
+  for (const char* keys : {"Q", "C", "<Esc>"}) {
+    SCOPED_TRACE(keys);
+    VaelisAndOdo().WriteTo(Dir.Path(), 0);
+    fixture::WriteFileBytes(BakPath(), old_backup);
+    BackupRig run(Dir.Path());
+    run.Term.AtBox = [&] { fixture::WriteFileBytes(SavePath(), OdoHurt()); };
+    EXPECT_NE(run.Store(16, keys), StoreChoice::kStore);
+    EXPECT_TRUE(Bak() == old_backup) << "the backup was replaced";
+    EXPECT_EQ(Dir.Entries(), kBoth) << "a temporary file was left";
+    EXPECT_TRUE(Save() == OdoHurt());
+    EXPECT_EQ(StoredLines(run.S.Stored), "");
+  }
+}
+
 // The window, in the exit menu's place and colours.
 TEST_F(BackupTest, WindowSaysWhyInTheExitMenusPlace) {
   VaelisAndOdo().WriteTo(Dir.Path(), 0);
@@ -277,6 +302,24 @@ TEST_F(BackupTest, WindowSaysWhyInTheExitMenusPlace) {
   EXPECT_EQ(seen.At(45, 6).Bg, 0);
   EXPECT_EQ(seen.At(47, 20).Fg, 15);
   EXPECT_EQ(seen.At(48, 20).Fg, 9);
+}
+
+// The system's words in the user's language: each byte that is not ASCII shows as '?', and the
+// lines keep within the window.
+TEST_F(BackupTest, WindowShowsAReasonThatIsNotAsciiAsAscii) {
+  StrikingTerminal term;
+  Session s(term, PlatformFiles());
+  FeedKeys(term, "Q");
+  ASSERT_EQ(AskAboutBackup(s, "EOBDATA0.BAK",
+                           "Aucun espace disponible sur le p\xC3\xA9riph\xC3\xA9rique"),
+            StoreChoice::kQuit);
+  EXPECT_EQ(s.Con.Text(10, 47, 78), "Aucun espace disponible sur le  ");
+  EXPECT_EQ(s.Con.Text(11, 47, 78), "p??riph??rique.                 ");
+  for (int row = 10; row <= 12; ++row) {
+    SCOPED_TRACE(row);
+    EXPECT_EQ(s.Con.At(79, row).Ch, ' ') << "the blank before the frame";
+    EXPECT_EQ(s.Con.At(80, row).Ch, 0xBA) << "the frame's right side";
+  }
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "save_fixture.h"
 #include "saves/layout.h"
 #include "session_rig.h"
+#include "store_route.h"
 
 namespace morvaken {
 namespace {
@@ -262,7 +263,7 @@ TEST(Codec, FileRoundTripKeepsTailAndLength) {
   EXPECT_EQ(s.Con.Text(1, 1, 19), std::string(19, ' ')) << "cleared after reading";
   DecodeCharacter(s);
   EncodeCharacter(s);
-  WriteSaveImage(s);
+  fixture::StoreThroughCheck(s);
 
   Bytes want = f.Data();
   want[At(1, 16)] = want[At(1, 17)] = 0;

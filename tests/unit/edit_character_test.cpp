@@ -517,9 +517,10 @@ TEST(EditCharacter, ExitMenuGivesTheChoice) {
       EditRig rig;
       rig.S.SaveOnExit = preset;
       rig.Keys(c.Keys);
-      EXPECT_EQ(ExitMenu(rig.S), c.Choice);
+      const StoreCheck check = ExitMenu(rig.S);
+      EXPECT_EQ(check.Choice, c.Choice);
       EXPECT_EQ(rig.S.SaveOnExit, preset);
-      EXPECT_EQ(rig.S.Store != nullptr, c.Choice == StoreChoice::kStore);
+      EXPECT_EQ(check.Store != nullptr, c.Choice == StoreChoice::kStore);
       EXPECT_EQ(rig.Term.KeysLeft(), 0u);
     }
   }

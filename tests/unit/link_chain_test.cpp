@@ -14,6 +14,7 @@
 #include "save_fixture.h"
 #include "saves/save_file.h"
 #include "session_rig.h"
+#include "store_route.h"
 
 namespace morvaken {
 namespace {
@@ -93,7 +94,7 @@ TEST(PosixLinkChain, EveryLinkOnTheWayMustBeTheUsersOrRoots) {
       LoadSaveImage(s);
       s.SaveImage[0] = 'X';
       ASSERT_EQ(lchown(middle.c_str(), c.MiddleOwner, c.MiddleOwner), 0);
-      WriteSaveImage(s);
+      fixture::StoreThroughCheck(s);
     });
     EXPECT_EQ(store, c.Followed ? "" : "Runtime error 002 at 0C10:0000.\n");
     Bytes want = before;

@@ -14,6 +14,7 @@
 #include "save_fixture.h"
 #include "screen/scripted_terminal.h"
 #include "session/session.h"
+#include "store_route.h"
 
 namespace morvaken {
 namespace {
@@ -84,7 +85,7 @@ TEST(Notices, AreOnTheScreenBeforeTheFileWork) {
        [](Session& s) {
          LoadSaveImage(s);
          s.SaveImage[0] = 'X';
-         WriteSaveImage(s);
+         fixture::StoreThroughCheck(s);
        },
        true, 6, "Saving character stats"},
   };

@@ -2,23 +2,29 @@
 #include "saves/save_file.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 
 #include "base/program_end.h"
+#include "forwarding_files.h"
 #include "picker/character_io.h"
 #include "platform/platform.h"
 #include "platform/posix/posix_files.h"
 #include "save_fixture.h"
 #include "session_rig.h"
+#include "store_route.h"
 
 namespace morvaken {
 namespace {
 
+using fixture::At;
 using fixture::Bytes;
 using fixture::SaveFixture;
 using fixture::TempDir;
@@ -50,11 +56,11 @@ void Load(Session& s) {
   LoadSaveImage(s);
 }
 void Store(Session& s) {
-  WriteSaveImage(s);
+  fixture::StoreThroughCheck(s);
 }
 void LoadThenStore(Session& s) {
   LoadSaveImage(s);
-  WriteSaveImage(s);
+  fixture::StoreThroughCheck(s);
 }
 
 TEST(SaveFile, FailuresEndWithTheRuntimeErrorReport) {
@@ -107,11 +113,183 @@ TEST(SaveFile, FileShrunkSinceReadingIsNotWritten) {
     LoadSaveImage(s);
     s.SaveImage[0] = 'X';
     ASSERT_EQ(truncate(path.c_str(), 2000), 0);
-    WriteSaveImage(s);
+    fixture::StoreThroughCheck(s);
   });
   EXPECT_EQ(outcome, (Outcome{100, "Runtime error 100 at 0C11:07D0.\n"}));
   const Bytes want(f.Data().begin(), f.Data().begin() + 2000);
   EXPECT_EQ(fixture::ReadFileBytes(path), want);
+}
+
+// A file-size limit (ulimit -f) below the offset of a byte the store changes: the write there fails
+// as the error it is (EFBIG, no space: 101), the bytes written before it are put back, and nothing
+// ends the program halfway through the head, not even while the backup is written past the limit.
+// Each case runs in a child process of its own, under a real limit.
+TEST(PosixSaveFile, AWritePastTheFileSizeLimitIsPutBackAndReported) {
+  struct Case {
+    const char* What;
+    bool Backup;
+    const char* Keys;  // for the backup window, which the limit brings up
+  } cases[] = {
+      {"without a backup", false, ""},
+      {"the backup refused by the limit, then S", true, "S"},
+  };
+  PlatformFiles();  // the program's files, set up before the limit as in the program
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.What);
+    TempDir dir;
+    SaveFixture f;
+    f.SaveName("Limited").Member(0, "Vaelis").Member(3, "Kestrel");
+    const std::string path = f.WriteTo(dir.Path(), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0) << std::strerror(errno);
+    if (child == 0) {
+      const struct rlimit limit = {1024, 1024};
+      if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(90);
+      SessionRig<> rig;
+      Session& s = rig.S;
+      s.SaveDir = dir.Path();
+      s.KeepBackups = c.Backup;
+      s.CurChar = 3;
+      rig.Keys(c.Keys);
+      try {
+        LoadSaveImage(s);
+        s.SaveImage[0] = 'M';                           // within the limit: written, then put back
+        s.SaveImage[At(3, fixture::rec::kName)] = 'W';  // offset 1,057, past it
+        fixture::StoreThroughCheck(s);
+      } catch (const ProgramEnd& end) {
+        _exit(end.Words == "Runtime error 101 at 0C12:0421.\n" && end.ExitCode == 101 ? 0 : 91);
+      }
+      _exit(92);  // stored, past the limit
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_FALSE(WIFSIGNALED(status)) << "ended by signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "90 no limit, 91 other words, 92 no error";
+    EXPECT_TRUE(fixture::ReadFileBytes(path) == f.Data())
+        << fixture::Differences(f.Data(), fixture::ReadFileBytes(path));
+    EXPECT_FALSE(std::filesystem::exists(dir.Path() + "/EOBDATA0.BAK"));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()),
+                            std::filesystem::directory_iterator()),
+              1)
+        << "a temporary file left";
+  }
+}
+
+// The platform's files, but right after the store's flush, before the look after the write,
+// `AtFlush` runs once, as another program would strike there; with `FailPutBack`, of the writes
+// after it only the first goes through.
+class StruckAfterWriteFiles : public fixture::ForwardingFiles {
+ public:
+  std::unique_ptr<OpenFile> OpenExisting(const std::string& path, FileError& error) override {
+    std::unique_ptr<OpenFile> file = ForwardingFiles::OpenExisting(path, error);
+    if (!file) return nullptr;
+    return std::make_unique<StruckFile>(std::move(file), *this);
+  }
+
+  std::function<void()> AtFlush;
+  bool FailPutBack = false;
+
+ private:
+  class StruckFile : public fixture::ForwardingFile {
+   public:
+    StruckFile(std::unique_ptr<OpenFile> file, StruckAfterWriteFiles& owner)
+        : ForwardingFile(std::move(file)), owner_(owner) {}
+    int64_t WriteAt(int64_t offset, std::span<const uint8_t> data, FileError& error) override {
+      if (struck_ && owner_.FailPutBack && writes_after_++ > 0) {
+        error = {file_errors::kShortWrite, "No space left on device"};
+        return -1;
+      }
+      return ForwardingFile::WriteAt(offset, data, error);
+    }
+    bool Flush(FileError& error) override {
+      const bool flushed = ForwardingFile::Flush(error);
+      if (owner_.AtFlush && !struck_) {
+        struck_ = true;
+        std::exchange(owner_.AtFlush, nullptr)();
+      }
+      return flushed;
+    }
+
+   private:
+    StruckAfterWriteFiles& owner_;
+    bool struck_ = false;
+    int writes_after_ = 0;
+  };
+};
+
+// The look after the write says what it saw there: a head another program wrote over this
+// store's, a name that became another user's link, old bytes that could be put back only in part.
+TEST(PosixSaveFile, TheLookAfterTheWriteSaysWhatItSaw) {
+  struct Case {
+    const char* What;
+    bool Root;  // gives a link to another user
+    std::function<void(const std::string& dir, const std::string& path, StruckAfterWriteFiles&)>
+        Strike;
+    int Code;
+    std::string Reason;  // after "morvaken: EOBDATA0.SAV: the save changed during the store: "
+  };
+  const std::string taken_out =
+      "; the new head went into the file that was the save, and was taken out of it again";
+  const Case cases[] = {
+      {"rewritten shorter with another head", false,
+       [](const std::string&, const std::string& path, StruckAfterWriteFiles&) {
+         fixture::WriteFileBytes(path, SaveFixture(46000).SaveName("Theirs").Data());
+       },
+       162,
+       "its length went from 46,897 to 46,000 bytes; its head is not the one this store wrote: "
+       "another program wrote into it too"},
+      {"cut short", false,
+       [](const std::string&, const std::string& path, StruckAfterWriteFiles&) {
+         ASSERT_EQ(truncate(path.c_str(), 2000), 0);
+       },
+       100,
+       "its length went from 46,897 to 2,000 bytes; it holds the first 2,000 bytes of the new "
+       "head"},
+      {"its name became another user's link", true,
+       [](const std::string& dir, const std::string& path, StruckAfterWriteFiles&) {
+         std::filesystem::rename(path, dir + "/moved");
+         ASSERT_EQ(symlink("moved", path.c_str()), 0);
+         ASSERT_EQ(lchown(path.c_str(), fixture::kNobody, fixture::kNobody), 0);
+       },
+       162, "its name is now another user's link, which this store did not follow" + taken_out},
+      {"another file renamed over it, and putting back fails halfway", false,
+       [](const std::string& dir, const std::string& path, StruckAfterWriteFiles& files) {
+         std::filesystem::create_hard_link(path, dir + "/kept");
+         fixture::WriteFileBytes(dir + "/theirs", SaveFixture().SaveName("Theirs").Data());
+         std::filesystem::rename(dir + "/theirs", path);
+         files.FailPutBack = true;
+       },
+       162,
+       "another file was put in its place, which this store did not touch; the new head went into "
+       "the file that was the save, and is still in it"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.What);
+    if (c.Root && geteuid() != 0) {
+      ADD_FAILURE() << "needs root to give a link to another user";
+      continue;
+    }
+    TempDir dir;
+    const std::string path =
+        SaveFixture().SaveName("Ours").Member(3, "Kestrel").WriteTo(dir.Path(), 0);
+    StruckAfterWriteFiles files;
+    ScriptedTerminal term;
+    Session s{term, files};
+    s.SaveDir = dir.Path();
+    s.KeepBackups = false;
+    LoadSaveImage(s);
+    s.SaveImage[0] = 'M';                           // two runs: the save name's first byte
+    s.SaveImage[At(3, fixture::rec::kName)] = 'W';  // and the member's
+    files.AtFlush = [&] { c.Strike(dir.Path(), path, files); };
+    try {
+      fixture::StoreThroughCheck(s);
+      ADD_FAILURE() << "stored";
+    } catch (const ProgramEnd& end) {
+      EXPECT_EQ(end.ExitCode, c.Code);
+      EXPECT_EQ(end.Detail,
+                "morvaken: EOBDATA0.SAV: the save changed during the store: " + c.Reason + "\n");
+    }
+  }
 }
 
 TEST(PosixSaveFile, ReadOnlyFileIsAccessDenied) {
@@ -181,7 +359,7 @@ TEST(SaveFile, NoWritePermissionBitMeansReadOnlyForEveryUser) {
     const Outcome store = EndOf(dir.Path(), [](Session& s) {
       LoadSaveImage(s);
       s.SaveImage[0] = 'X';
-      WriteSaveImage(s);
+      fixture::StoreThroughCheck(s);
     });
     const Outcome refused{5, "Runtime error 005 at 0B10:0000.\n"};
     EXPECT_EQ(store, (c.Present ? Outcome{0, ""} : refused));
@@ -197,7 +375,7 @@ TEST(SaveFile, NoWritePermissionBitMeansReadOnlyForEveryUser) {
     LoadSaveImage(s);
     s.SaveImage[0] = 'X';
     ASSERT_EQ(chmod(path.c_str(), 0444), 0);
-    WriteSaveImage(s);
+    fixture::StoreThroughCheck(s);
   });
   EXPECT_EQ(store, (Outcome{5, "Runtime error 005 at 0C10:0000.\n"}));
   EXPECT_EQ(fixture::ReadFileBytes(path), SaveFixture().SaveName("Kept").Data());
@@ -221,6 +399,11 @@ TEST(PosixSaveFile, OnlyTheUsersOwnSymbolicLinkIsFollowed) {
 
     EXPECT_EQ(SaveFile(PlatformFiles(), link, FileUse::kScan, SaveFile::IfPresent{}).Present(),
               own);
+    if (!own) {
+      EXPECT_EQ(
+          SaveFile(PlatformFiles(), link, FileUse::kScan, SaveFile::IfPresent{}).Missing().Reason,
+          "a link another user made, which is not followed");
+    }
     EXPECT_EQ(EndOf(dir.Path(), Load),
               (own ? Outcome{0, ""} : Outcome{2, "Runtime error 002 at 0B10:0000.\n"}));
     // Loaded while the link was the user's own, then swapped for another user's.
@@ -231,7 +414,7 @@ TEST(PosixSaveFile, OnlyTheUsersOwnSymbolicLinkIsFollowed) {
       if (!own) {
         ASSERT_EQ(lchown(link.c_str(), 65534, 65534), 0);
       }
-      WriteSaveImage(s);
+      fixture::StoreThroughCheck(s);
     });
     EXPECT_EQ(store, (own ? Outcome{0, ""} : Outcome{2, "Runtime error 002 at 0C10:0000.\n"}));
     Bytes want = SaveFixture().SaveName("Pointed At").Data();

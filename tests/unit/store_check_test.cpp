@@ -12,12 +12,14 @@
 #include <string>
 
 #include "base/program_end.h"
+#include "forwarding_files.h"
 #include "picker/character_io.h"
 #include "platform/platform.h"
 #include "save_fixture.h"
 #include "screen/scripted_terminal.h"
 #include "session/session.h"
 #include "session_rig.h"
+#include "store_route.h"
 
 namespace morvaken {
 namespace {
@@ -52,9 +54,7 @@ Bytes StoreNewCharacter(const SaveFixture& other) {
   CreateCharacter(s);
   fixture::WriteFileBytes(path, other.Data());
   rig.Keys("S");
-  EXPECT_EQ(CheckStore(s), StoreChoice::kStore);
-  EncodeCharacter(s);
-  WriteSaveImage(s);
+  EXPECT_EQ(fixture::StoreThroughCheck(s, true), StoreChoice::kStore);
   return fixture::ReadFileBytes(path);
 }
 
@@ -144,11 +144,7 @@ struct StoreRig {
   // "S" in the exit menu, then `keys` for whatever asks; the store follows when it says so.
   StoreChoice Store(std::string_view keys) {
     FeedKeys(Term, keys);
-    const StoreChoice choice = CheckStore(S);
-    if (choice == StoreChoice::kStore) {
-      EncodeCharacter(S);
-      WriteSaveImage(S);
-    }
+    const StoreChoice choice = fixture::StoreThroughCheck(S, true);
     return choice;
   }
 
@@ -277,6 +273,78 @@ TEST(StoreCheck, ALoadedCharacterKeepsItsUncoveredBytes) {
   EXPECT_EQ(now[At(0, 100)], 9);
   EXPECT_EQ(now[At(1, rec::kHitPoints)], 12);
   EXPECT_TRUE(now == StoredInto(OdoHurt())) << fixture::Differences(StoredInto(OdoHurt()), now);
+}
+
+// The platform's files, but at a store's first write, before it goes through, "another program"
+// writes one byte into the same file: between the store's last look and its write.
+class RacingFiles : public fixture::ForwardingFiles {
+ public:
+  std::unique_ptr<OpenFile> OpenExisting(const std::string& path, FileError& error) override {
+    std::unique_ptr<OpenFile> file = ForwardingFiles::OpenExisting(path, error);
+    if (!file) return nullptr;
+    return std::make_unique<RacedFile>(std::move(file), *this);
+  }
+
+  size_t Offset = 0;
+  uint8_t Value = 0;
+  bool Struck = false;
+
+ private:
+  class RacedFile : public fixture::ForwardingFile {
+   public:
+    RacedFile(std::unique_ptr<OpenFile> file, RacingFiles& owner)
+        : ForwardingFile(std::move(file)), owner_(owner) {}
+    int64_t WriteAt(int64_t offset, std::span<const uint8_t> data, FileError& error) override {
+      if (!owner_.Struck) {
+        owner_.Struck = true;
+        const uint8_t theirs[] = {owner_.Value};
+        EXPECT_EQ(Inner().WriteAt(static_cast<int64_t>(owner_.Offset), theirs, error), 1);
+      }
+      return ForwardingFile::WriteAt(offset, data, error);
+    }
+
+   private:
+    RacingFiles& owner_;
+  };
+};
+
+// The store writes only the bytes its edit changed, so what another program wrote in the meantime
+// anywhere else in the head stays: another member's record, a byte of the edited character's own
+// record that the edit left alone, the saved-game name.
+TEST(StoreCheck, AWriteBetweenTheLastLookAndTheStoreSurvives) {
+  struct Case {
+    const char* What;
+    size_t Offset;
+    uint8_t Value;
+  } cases[] = {
+      {"party slot 5", At(5, rec::kHitPoints), 77},
+      {"the next member's record", At(1, rec::kHitPoints), 12},
+      {"the edited record's hit points", At(0, rec::kHitPoints), 5},
+      {"the byte just before the edited Strength", At(0, rec::kStrength - 1), 0x5A},
+      {"the saved-game name's last byte", 18, '!'},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.What);
+    fixture::TempDir dir;
+    const std::string path = VaelisWithALooseByteAndOdo().WriteTo(dir.Path(), 0);
+    RacingFiles files;
+    files.Offset = c.Offset;
+    files.Value = c.Value;
+    ScriptedTerminal term;
+    Session s{term, files};
+    s.SaveDir = dir.Path();
+    s.SaveNames[0] = "Into the Darkmoon";
+    s.CharNames[0][0] = "Vaelis";
+    LoadSaveImage(s);
+    DecodeCharacter(s);
+    s.WorkingCharacter.Strength = {16, 16};
+    EXPECT_EQ(fixture::StoreThroughCheck(s, true), StoreChoice::kStore);
+    ASSERT_TRUE(files.Struck) << "the store wrote nothing";
+    Bytes theirs = VaelisWithALooseByteAndOdo().Data();
+    theirs[c.Offset] = c.Value;
+    const Bytes now = fixture::ReadFileBytes(path);
+    EXPECT_TRUE(now == StoredInto(theirs)) << fixture::Differences(StoredInto(theirs), now);
+  }
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <memory>
 #include <numeric>
 #include <string>
 #include <vector>
@@ -223,6 +224,46 @@ TEST_F(WindowsFilesTest, TellsWhetherThePathStillNamesTheOpenFile) {
 
   EXPECT_FALSE(files_.StateAt(Path("missing"), other, error));
   EXPECT_EQ(error.Number, file_errors::kNoSuchFile);
+}
+
+// A backup waits under its temporary name until placed; dropped, it is gone, and the name holds
+// what it held. Before writing one, what a killed run left of its temporary files goes, but not
+// one another instance holds open, nor a name of another making.
+TEST_F(WindowsFilesTest, ABackupIsPlacedOrDroppedAndOnlyUnheldLeftoversGo) {
+  MakeFile("EOBDATA0.SAV", Counting(64));
+  MakeFile("EOBDATA0.BAK", {'o', 'l', 'd'});
+  for (const char* name : {"EOBDATA0.BAK.1A2B3C", "EOBDATA0.BAK.ABCDEF", "EOBDATA0.BAK.12345"})
+    MakeFile(name, {'l', 'e', 'f', 't'});
+  const HANDLE held =
+      CreateFileW(WidenUtf8(Path("EOBDATA0.BAK.ABCDEF")).c_str(), GENERIC_WRITE, FILE_SHARE_DELETE,
+                  nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(held, INVALID_HANDLE_VALUE);
+
+  const std::vector<uint8_t> bytes = Counting(64);
+  FileError error;
+  std::unique_ptr<PendingBackup> pending =
+      files_.WriteBackup(Path("EOBDATA0.BAK"), bytes, Path("EOBDATA0.SAV"), error);
+  ASSERT_NE(pending, nullptr) << error.Reason;
+  CloseHandle(held);
+  auto names = [&] {
+    std::vector<std::string> listed = files_.ListDirectory(NarrowToUtf8(dir_));
+    std::sort(listed.begin(), listed.end());
+    return listed;
+  };
+  EXPECT_EQ(names().size(), 5u) << "the pending file is beside the others";
+  EXPECT_EQ(Contents("EOBDATA0.BAK"), (std::vector<uint8_t>{'o', 'l', 'd'}));
+  pending.reset();
+  EXPECT_EQ(names(), (std::vector<std::string>{"EOBDATA0.BAK", "EOBDATA0.BAK.12345",
+                                               "EOBDATA0.BAK.ABCDEF", "EOBDATA0.SAV"}));
+  EXPECT_EQ(Contents("EOBDATA0.BAK"), (std::vector<uint8_t>{'o', 'l', 'd'}));
+
+  pending = files_.WriteBackup(Path("EOBDATA0.BAK"), bytes, Path("EOBDATA0.SAV"), error);
+  ASSERT_NE(pending, nullptr) << error.Reason;
+  EXPECT_EQ(pending->Place(error), BackupPlaced::kYes) << error.Reason;
+  EXPECT_EQ(Contents("EOBDATA0.BAK"), bytes);
+  EXPECT_EQ(names(),
+            (std::vector<std::string>{"EOBDATA0.BAK", "EOBDATA0.BAK.12345", "EOBDATA0.SAV"}))
+      << "the leftover no longer held goes too";
 }
 
 TEST(Win32Errors, MapOntoTheReportsNumbers) {

@@ -1,5 +1,6 @@
 #include "platform/platform.h"
 
+#include <signal.h>
 #include <time.h>
 
 #include "platform/posix/curses_device.h"
@@ -18,6 +19,9 @@ int64_t PlatformClockMs() {
 }
 
 FileAccess& PlatformFiles() {
+  // A write past the file-size limit (ulimit -f) then fails with EFBIG, and the store puts the old
+  // bytes back and says so, instead of the signal ending the program halfway through the head.
+  [[maybe_unused]] static const bool size_limit_is_an_error = signal(SIGXFSZ, SIG_IGN) != SIG_ERR;
   static PosixFiles files;
   return files;
 }

@@ -1,9 +1,11 @@
-// PosixFiles::WriteBackup: a new file beside the backup's name, created exclusively, written,
-// flushed and renamed over that name, then the directory flushed, so the name holds either the old
-// backup or the whole new one, whatever happens and whatever was there (rename replaces a link
-// rather than following it).
+// PosixFiles::WriteBackup: a new file beside the backup's name, created exclusively, locked,
+// written and flushed; placed, it is renamed over that name and the directory flushed, so the name
+// holds either the old backup or the whole new one, whatever happens and whatever was there (rename
+// replaces a link rather than following it). The lock, held while the file exists, tells a later
+// run's clean-up a temporary file in use from one a killed run left.
 #include "platform/posix/posix_backup.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -14,6 +16,9 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
 
 #include "platform/posix/posix_files.h"
 
@@ -77,8 +82,10 @@ std::string DirectoryOf(const std::string& path) {
   return slash == 0 ? "/" : path.substr(0, slash);
 }
 
-// A name no file in the directory is likely to have: the backup's, and a number made of the
-// process and the clock. The exclusive create tells when it has one after all.
+constexpr size_t kTempDigits = 6;
+
+// A name no file in the directory is likely to have: the backup's, a dot and six hexadecimal
+// digits made of the process and the clock. The exclusive create tells when it has one after all.
 std::string TempName(const std::string& backup_path, unsigned attempt) {
   struct timespec now {};
   clock_gettime(CLOCK_REALTIME, &now);
@@ -113,12 +120,116 @@ int CreateExclusive(const std::string& path, mode_t mode) {
   return fd;
 }
 
+// A lock of `type` on the whole file, waited for with `wait`. The writer of a backup waits for its
+// write lock, as a run removing the file as a leftover holds a read lock for a moment; false where
+// the system keeps no locks, which then guard nothing.
+bool LockWhole(int fd, short type, bool wait) {
+  struct flock lock {};
+  lock.l_type = type;
+  lock.l_whence = SEEK_SET;
+  int done;
+  do done = ::fcntl(fd, wait ? F_SETLKW : F_SETLK, &lock);
+  while (done != 0 && errno == EINTR);
+  return done == 0;
+}
+
+bool SameFile(const struct stat& a, const struct stat& b) {
+  return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// The name still leads to the file open as `fd` (no other run removed it as a leftover first).
+bool StillNamed(int fd, const std::string& path) {
+  struct stat open {};
+  struct stat named {};
+  return ::fstat(fd, &open) == 0 && ::lstat(path.c_str(), &named) == 0 && SameFile(open, named);
+}
+
+bool IsTempOf(const std::string& name, const std::string& backup_name) {
+  if (name.size() != backup_name.size() + 1 + kTempDigits) return false;
+  if (name.compare(0, backup_name.size(), backup_name) != 0 || name[backup_name.size()] != '.')
+    return false;
+  for (size_t i = backup_name.size() + 1; i < name.size(); ++i)
+    if (!((name[i] >= '0' && name[i] <= '9') || (name[i] >= 'A' && name[i] <= 'F'))) return false;
+  return true;
+}
+
+// Removes the temporary files of `backup_path` that runs killed while writing a backup left: only
+// this user's regular files, and only those no running instance holds a lock on.
+void RemoveLeftovers(const std::string& backup_path) {
+  const size_t slash = backup_path.find_last_of('/');
+  const std::string backup_name =
+      slash == std::string::npos ? backup_path : backup_path.substr(slash + 1);
+  const std::string dir = DirectoryOf(backup_path);
+  DIR* d = ::opendir(dir.c_str());
+  if (d == nullptr) return;
+  std::vector<std::string> found;
+  while (const dirent* entry = ::readdir(d))
+    if (IsTempOf(entry->d_name, backup_name)) found.emplace_back(entry->d_name);
+  ::closedir(d);
+  for (const std::string& name : found) {
+    const std::string path = dir + "/" + name;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) continue;
+    struct stat st {};
+    // A lock refused, or no locks at all, means it may be in use: left alone.
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid() &&
+        LockWhole(fd, F_RDLCK, false) && StillNamed(fd, path))
+      ::unlink(path.c_str());
+    ::close(fd);
+  }
+}
+
+class PosixPendingBackup : public PendingBackup {
+ public:
+  PosixPendingBackup(int fd, std::string temp, std::string backup_path)
+      : fd_(fd), temp_(std::move(temp)), backup_path_(std::move(backup_path)) {}
+  ~PosixPendingBackup() override {
+    if (fd_ < 0) return;
+    ::unlink(temp_.c_str());
+    posix::ClearPending();
+    ::close(fd_);
+  }
+  PosixPendingBackup(const PosixPendingBackup&) = delete;
+  PosixPendingBackup& operator=(const PosixPendingBackup&) = delete;
+
+  BackupPlaced Place(FileError& error) override {
+    if (::rename(temp_.c_str(), backup_path_.c_str()) != 0) {
+      error = ErrorFrom(errno, "");
+      return BackupPlaced::kNo;
+    }
+    posix::ClearPending();
+    ::close(fd_);
+    fd_ = -1;
+    // The rename reaches the disk with the directory.
+    int dir;
+    do dir = ::open(DirectoryOf(backup_path_).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    while (dir < 0 && errno == EINTR);
+    if (dir < 0) {
+      error = ErrorFrom(errno, "the directory could not be flushed: ");
+      return BackupPlaced::kUnflushed;
+    }
+    // Some file systems cannot flush a directory (EINVAL); theirs is as flushed as it gets.
+    const bool flushed = ::fsync(dir) == 0 || errno == EINVAL || errno == EROFS;
+    if (!flushed) error = ErrorFrom(errno, "the directory could not be flushed: ");
+    ::close(dir);
+    return flushed ? BackupPlaced::kYes : BackupPlaced::kUnflushed;
+  }
+
+ private:
+  int fd_;
+  std::string temp_;
+  std::string backup_path_;
+};
+
 }  // namespace
 
-bool PosixFiles::WriteBackup(const std::string& backup_path, std::span<const uint8_t> bytes,
-                             const std::string& save_path, FileError& error) {
+std::unique_ptr<PendingBackup> PosixFiles::WriteBackup(const std::string& backup_path,
+                                                       std::span<const uint8_t> bytes,
+                                                       const std::string& save_path,
+                                                       FileError& error) {
   struct stat save {};
   const mode_t mode = ::stat(save_path.c_str(), &save) == 0 ? (save.st_mode & 0777) : 0600;
+  RemoveLeftovers(backup_path);
 
   std::string temp;
   int fd = -1;
@@ -131,45 +242,30 @@ bool PosixFiles::WriteBackup(const std::string& backup_path, std::span<const uin
       posix::ClearPending();
       if (err != EEXIST) {
         error = ErrorFrom(err, "");
-        return false;
+        return nullptr;
       }
+      continue;
+    }
+    // Held before anything is written; a run that took it for a leftover in the moment before
+    // has removed it, and another name is taken.
+    LockWhole(fd, F_WRLCK, true);
+    if (!StillNamed(fd, temp)) {
+      posix::ClearPending();
+      ::close(fd);
+      fd = -1;
     }
   }
   if (fd < 0) {
     error = ErrorFrom(EEXIST, "");
-    return false;
+    return nullptr;
   }
-
+  auto pending = std::make_unique<PosixPendingBackup>(fd, temp, backup_path);
   // The save's bits exactly, whatever the umask took away.
-  bool ok = ::fchmod(fd, mode) == 0 || (error = ErrorFrom(errno, ""), false);
-  ok = ok && WriteAll(fd, bytes, error);
-  ok = ok && (::fsync(fd) == 0 || (error = ErrorFrom(errno, ""), false));
-  if (::close(fd) != 0 && ok && errno != EINTR) {
-    error = ErrorFrom(errno, "");
-    ok = false;
-  }
-  ok = ok &&
-       (::rename(temp.c_str(), backup_path.c_str()) == 0 || (error = ErrorFrom(errno, ""), false));
-  if (!ok) {
-    ::unlink(temp.c_str());
-    posix::ClearPending();
-    return false;
-  }
-  posix::ClearPending();
-
-  // The rename reaches the disk with the directory.
-  int dir;
-  do dir = ::open(DirectoryOf(backup_path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  while (dir < 0 && errno == EINTR);
-  if (dir < 0) {
-    error = ErrorFrom(errno, "the directory could not be flushed: ");
-    return false;
-  }
-  // Some file systems cannot flush a directory (EINVAL); theirs is as flushed as it gets.
-  const bool flushed = ::fsync(dir) == 0 || errno == EINVAL || errno == EROFS;
-  if (!flushed) error = ErrorFrom(errno, "the directory could not be flushed: ");
-  ::close(dir);
-  return flushed;
+  const bool written = (::fchmod(fd, mode) == 0 || (error = ErrorFrom(errno, ""), false)) &&
+                       WriteAll(fd, bytes, error) &&
+                       (::fsync(fd) == 0 || (error = ErrorFrom(errno, ""), false));
+  if (!written) return nullptr;
+  return pending;
 }
 
 }  // namespace morvaken

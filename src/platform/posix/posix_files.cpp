@@ -156,9 +156,10 @@ class HeldDir {
 // own, one in the middle of a chain, one naming a directory) is read here, and must be trusted.
 // `last(dir, name)` does the work on the last name without following it: >= 0 when done, or -1
 // with errno set, ELOOP when the name is a link after all. A link not trusted, or a chain too long,
-// ends it as ENOENT or ELOOP.
+// ends it as ENOENT (with `foreign` set) or ELOOP.
 template <typename Last>
-int Follow(const std::string& path, const Last& last) {
+int Follow(const std::string& path, const Last& last, bool& foreign) {
+  foreign = false;
   std::vector<std::string> names;
   PushNames(path, names);
   HeldDir dir;
@@ -198,6 +199,7 @@ int Follow(const std::string& path, const Last& last) {
       continue;
     }
     if (!Trusted(link)) {
+      foreign = true;
       errno = ENOENT;
       return -1;
     }
@@ -228,17 +230,24 @@ int Follow(const std::string& path, const Last& last) {
 }
 
 // Opens `path` as a save may be opened, following only trusted links. -1 with errno set otherwise
-// (ENOENT for a link not trusted).
-int OpenSave(const std::string& path) {
-  return Follow(path, [](int dir, const char* name) {
-    // O_NONBLOCK keeps a FIFO or device from stalling the open; regular files ignore it.
-    constexpr int flags = O_RDWR | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW;
-    int fd;
-    do fd = ::openat(dir, name, flags);
-    while (fd < 0 && errno == EINTR);
-    return fd;
-  });
+// (ENOENT for a link not trusted, with `foreign` set).
+int OpenSave(const std::string& path, bool& foreign) {
+  return Follow(
+      path,
+      [](int dir, const char* name) {
+        // O_NONBLOCK keeps a FIFO or device from stalling the open; regular files ignore it.
+        constexpr int flags = O_RDWR | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW;
+        int fd;
+        do fd = ::openat(dir, name, flags);
+        while (fd < 0 && errno == EINTR);
+        return fd;
+      },
+      foreign);
 }
+
+// The reason for a name that leads through another user's link, which is not followed: the file
+// is as good as absent, but not for want of a name.
+constexpr const char* kForeignLink = "a link another user made, which is not followed";
 
 FileState StateOf(const struct stat& st) {
   return {static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino),
@@ -259,15 +268,24 @@ bool PosixFile::StateNow(FileState& state, FileError& error) {
 
 bool PosixFiles::StateAt(const std::string& path, FileState& state, FileError& error) {
   struct stat st {};
-  const int done =
-      path.empty() ? (errno = ENOENT, -1) : Follow(path, [&st](int dir, const char* name) {
-        if (::fstatat(dir, name, &st, AT_SYMLINK_NOFOLLOW) != 0) return -1;
-        if (!S_ISLNK(st.st_mode)) return 0;
-        errno = ELOOP;
-        return -1;
-      });
+  bool foreign = false;
+  const int done = path.empty() ? (errno = ENOENT, -1)
+                                : Follow(
+                                      path,
+                                      [&st](int dir, const char* name) {
+                                        if (::fstatat(dir, name, &st, AT_SYMLINK_NOFOLLOW) != 0)
+                                          return -1;
+                                        if (!S_ISLNK(st.st_mode)) return 0;
+                                        errno = ELOOP;
+                                        return -1;
+                                      },
+                                      foreign);
   if (done < 0) {
     error = ErrorFrom(errno);
+    if (foreign) {
+      error.Reason = kForeignLink;
+      error.ForeignLink = true;
+    }
     return false;
   }
   state = StateOf(st);
@@ -279,10 +297,15 @@ std::unique_ptr<OpenFile> PosixFiles::OpenExisting(const std::string& path, File
     error = ErrorFrom(ENOENT);
     return nullptr;
   }
-  const int fd = OpenSave(path);
+  bool foreign = false;
+  const int fd = OpenSave(path, foreign);
   if (fd < 0) {
     error = ErrorFrom(errno);
     error.NotAFile = errno == EISDIR;
+    if (foreign) {
+      error.Reason = kForeignLink;
+      error.ForeignLink = true;
+    }
     return nullptr;
   }
   struct stat st {};

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <array>
+#include <string>
+#include <vector>
 
 // The page's side (page_library.js). Both wait for the browser's file system.
 extern "C" {
@@ -81,17 +83,40 @@ std::unique_ptr<OpenFile> WebFiles::OpenExisting(const std::string& path, FileEr
   return std::make_unique<WebFile>(std::move(file), path);
 }
 
-bool WebFiles::WriteBackup(const std::string& backup_path, std::span<const uint8_t> bytes,
-                           const std::string& save_path, FileError& error) {
-  std::array<char, 256> reason{};
-  const int number =
-      morvaken_web_backup(save_path.c_str(), backup_path.c_str(), bytes.data(),
-                          static_cast<double>(bytes.size()), reason.data(),
-                          static_cast<int>(reason.size()));
-  if (number == 0) return true;
-  reason.back() = '\0';
-  error = {number, reason.data()};
-  return false;
+namespace {
+
+// The page writes a whole file or nothing, so its backup needs no temporary name: until it is
+// placed, the bytes wait here.
+class WebPendingBackup : public PendingBackup {
+ public:
+  WebPendingBackup(std::string backup_path, std::span<const uint8_t> bytes, std::string save_path)
+      : backup_path_(std::move(backup_path)),
+        bytes_(bytes.begin(), bytes.end()),
+        save_path_(std::move(save_path)) {}
+
+  BackupPlaced Place(FileError& error) override {
+    std::array<char, 256> reason{};
+    const int number = morvaken_web_backup(save_path_.c_str(), backup_path_.c_str(), bytes_.data(),
+                                           static_cast<double>(bytes_.size()), reason.data(),
+                                           static_cast<int>(reason.size()));
+    if (number == 0) return BackupPlaced::kYes;
+    reason.back() = '\0';
+    error = {number, reason.data()};
+    return BackupPlaced::kNo;
+  }
+
+ private:
+  std::string backup_path_;
+  std::vector<uint8_t> bytes_;
+  std::string save_path_;
+};
+
+}  // namespace
+
+std::unique_ptr<PendingBackup> WebFiles::WriteBackup(const std::string& backup_path,
+                                                     std::span<const uint8_t> bytes,
+                                                     const std::string& save_path, FileError&) {
+  return std::make_unique<WebPendingBackup>(backup_path, bytes, save_path);
 }
 
 }  // namespace morvaken

@@ -19,10 +19,13 @@ class WebFiles : public FileAccess {
     return files_.ListDirectory(dir);
   }
   bool IsDirectory(const std::string& path) override { return files_.IsDirectory(path); }
-  // The page writes it into the user's folder, beside the save, where the save came from one;
-  // for opened files it offers the file as it was opened under the backup's name.
-  bool WriteBackup(const std::string& backup_path, std::span<const uint8_t> bytes,
-                   const std::string& save_path, FileError& error) override;
+  // Kept in memory until placed; then the page writes it into the user's folder, beside the save,
+  // where the save came from one; for opened files it offers the file as it was opened under the
+  // backup's name.
+  std::unique_ptr<PendingBackup> WriteBackup(const std::string& backup_path,
+                                             std::span<const uint8_t> bytes,
+                                             const std::string& save_path,
+                                             FileError& error) override;
 
  private:
   PosixFiles files_;

@@ -1,8 +1,12 @@
-// WindowsFiles::WriteBackup: a new file beside the backup's name, created exclusively, written,
-// flushed and moved over that name with MoveFileEx (replace, write-through), so the name holds
-// either the old backup or the whole new one. A link at the name is replaced, not followed.
+// WindowsFiles::WriteBackup: a new file beside the backup's name, created exclusively, written and
+// flushed, and held open until it is placed: moved over that name with MoveFileEx (replace,
+// write-through), so the name holds either the old backup or the whole new one. A link at the name
+// is replaced, not followed. While the handle is open, a later run's clean-up cannot open the file
+// for itself alone, and so leaves it; what a killed run left, it can, and removes.
 #include <algorithm>
 #include <cstdio>
+#include <memory>
+#include <string>
 
 #include "platform/windows/windows_files.h"
 
@@ -54,11 +58,76 @@ std::wstring TempName(const std::wstring& backup, unsigned attempt) {
   return backup + tail;
 }
 
+constexpr size_t kTempDigits = 6;
+
+bool IsTempOf(const std::string& name, const std::string& backup_name) {
+  if (name.size() != backup_name.size() + 1 + kTempDigits) return false;
+  if (name.compare(0, backup_name.size(), backup_name) != 0 || name[backup_name.size()] != '.')
+    return false;
+  for (size_t i = backup_name.size() + 1; i < name.size(); ++i)
+    if (!((name[i] >= '0' && name[i] <= '9') || (name[i] >= 'A' && name[i] <= 'F'))) return false;
+  return true;
+}
+
+// Removes the temporary files of `backup_path` that killed runs left: opened for this run alone,
+// which fails while another run holds one, and deleted as that handle closes.
+void RemoveLeftovers(WindowsFiles& files, const std::string& backup_path) {
+  const size_t slash = backup_path.find_last_of("/\\");
+  const std::string dir = slash == std::string::npos ? "." : backup_path.substr(0, slash);
+  const std::string backup_name =
+      slash == std::string::npos ? backup_path : backup_path.substr(slash + 1);
+  for (const std::string& name : files.ListDirectory(dir)) {
+    if (!IsTempOf(name, backup_name)) continue;
+    const HANDLE handle =
+        CreateFileW(WidenUtf8(dir + "\\" + name).c_str(), DELETE, 0, nullptr, OPEN_EXISTING,
+                    FILE_FLAG_DELETE_ON_CLOSE | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    if (handle != INVALID_HANDLE_VALUE) CloseHandle(handle);
+  }
+}
+
+class WindowsPendingBackup : public PendingBackup {
+ public:
+  WindowsPendingBackup(HANDLE handle, std::wstring temp, std::wstring backup)
+      : handle_(handle), temp_(std::move(temp)), backup_(std::move(backup)) {}
+  ~WindowsPendingBackup() override {
+    if (handle_ == INVALID_HANDLE_VALUE) return;
+    DeleteFileW(temp_.c_str());
+    CloseHandle(handle_);
+    Done();
+  }
+  WindowsPendingBackup(const WindowsPendingBackup&) = delete;
+  WindowsPendingBackup& operator=(const WindowsPendingBackup&) = delete;
+
+  BackupPlaced Place(FileError& error) override {
+    if (!MoveFileExW(temp_.c_str(), backup_.c_str(),
+                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+      error = ErrorFor(GetLastError());
+      return BackupPlaced::kNo;
+    }
+    CloseHandle(handle_);
+    handle_ = INVALID_HANDLE_VALUE;
+    Done();
+    return BackupPlaced::kYes;
+  }
+
+ private:
+  static void Done() {
+    ClearPending();
+    SetConsoleCtrlHandler(RemovePendingOnEnd, FALSE);
+  }
+
+  HANDLE handle_;
+  std::wstring temp_;
+  std::wstring backup_;
+};
+
 }  // namespace
 
-bool WindowsFiles::WriteBackup(const std::string& backup_path, std::span<const uint8_t> bytes,
-                               const std::string&, FileError& error) {
+std::unique_ptr<PendingBackup> WindowsFiles::WriteBackup(const std::string& backup_path,
+                                                         std::span<const uint8_t> bytes,
+                                                         const std::string&, FileError& error) {
   const std::wstring backup = WidenUtf8(backup_path);
+  RemoveLeftovers(*this, backup_path);
   std::wstring temp;
   HANDLE handle = INVALID_HANDLE_VALUE;
   NotePending(L"");
@@ -66,6 +135,8 @@ bool WindowsFiles::WriteBackup(const std::string& backup_path, std::span<const u
   for (unsigned attempt = 0; attempt < 100 && handle == INVALID_HANDLE_VALUE; ++attempt) {
     temp = TempName(backup, attempt);
     NotePending(temp);
+    // Shared for deletion only: the end handlers and the move may remove it, nobody else may open
+    // it while it is held.
     handle = CreateFileW(temp.c_str(), GENERIC_WRITE, FILE_SHARE_DELETE, nullptr, CREATE_NEW,
                          FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle == INVALID_HANDLE_VALUE) {
@@ -74,46 +145,34 @@ bool WindowsFiles::WriteBackup(const std::string& backup_path, std::span<const u
       if (code != ERROR_FILE_EXISTS && code != ERROR_ALREADY_EXISTS) {
         SetConsoleCtrlHandler(RemovePendingOnEnd, FALSE);
         error = ErrorFor(code);
-        return false;
+        return nullptr;
       }
     }
   }
   if (handle == INVALID_HANDLE_VALUE) {
     SetConsoleCtrlHandler(RemovePendingOnEnd, FALSE);
     error = ErrorFor(ERROR_FILE_EXISTS);
-    return false;
+    return nullptr;
   }
+  auto pending = std::make_unique<WindowsPendingBackup>(handle, temp, backup);
 
-  bool ok = true;
   size_t done = 0;
-  while (ok && done < bytes.size()) {
+  while (done < bytes.size()) {
     DWORD wrote = 0;
     const DWORD chunk = static_cast<DWORD>(std::min<size_t>(bytes.size() - done, 1u << 30));
     if (!WriteFile(handle, bytes.data() + done, chunk, &wrote, nullptr) || wrote == 0) {
       error = wrote == 0 && GetLastError() == ERROR_SUCCESS
                   ? FileError{file_errors::kShortWrite, "nothing could be written"}
                   : ErrorFor(GetLastError());
-      ok = false;
+      return nullptr;
     }
     done += wrote;
   }
-  if (ok && !FlushFileBuffers(handle)) {
+  if (!FlushFileBuffers(handle)) {
     error = ErrorFor(GetLastError());
-    ok = false;
+    return nullptr;
   }
-  if (!CloseHandle(handle) && ok) {
-    error = ErrorFor(GetLastError());
-    ok = false;
-  }
-  if (ok && !MoveFileExW(temp.c_str(), backup.c_str(),
-                         MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-    error = ErrorFor(GetLastError());
-    ok = false;
-  }
-  if (!ok) DeleteFileW(temp.c_str());
-  ClearPending();
-  SetConsoleCtrlHandler(RemovePendingOnEnd, FALSE);
-  return ok;
+  return pending;
 }
 
 }  // namespace morvaken

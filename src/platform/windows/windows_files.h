@@ -25,8 +25,10 @@ class WindowsFiles : public FileAccess {
   std::vector<std::string> ListDirectory(const std::string& dir) override;
   bool IsDirectory(const std::string& path) override;
   // In windows_backup.cpp.
-  bool WriteBackup(const std::string& backup_path, std::span<const uint8_t> bytes,
-                   const std::string& save_path, FileError& error) override;
+  std::unique_ptr<PendingBackup> WriteBackup(const std::string& backup_path,
+                                             std::span<const uint8_t> bytes,
+                                             const std::string& save_path,
+                                             FileError& error) override;
 };
 
 }  // namespace morvaken
