@@ -64,20 +64,23 @@ class WebFilesTest : public ::testing::Test {
 };
 
 // The page refreshes its copy before every open, and hears of a store only once the file is
-// closed after a write, with the span of the bytes written.
+// closed after a store's flush, with the span of the bytes written: none, for a store that
+// changed no byte (the player is still offered the file). A load neither writes nor flushes.
 TEST_F(WebFilesTest, ThePageHearsOfEachOpenAndOfEachCompletedStore) {
   const uint8_t head[4] = {1, 2, 3, 4};
   struct Case {
     const char* What;
     std::vector<std::pair<int64_t, size_t>> Writes;  // offset, length
-    std::string Stored;                              // empty: no store reported
+    bool Flushes;
+    std::string Stored;  // empty: no store reported
   } cases[] = {
-      {"read only", {}, ""},
-      {"one write", {{0, 4}}, "0-4"},
-      {"two writes, the span of both", {{100, 4}, {10, 2}}, "10-104"},
-      {"two writes, the later further on", {{10, 2}, {100, 4}}, "10-104"},
-      {"a write inside an earlier one", {{0, 4}, {1, 2}}, "0-4"},
-      {"a write of nothing", {{50, 0}}, ""},
+      {"read only", {}, false, ""},
+      {"one write", {{0, 4}}, true, "0-4"},
+      {"two writes, the span of both", {{100, 4}, {10, 2}}, true, "10-104"},
+      {"two writes, the later further on", {{10, 2}, {100, 4}}, true, "10-104"},
+      {"a write inside an earlier one", {{0, 4}, {1, 2}}, true, "0-4"},
+      {"a store that changed no byte", {}, true, "0-0"},
+      {"a store of a write of nothing", {{50, 0}}, true, "0-0"},
   };
   for (const Case& c : cases) {
     std::unique_ptr<OpenFile> file = Open();
@@ -86,7 +89,7 @@ TEST_F(WebFilesTest, ThePageHearsOfEachOpenAndOfEachCompletedStore) {
     for (const auto& [offset, length] : c.Writes)
       ASSERT_EQ(file->WriteAt(offset, std::span(head, length), error),
                 static_cast<int64_t>(length));
-    ASSERT_TRUE(file->Flush(error)) << error.Reason;
+    if (c.Flushes) ASSERT_TRUE(file->Flush(error)) << error.Reason;
     EXPECT_EQ(TakeCalls(), std::vector<std::string>{"refresh " + path_}) << c.What;
     ASSERT_TRUE(file->Close(error)) << c.What << ": " << error.Reason;
     std::vector<std::string> want;

@@ -46,10 +46,17 @@ class WebFile : public OpenFile {
   bool StateNow(FileState& state, FileError& error) override {
     return file_->StateNow(state, error);
   }
-  bool Flush(FileError& error) override { return file_->Flush(error); }
+  bool Flush(FileError& error) override {
+    if (!file_->Flush(error)) return false;
+    stored_ = true;
+    return true;
+  }
   bool Close(FileError& error) override {
     if (!file_->Close(error)) return false;
-    if (!written_) return true;
+    // A store flushes, though it writes only the bytes that changed, which may be none: the page
+    // is told of it all the same (an empty range), so that the player is offered the file they
+    // asked to store. A load neither writes nor flushes.
+    if (!written_ && !stored_) return true;
     std::array<char, 256> reason{};
     const int number =
         morvaken_web_stored(path_.c_str(), static_cast<double>(from_), static_cast<double>(to_),
@@ -65,6 +72,7 @@ class WebFile : public OpenFile {
   std::unique_ptr<OpenFile> file_;
   std::string path_;
   bool written_ = false;
+  bool stored_ = false;  // flushed: a store, whether or not it wrote a byte
   int64_t from_ = 0, to_ = 0;
 };
 

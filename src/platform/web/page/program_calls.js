@@ -59,13 +59,14 @@ function makeProgramCalls({grid, keys, runs, saveSet, files, storedList, words, 
       const handle = handleOf(path);
       return handle ? readAfresh(path, handle) : null;
     },
-    // A store is complete: bytes [from, to) of the in-memory copy go to the user's file. 'changed'
-    // when the user's file changed since the last look, and nothing was written.
+    // A store is complete: bytes [from, to) of the in-memory copy go to the user's file (none
+    // when the store changed no byte). 'changed' when the user's file changed since the last
+    // look, and nothing was written.
     async stored(path, from, to) {
       const name = baseName(path);
       const data = runs.runtime.FS.readFile(path);
       const handle = handleOf(path);
-      if (handle && await files.writeInPlace(handle, data.subarray(from, to), from,
+      if (handle && to > from && await files.writeInPlace(handle, data.subarray(from, to), from,
                                              saveSet.lastLook.get(path)) === 'changed')
         return 'changed';
       const link = storedList.add(name, data, saveSet.backups.get(name));
