@@ -14,7 +14,7 @@ StoreChoice MenuWindow(Session& s, const MenuWords& words) {
   SideWindow window(s.Con);
   for (const MenuText& line : words.Text) window.WriteAt(2, line.Row, line.Text);
   window.WriteChoice(14, "S", words.AfterS);
-  window.WriteChoice(15, "Q", words.AfterQ);
+  window.WriteChoice(15, "Q", words.AfterQ, true);  // every menu window's Q loses the edits
   window.WriteChoice(16, "C", words.AfterC);
   s.Spoken = SpokenMenu(words);
   return ReadMenuChoice(s);

@@ -1,5 +1,7 @@
 #include "editor/side_window.h"
 
+#include <string>
+
 #include "screen/drawing.h"
 
 namespace morvaken {
@@ -21,8 +23,10 @@ void SideWindow::WriteAt(int column, int row, std::string_view text) {
   con_.Write(text);
 }
 
-void SideWindow::WriteChoice(int row, std::string_view letter, std::string_view rest) {
-  MarkKey(row, static_cast<uint8_t>(letter.front()));
+void SideWindow::WriteChoice(int row, std::string_view letter, std::string_view rest,
+                             bool discards) {
+  con_.MarkChoice(kLeft + 1, kTop + row, kRight - 1, kTop + row,
+                  static_cast<uint8_t>(letter.front()), std::string(letter).append(rest), discards);
   GotoXY(2, row);
   SetRole(con_, Role::kMenuKey);
   con_.Write(letter);
@@ -36,6 +40,10 @@ void SideWindow::MarkKey(int row, uint8_t key) {
 
 void SideWindow::MarkKey(int column, int row, int width, uint8_t key) {
   con_.Mark(kLeft + column, kTop + row, kLeft + column + width - 1, kTop + row, KeyTarget(key));
+}
+
+void SideWindow::MarkChoice(int column, int row, int width, uint8_t key, std::string_view label) {
+  con_.MarkChoice(kLeft + column, kTop + row, kLeft + column + width - 1, kTop + row, key, label);
 }
 
 void SideWindow::MarkPlace(int column, int row, int width, Place place, bool takes_text) {

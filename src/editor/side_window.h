@@ -25,8 +25,11 @@ class SideWindow {
   void GotoXY(int column, int row);
   void WriteAt(int column, int row, std::string_view text);
   // A line of a menu at `row`: the key's letter in white, the rest of the word in light blue, as
-  // the exit menu shows them. A click on the line gives the letter.
-  void WriteChoice(int row, std::string_view letter, std::string_view rest);
+  // the exit menu shows them. A click on the line gives the letter; the line is one of the
+  // window's choices (`discards`: it throws away the edits).
+  void WriteChoice(int row, std::string_view letter, std::string_view rest, bool discards = false);
+  // `width` cells from `column` of `row` as one of the window's choices, named `label`.
+  void MarkChoice(int column, int row, int width, uint8_t key, std::string_view label);
   // Click targets, relative to the frame: the whole inside of `row`, or `width` cells from
   // `column`, as a key or a place (`takes_text`: a click there leads to typing).
   void MarkKey(int row, uint8_t key);

@@ -2,7 +2,6 @@
 
 #include <span>
 #include <string_view>
-#include <utility>
 #include <vector>
 
 #include "editor/fields.h"
@@ -46,12 +45,16 @@ std::span<const MessageLine> Message(const Session& s, bool mage) {
 
 // The question's last line offers its answers: a click on "Y=YES" is Y, on "Any other key=NO" N.
 void MarkAnswers(SideWindow& window, const MessageLine& line) {
-  constexpr std::pair<std::string_view, uint8_t> kAnswers[] = {{"Y=YES", 'Y'},
-                                                               {"Any other key=NO", 'N'}};
-  for (const auto& [words, key] : kAnswers)
+  struct Answer {
+    std::string_view Words;
+    uint8_t Key;
+    std::string_view Label;
+  };
+  constexpr Answer kAnswers[] = {{"Y=YES", 'Y', "YES"}, {"Any other key=NO", 'N', "NO"}};
+  for (const auto& [words, key, label] : kAnswers)
     if (const size_t at = line.Text.find(words); at != std::string_view::npos)
-      window.MarkKey(kMessageColumn + static_cast<int>(at), line.Row,
-                     static_cast<int>(words.size()), key);
+      window.MarkChoice(kMessageColumn + static_cast<int>(at), line.Row,
+                        static_cast<int>(words.size()), key, label);
 }
 
 constexpr std::string_view kTitle = "Spellbook Window";

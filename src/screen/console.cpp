@@ -33,23 +33,43 @@ void Console::Mark(int x1, int y1, int x2, int y2, Target target) {
   if (!targets_ || targets_.use_count() > 1) {
     // Clearing where nothing is marked changes nothing, and needs no grid of its own.
     if (target.Empty() && !AnyMarked(x1, y1, x2, y2)) return;
-    targets_ = targets_ ? std::make_shared<TargetGrid>(*targets_) : std::make_shared<TargetGrid>();
+    targets_ =
+        targets_ ? std::make_shared<TargetLayer>(*targets_) : std::make_shared<TargetLayer>();
   }
   for (int row = y1; row <= y2; ++row)
-    for (int col = x1; col <= x2; ++col) (*targets_)[Index(col, row)] = target;
+    for (int col = x1; col <= x2; ++col) targets_->Cells[Index(col, row)] = target;
+  std::erase_if(targets_->Choices, [&](const Choice& c) {
+    return c.X1 <= x2 && x1 <= c.X2 && c.Y1 <= y2 && y1 <= c.Y2;
+  });
+}
+
+void Console::MarkChoice(int x1, int y1, int x2, int y2, uint8_t key, std::string_view label,
+                         bool discards) {
+  x1 = std::max(x1, 1);
+  y1 = std::max(y1, 1);
+  x2 = std::min(x2, kCols);
+  y2 = std::min(y2, kRows);
+  if (x1 > x2 || y1 > y2) return;
+  Mark(x1, y1, x2, y2, KeyTarget(key));
+  targets_->Choices.push_back(Choice{x1, y1, x2, y2, key, std::string(label), discards});
+}
+
+std::span<const Choice> Console::Choices() const {
+  if (!targets_) return {};
+  return targets_->Choices;
 }
 
 bool Console::AnyMarked(int x1, int y1, int x2, int y2) const {
   if (!targets_) return false;
   for (int row = y1; row <= y2; ++row)
     for (int col = x1; col <= x2; ++col)
-      if (!(*targets_)[Index(col, row)].Empty()) return true;
+      if (!targets_->Cells[Index(col, row)].Empty()) return true;
   return false;
 }
 
 Target Console::TargetAt(int column, int row) const {
   if (!targets_ || column < 1 || row < 1 || column > kCols || row > kRows) return {};
-  return (*targets_)[Index(column, row)];
+  return targets_->Cells[Index(column, row)];
 }
 
 void Console::GotoXY(int x, int y) {

@@ -5,8 +5,10 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "base/keys.h"
 
@@ -40,6 +42,18 @@ constexpr Target ExtendedTarget(int code) {
 constexpr Target PlaceTarget(Place where, bool takes_text = false) {
   return Target{0, 0, where, takes_text};
 }
+
+// One of a window's choices where it is drawn (a menu line, an answer): marked there with its key
+// as the target, and kept beside it for a platform that offers the window's choices apart from the
+// cells too (a touch screen's buttons). The words are the window's own; `Discards`: taking it
+// throws away the edits. Screen coordinates.
+struct Choice {
+  int X1 = 0, Y1 = 0, X2 = 0, Y2 = 0;
+  uint8_t Key = 0;
+  std::string Label;
+  bool Discards = false;
+  bool operator==(const Choice&) const = default;
+};
 
 class Console {
  public:
@@ -86,6 +100,12 @@ class Console {
   void Unmark(int x1, int y1, int x2, int y2) { Mark(x1, y1, x2, y2, Target{}); }
   // A cell off the screen has no target.
   Target TargetAt(int column, int row) const;
+  // Marks the rectangle with the key, as one of the window's choices. The choice lasts as long as
+  // all of its rectangle does: a mark or a clear over any of it takes it away.
+  void MarkChoice(int x1, int y1, int x2, int y2, uint8_t key, std::string_view label,
+                  bool discards = false);
+  // The choices on the screen, in the order they were marked.
+  std::span<const Choice> Choices() const;
   // How many times the screen (or a window of it) was cleared: a click that arrives after a clear
   // meets a screen other than the one its gesture began on.
   unsigned ClearCount() const { return clears_; }
@@ -100,9 +120,12 @@ class Console {
   std::array<Cell, kCols * kRows> cells_{};
   // Shared by the copies of a console until one of them marks (copy on write): a terminal that
   // keeps a copy of what it showed copies the cells, not the targets.
-  using TargetGrid = std::array<Target, kCols * kRows>;
+  struct TargetLayer {
+    std::array<Target, kCols * kRows> Cells{};
+    std::vector<Choice> Choices;
+  };
   bool AnyMarked(int x1, int y1, int x2, int y2) const;
-  std::shared_ptr<TargetGrid> targets_;
+  std::shared_ptr<TargetLayer> targets_;
   int cursor_x_ = 1, cursor_y_ = 1;
   int win_x1_ = 1, win_y1_ = 1, win_x2_ = kCols, win_y2_ = kRows;
   uint8_t fg_ = 7, bg_ = 0;

@@ -39,7 +39,8 @@ set(MORVAKEN_UNIT_TESTS
   spoken_test.cpp
   store_check_test.cpp
   terminal_core_test.cpp
-  value_names_test.cpp)
+  value_names_test.cpp
+  window_choices_test.cpp)
 # What needs the POSIX file system (chmod 0444, mkfifo, running as user 65534, the POSIX file
 # access): left out where the files are Windows'.
 set(MORVAKEN_POSIX_UNIT_TESTS

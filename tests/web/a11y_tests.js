@@ -33,8 +33,8 @@ module.exports = function a11yTests(ctx) {
     });
   }
 
-  // A click in the middle of the first cell of `text` on the screen.
-  async function clickText(web, text) {
+  // The middle of the first cell of `text` on the screen.
+  async function cellOfText(web, text) {
     const point = await web.page.evaluate((t) => {
       const rows = [...document.querySelectorAll('#screen > div')];
       for (const row of rows) {
@@ -47,8 +47,16 @@ module.exports = function a11yTests(ctx) {
       return null;
     }, text);
     assert.ok(point, `"${text}" is not on the screen`);
-    await web.page.mouse.click(point[0], point[1]);
+    return point;
+  }
+  async function clickText(web, text) {
+    const [x, y] = await cellOfText(web, text);
+    await web.page.mouse.click(x, y);
     await web.idle();
+  }
+  async function tapText(web, text) {
+    const [x, y] = await cellOfText(web, text);
+    await web.page.touchscreen.tap(x, y);
   }
 
   // Each step a key (as tests/web names them) or {click: text}, then the live region's text.
@@ -192,13 +200,22 @@ module.exports = function a11yTests(ctx) {
     { what: 'the sheet', keys: ['Enter'], shows: SHEET_LINE },
     { what: 'a list', keys: ['Enter', 'PgDn', 'PgDn', 'Down'], shows: 'CLASS' },
     { what: 'the exit menu', keys: ['Enter', 'Esc'], shows: 'ave and exit this character' },
+    // A touch screen's row of the window's own choices, and the question before a tap that
+    // would lose the edits.
+    { what: 'the exit menu on a phone', touch: PHONE, keys: ['Enter', 'Esc'],
+      shows: 'ave and exit this character', row: '#choices:not([hidden])' },
+    { what: 'the question before quitting on a phone', touch: PHONE, keys: ['Enter', 'Esc'],
+      shows: 'ave and exit this character', tap: 'uit without saving changes',
+      row: '#ask:not([hidden])' },
   ];
   for (const screen of AXE_SCREENS) {
     test(`a11y: axe-core finds nothing on ${screen.what}`, async (t) => {
-      const web = await openPage(t, 'http');
+      const web = await openPage(t, 'http', screen.touch ? { touch: screen.touch } : {});
       await openDemoFiles(web);
       await web.keys(screen.keys);
       await web.waitForText(screen.shows);
+      if (screen.tap) await tapText(web, screen.tap);
+      if (screen.row) await web.page.waitForSelector(screen.row, { timeout: 5000 });
       assert.deepEqual(await axeViolations(web), [], screen.what);
     });
   }

@@ -586,6 +586,13 @@ require('./pointer_tests')({
   test, h, openPage, openDemoFiles, terminal, assertSameScreen, assertSameBytes, PICKER_LINE,
 });
 
+// ---- a finger's targets: the window's choices as buttons, a question before losing the edits --
+
+require('./choices_tests')({
+  test, h, PICKER_LINE, CONFLICT_LINE, SAVE0, EDIT, OTHER, OTHER_FILE, openPage, openDemoFiles,
+  openFolder, readFolderFile, writeFolderFile, terminal, assertSameScreen, assertSameBytes, demoBytes,
+});
+
 // ---- the page's own rules: cells, the pointer, input methods, the wheel, the words ------------
 
 require('./page_rules_tests')({

@@ -37,6 +37,9 @@ mergeInto(LibraryManager.library, {
       });
     });
   },
+  morvaken_web_choices: function(list) {
+    Module.page.choices(UTF8ToString(list));
+  },
   morvaken_web_editing: function(open) {
     Module.page.editing(open !== 0);
   },

@@ -4,6 +4,7 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "platform/web/web_keys.h"
 #include "screen/cp437.h"
@@ -17,9 +18,26 @@ int morvaken_web_key_waiting();
 void morvaken_web_leave();
 void morvaken_web_editing(int open);
 void morvaken_web_speak(const char* text);
+void morvaken_web_choices(const char* list);
 }
 
 namespace morvaken {
+
+namespace {
+
+// A line a choice: its key, 1 where it throws away the edits, its rectangle, its words.
+std::string ChoiceList(const Console& console) {
+  std::string list;
+  for (const Choice& c : console.Choices()) {
+    for (const int n : {int{c.Key}, c.Discards ? 1 : 0, c.X1, c.Y1, c.X2, c.Y2})
+      list.append(std::to_string(n)).push_back(' ');
+    for (const char ch : c.Label) list.push_back(ch == '\n' ? ' ' : ch);
+    list.push_back('\n');
+  }
+  return list;
+}
+
+}  // namespace
 
 WebDevice::WebDevice() {
   morvaken_web_cursor(1);
@@ -40,6 +58,7 @@ void WebDevice::PaintCells(const Console& console, int /*rows*/, int cursor_colu
       cells_[static_cast<size_t>((row - 1) * Console::kCols + column - 1)] =
           static_cast<uint32_t>(cp437::ToUnicode(cell.Ch)) | typing | attr << 24;
     }
+  SendChoices(ChoiceList(console));
   morvaken_web_show(cells_.data(), cursor_column, cursor_row);
 }
 
@@ -48,6 +67,7 @@ void WebDevice::PaintNotice(const std::vector<std::string>& lines) {
   // Plain light grey on black, as a blank cell; the notice is ASCII.
   constexpr uint32_t kBlank = 0x07000000u | ' ';
   cells_.fill(kBlank);
+  SendChoices({});
   for (size_t row = 0; row < lines.size() && row < Console::kRows; ++row)
     for (size_t col = 0; col < lines[row].size() && col < Console::kCols; ++col)
       cells_[row * Console::kCols + col] =
@@ -71,6 +91,13 @@ DeviceInput WebDevice::Next(int wait_ms) {
                    static_cast<uint8_t>(got & 0xFF)};
   }
   return KeyPress{static_cast<uint8_t>(got & 0xFF), static_cast<uint8_t>(got >> 8)};
+}
+
+// The page offers the window's choices apart from the grid too; told only when they change.
+void WebDevice::SendChoices(std::string list) {
+  if (list == choices_) return;
+  choices_ = std::move(list);
+  morvaken_web_choices(choices_.c_str());
 }
 
 void WebDevice::SetEditing(bool editing) {

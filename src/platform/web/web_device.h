@@ -40,6 +40,8 @@ class WebDevice : public Device {
   // leads to typing (the page brings up a touch screen's keyboard there), the attribute above
   // (foreground 0-3, background 4-6, blink 7).
   std::array<uint32_t, Console::kCols * Console::kRows> cells_{};
+  void SendChoices(std::string list);
+  std::string choices_;  // the window's choices as last sent to the page
   bool active_ = true;
 };
 

@@ -25,11 +25,14 @@ const words = makeWords($('status'), $('report'));
 const spoken = makeSpokenLine($('spoken'));
 const runs = makeRuns({life, keys, saveSet, words, spoken, againEl, api});
 const storedList = makeStoredList($('stored'), $('stored-section'));
-const page = makeProgramCalls({grid, keys, runs, saveSet, files, storedList, words, spoken});
 const savesIn = makeSavesIn({life, runs, saveSet, files, words, screen, aboutEl: $('about'),
                              reportEl: $('report')});
 const typing = makeKeyboard({runs, keys, screen, typingEl, keysEl, touch});
-makePointer({grid, runs, keys, typing, screen, typingEl, touch});
+const choices = makeChoices({runs, keys, typing, screen, typingEl, keysEl, touch,
+                             choicesEl: $('choices'), askEl: $('ask')});
+makePointer({grid, runs, keys, typing, choices, screen, typingEl, touch});
+const page = makeProgramCalls({grid, keys, runs, saveSet, files, storedList, words, choices,
+                               spoken});
 makeControls({runs, savesIn, saveSet, screen, filesEl: $('files'), openFilesEl: $('open-files'),
               folderEl: $('open-folder'), againEl});
 

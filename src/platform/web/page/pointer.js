@@ -1,5 +1,5 @@
 // The pointer: clicks, taps and the wheel on the grid, sent to the program as pointer events.
-function makePointer({grid, runs, keys, typing, screen, typingEl, touch}) {
+function makePointer({grid, runs, keys, typing, choices, screen, typingEl, touch}) {
   // A pointer event reaches the program as action << 16 | column << 8 | row, above every key's
   // number (web_device.cpp); the actions are Pointer::Action's.
   const CLICK = 1, WHEEL_UP = 3, WHEEL_DOWN = 4;
@@ -11,9 +11,10 @@ function makePointer({grid, runs, keys, typing, screen, typingEl, touch}) {
 
   // A finger's tap selects; the system keyboard comes up only where the tap lands on something
   // that takes typing, so the browser's own focusing of the screen is held back for touches.
-  let touched = false;
+  let touched = false, finger = false;
   screen.addEventListener('pointerdown', (e) => {
-    touched = touch || e.pointerType === 'touch';
+    finger = e.pointerType === 'touch';
+    touched = touch || finger;
     if (touched) e.preventDefault();
     else screen.focus();
   });
@@ -24,6 +25,14 @@ function makePointer({grid, runs, keys, typing, screen, typingEl, touch}) {
     // Read off the screen the tap landed on, before the program answers it.
     const takesText = grid.takesText(cell.i);
     typing.commit();
+    choices.cancel();
+    // A finger may have meant the line beside: asked once more, where a mouse or a key acts.
+    const discards = finger && choices.discardsAt(cell);
+    if (discards) {
+      choices.ask(discards, () => pushPointer(CLICK, cell));
+      screen.focus({preventScroll: true});
+      return;
+    }
     // A press, however many came before it: the program tells a double click.
     pushPointer(CLICK, cell);
     if (!touched) return;
@@ -37,6 +46,7 @@ function makePointer({grid, runs, keys, typing, screen, typingEl, touch}) {
     e.preventDefault();
     const cell = grid.cellAt(e.clientX, e.clientY);
     if (!cell) return;
+    choices.cancel();
     const steps = wheel.steps(e.deltaY, e.deltaMode, e.timeStamp);
     if (steps) pushPointer(steps > 0 ? WHEEL_DOWN : WHEEL_UP, cell, Math.abs(steps));
   }, {passive: false});

@@ -1,6 +1,6 @@
 // The page's side of the program's calls (page_library.js): the screen, the keys, and the saves'
 // way between the in-memory file system and the user's files.
-function makeProgramCalls({grid, keys, runs, saveSet, files, storedList, words, spoken}) {
+function makeProgramCalls({grid, keys, runs, saveSet, files, storedList, words, choices, spoken}) {
   const baseName = (path) => path.slice(path.lastIndexOf('/') + 1);
   const handleOf = (path) => saveSet.current && saveSet.current.handles.get(baseName(path));
 
@@ -27,7 +27,11 @@ function makeProgramCalls({grid, keys, runs, saveSet, files, storedList, words, 
   return {
     show: grid.show,
     cursor: grid.cursor,
-    leave: grid.leave,
+    leave() {
+      choices.set('');
+      grid.leave();
+    },
+    choices: choices.set,
     waitKey: keys.wait,
     keyWaiting: keys.waiting,
     editing(open) { runs.characterOpen = open; },
