@@ -1,4 +1,5 @@
-// The web page's benchmark: morvaken.html in headless Chromium, in the page's own clock.
+// The web page's benchmark: morvaken.html in headless Chromium, in the page's own clock; then the
+// two figures each engine of engines.js gives (Chromium, Firefox ESR, WebKitGTK), in the same way.
 //
 //   node bench/web_bench.js --page build-web/morvaken.html --tools BUILD_DIR
 //                           [--terminal-figures FILE] [--reps N] [--keys N]
@@ -13,6 +14,7 @@
 const fs = require('node:fs');
 const path = require('node:path');
 const h = require('../tests/web/harness');
+const engines = require('../tests/web/engines');
 
 const PICKER_LINE = '<ESC> to exit MORVAKEN';
 
@@ -182,6 +184,60 @@ async function measurePaste(browser, url, files, bytes, how) {
   return got;
 }
 
+// In an engine of engines.js, where nothing runs before the page's own script: the saves handed to
+// openFiles as soon as the load is reported, and the frame after the picker shows, in the page's
+// clock (0 = navigation).
+function openAndTime(saves, pickerLine) {
+  const bytes = (b64) => {
+    const s = atob(b64), b = new Uint8Array(s.length);
+    for (let i = 0; i < s.length; ++i) b[i] = s.charCodeAt(i);
+    return b;
+  };
+  const handed = performance.now();
+  const files = saves.map(([name, b64]) => new File([bytes(b64)], name));
+  return new Promise((resolve) => {
+    const shown = () => window.morvaken.screenText().some((r) => r.includes(pickerLine));
+    const done = () => requestAnimationFrame(() => resolve({
+      picker: performance.now(),
+      handed,
+      load: performance.getEntriesByType('navigation')[0].loadEventEnd,
+    }));
+    const obs = new MutationObserver(() => {
+      if (!shown()) return;
+      obs.disconnect();
+      done();
+    });
+    obs.observe(document.getElementById('screen'), { subtree: true, childList: true, characterData: true });
+    window.morvaken.openFiles(files);
+  });
+}
+
+async function measureEngine(engine, url, saves, reps, count) {
+  const downloadDir = h.tempDir(`bench-${engine}`);
+  const browser = await engines.launch(engine, { downloadDir });
+  try {
+    const tab = await browser.newTab();
+    const loads = [];
+    for (let i = 0; i < reps; ++i) {
+      await tab.goto(url);
+      await tab.evalAsync(() => window.morvaken.ready.then(() => true));
+      loads.push(await tab.evalAsync(openAndTime, saves, PICKER_LINE));
+    }
+    await tab.evalAsync(() => window.morvaken.whenWaiting().then(() => true));
+    await tab.eval(() => document.getElementById('screen').focus());
+    await tab.eval(keyProbe);
+    for (let i = 0; i < count; ++i) {
+      await tab.press(Math.floor(i / 3) % 2 ? 'Up' : 'Down');
+      await engines.until(() => tab.eval((n) => window.__keyTimes.length > n, i), 'a key painted', 5000, 5);
+    }
+    const keys = await tab.eval(() => window.__keyTimes);
+    return { version: await browser.version(), loads, keys };
+  } finally {
+    await browser.close();
+    fs.rmSync(downloadDir, { recursive: true, force: true });
+  }
+}
+
 async function main() {
   const o = options();
   const terminalText = o.terminal && fs.existsSync(o.terminal) ? fs.readFileSync(o.terminal, 'utf8') : '';
@@ -229,6 +285,24 @@ async function main() {
     }
     line('morvaken.html', `${grouped(size)} B (${fixed(size / 1024, 1)} KiB)`,
       binarySize ? `${grouped(binarySize)} B binary` : '', 'under 400 KB');
+
+    // Each engine the same way: the saves handed in once the load is reported (WebDriver runs
+    // nothing before the page), keys sent by the engine's own driver.
+    console.log(`\nEach engine, ${path.basename(o.page)} over http; medians of ${o.reps} loads, ${o.keys} keys`);
+    line('Engine', 'navigation -> painted picker', 'key -> painted screen (picker)', 'Goal');
+    line('-'.repeat(36), '-'.repeat(48), '-'.repeat(28), '-'.repeat(20));
+    for (const engine of engines.ENGINES) {
+      const why = engines.missing(engine);
+      if (why) {
+        line(engine, `not driven: ${why}`, '', '');
+        continue;
+      }
+      const got = await measureEngine(engine, http, saves, o.reps, o.keys);
+      const m = (k) => median(got.loads.map((r) => r[k]));
+      line(`${engine} (${got.version})`.slice(0, 36),
+        `${fixed(m('picker'), 1)} ms (load ${fixed(m('load'), 0)}, handed in ${fixed(m('handed'), 0)})`,
+        `${fixed(median(got.keys), 2)} ms (90% ${fixed(quantile(got.keys, 0.9), 2)})`, '150 ms; a frame');
+    }
   } finally {
     await close();
     await server.stop();

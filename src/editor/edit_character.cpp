@@ -203,6 +203,21 @@ Move RunFieldAction(Session& s, Field field, Move arrived, bool opening) {
   return MoveKind::kStay;
 }
 
+// The field `move` leads to from the current one. A click away from Strength passes over nothing,
+// where Down passes the exceptional-strength field: the mark beside the value is brought up to it
+// as that does, so that no mark of a strength typed away stays.
+Field MoveOn(Session& s, Move move) {
+  if (s.CurField == Field::kStrength && move.Kind == MoveKind::kToField &&
+      move.To != Field::kExtraStrength) {
+    SetRole(s.Con, Role::kSheet);
+    if (ExtraStrengthAvailable(s.WorkingCharacter))
+      ShowStrengthMark(s.Con, s.WorkingCharacter);
+    else
+      BlankStrengthMark(s.Con, s.WorkingCharacter);
+  }
+  return NextField(s.CurField, move, s.WorkingCharacter);
+}
+
 // True when the exit menu's (or the conflict window's) choice ends the editing; the open save, for
 // a store, goes to `store`.
 bool EndsEditing(Session& s, StoreCheck check, std::unique_ptr<HeadStore>& store) {
@@ -220,7 +235,7 @@ std::unique_ptr<HeadStore> EditFromCurrentField(Session& s, bool opening) {
   for (;;) {
     move = RunFieldAction(s, s.CurField, move, opening);
     opening = false;
-    s.CurField = NextField(s.CurField, move, s.WorkingCharacter);
+    s.CurField = MoveOn(s, move);
     if (move.Kind != MoveKind::kExitMenu) continue;
     // Only the last opening of the menu counts.
     s.SaveOnExit = false;
@@ -229,7 +244,7 @@ std::unique_ptr<HeadStore> EditFromCurrentField(Session& s, bool opening) {
     // closed the menu goes there.
     move = MoveOf(s.Key);
     if (move.Kind != MoveKind::kToField) move = MoveKind::kStay;
-    s.CurField = NextField(s.CurField, move, s.WorkingCharacter);
+    s.CurField = MoveOn(s, move);
   }
 }
 

@@ -426,6 +426,39 @@ TEST(SheetClicks, LeavingByAClickKeepsWhatWasTypedAsAMoveDoes) {
   }
 }
 
+// Down from Strength passes the exceptional-strength mark and brings it up to the value typed; a
+// click away passes nothing, and must leave the mark as Down would.
+TEST(SheetClicks, LeavingStrengthByAClickLeavesTheMarkAsDownDoes) {
+  struct Case {
+    const char* What;
+    bool Exceptional;
+    uint8_t Class;
+    std::string Script;
+    const char* Row5;  // columns 18 to 24
+  };
+  const std::string strength = Click(5, 5), dexterity = Click(10, 8);
+  const Case cases[] = {
+      {"18 typed down to 16: no mark", true, 0, strength + "16" + dexterity, "16     "},
+      {"... as after Down", true, 0, strength + "16<Down>", "16     "},
+      {"... also to a field above", true, 0, strength + "16" + Click(5, 3), "16     "},
+      {"... and from the exit menu", true, 0, Join({strength, "16<Esc>", dexterity}), "16     "},
+      {"a fighter's 17 typed up to 18 gains the mark", false, 0, strength + "18" + dexterity,
+       "18/50  "},
+      {"a mage's 18 loses it, as the field is passed over", true, 4, strength + dexterity,
+       "18     "},
+      {"... as after Down", true, 4, strength + "<Down>", "18     "},
+      {"a fighter's 18 keeps it", true, 0, strength + dexterity, "18/50  "},
+      {"a refused text: the field runs again, its mark as it was", true, 0,
+       strength + "ab" + dexterity, "18/50  "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.What);
+    SheetRig rig(c.Exceptional, c.Class);
+    EXPECT_TRUE(rig.Run(c.Script));
+    EXPECT_EQ(rig.S.Con.Text(5, 18, 24), c.Row5);
+  }
+}
+
 TEST(SheetClicks, ListsSpellbookAndBackpackTakeClicksAsTheirKeys) {
   {
     SCOPED_TRACE("a list entry is its letter; a click elsewhere ends the list");

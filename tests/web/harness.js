@@ -354,9 +354,13 @@ function screenDifferences(web, term, { colours = true } = {}) {
 }
 
 module.exports = {
+  CHROMIUM_FLAGS,
+  KEY_NAMES: NAMED,
   allowDownloads,
   demoSaves,
+  findChromium,
   launchBrowser,
+  readScreen,
   screenDifferences,
   startServer,
   tempDir,

@@ -76,7 +76,8 @@ module.exports = function pointerTests(ctx) {
     [['click', 'Ashwin'], ['Enter']],             // a click on the highlighted cell opens it
     [['click', 'Strength'], ['PgDn']],            // a field's label makes it current
     [['keys', ['=16']], ['=16']],
-    [['click', 'Class :'], ['PgDn', 'Down']],     // leaving Strength keeps what was typed
+    // Leaving Strength keeps what was typed, and its mark goes as Down passing it takes it away.
+    [['click', 'Class :'], ['Down', 'PgDn', 'Down']],
     [['click', 'I Fighter/Mage'], ['=I']],        // a list entry is its letter
     [['click', 'SPELLBOOK'], ['PgDn', 'PgDn']],   // arriving on SPELLBOOK opens its window
     [['click', 'Y=YES'], ['=Y']],
@@ -222,10 +223,12 @@ module.exports = function pointerTests(ctx) {
     // Cells of whole device pixels give up less than one device pixel (1/3 px here) per column.
     assert.ok(b.screen.w >= b.width - 20 - 80 / 3, `the grid is ${b.screen.w} px wide in a window of ${b.width}`);
     assert.ok(b.scrollWidth <= b.width, `the page is ${b.scrollWidth} px wide, the window ${b.width}`);
-    // The boxes: each row starts where the one above ends, each cell where its left neighbour ends.
-    for (let r = 1; r < 25; ++r) assert.equal(b.rows[r].y, b.rows[r - 1].y + b.rows[r - 1].h, `row ${r + 1}'s top`);
+    // The boxes: each row starts where the one above ends, each cell where its left neighbour ends,
+    // to the float rounding of a scaled box (far less than layout's least step, 1/64 px).
+    const meets = (a, b, what) => assert.ok(Math.abs(a - b) < 0.001, `${what}: ${a}, not ${b}`);
+    for (let r = 1; r < 25; ++r) meets(b.rows[r].y, b.rows[r - 1].y + b.rows[r - 1].h, `row ${r + 1}'s top`);
     for (const [r, row] of b.cells.entries()) {
-      for (let c = 1; c < 80; ++c) assert.equal(row[c].x, row[c - 1].x + row[c - 1].w, `row ${r + 1} cell ${c + 1}'s left`);
+      for (let c = 1; c < 80; ++c) meets(row[c].x, row[c - 1].x + row[c - 1].w, `row ${r + 1} cell ${c + 1}'s left`);
     }
     // The pixels: the sheet's blue panel, columns 2 to 40 of rows 3 to 23, has no dark line.
     const screen = await web.screen();

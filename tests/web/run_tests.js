@@ -1,11 +1,13 @@
 // The web build's browser tests: morvaken.html in Debian's Chromium, headless, opened from a server
-// on 127.0.0.1 and as file://, held against the terminal build run on the same keys.
+// on 127.0.0.1 and as file://, held against the terminal build run on the same keys; and the round
+// trip and the grid's checks in Firefox ESR and WebKitGTK too (engine_tests.js).
 //
 //   node tests/web/run_tests.js --page build-web/morvaken.html --tools build [--only WORDS]
 //
 // --tools is a Linux build directory holding morvaken, make_demo_saves and term_screen (or set
 // MORVAKEN_WEB_PAGE and MORVAKEN_TOOLS). Prints one line per test and "N passed, N failed"; exits
-// non-zero on any failure. Each test has its own browser and its own time limit.
+// non-zero on any failure; a test an engine cannot run says why on a "skip" line. Each test has its
+// own browser and its own time limit.
 'use strict';
 
 const assert = require('node:assert/strict');
@@ -192,7 +194,7 @@ const STORE_SESSION = ['Enter', 'Down', 'Down', '=16', 'Enter', 'Down', 'Backspa
 const SECOND_SESSION = ['Enter', 'Down', '=Mira', 'Enter', 'Esc', '=S'];
 
 const tests = [];
-const test = (name, fn, timeoutMs = 60000) => tests.push({ name, fn, timeoutMs });
+const test = (name, fn, timeoutMs = 60000, skip = null) => tests.push({ name, fn, timeoutMs, skip });
 
 for (const how of ['http', 'file']) {
   test(`${how}: the picker of the demo saves is the terminal's, glyphs and colours`, async (t) => {
@@ -600,6 +602,13 @@ require('./page_rules_tests')({
   assertSameScreen, demoBytes, startAgainButton,
 });
 
+// ---- each engine: the round trip and the grid's geometry, pixels and clicks ------------------
+
+require('./engine_tests')({
+  test, h, origin: () => ORIGINS.http(), DEMO_FILES, SAVE0, PICKER_LINE, SHEET_LINE, terminal,
+  assertSameScreen, assertSameBytes,
+});
+
 // ---- a player who cannot see the grid --------------------------------------------------------
 
 require('./a11y_tests')({ test, h, openPage, openDemoFiles, DEMO_FILES, PICKER_LINE, SHEET_LINE });
@@ -635,9 +644,15 @@ async function main() {
   }
   let passed = 0;
   let failed = 0;
+  let skipped = 0;
   try {
     for (const entry of tests) {
       if (OPT.only && !entry.name.includes(OPT.only)) continue;
+      if (entry.skip) {
+        ++skipped;
+        console.log(`skip ${entry.name}\n  ${entry.skip}`);
+        continue;
+      }
       const error = await runOne(entry);
       if (error) {
         ++failed;
@@ -652,7 +667,7 @@ async function main() {
     fs.rmSync(DEMO, { recursive: true, force: true });
     fs.rmSync(path.dirname(OTHER_FILE), { recursive: true, force: true });
   }
-  console.log(`${passed} passed, ${failed} failed`);
+  console.log(`${passed} passed, ${failed} failed${skipped ? `, ${skipped} skipped` : ''}`);
   process.exitCode = failed ? 1 : 0;
 }
 

@@ -42,10 +42,18 @@ FUNCTIONS = {
     "invokeAnyVi": (" (param $0 i32)", ["  (call $invoke_vi", "   (local.get $0)",
                                         "   (i32.const 0)", "  )"], False),
     "top": ("", ["  (call $indirectWaits)"], True),
+    # Names with a dot, as the link-time optimiser makes them, and one that may wait that the
+    # second one's pattern would name too.
+    "plain.llvm.merged": ("", ["  (nop)"], False),
+    "reads.1": ("", ["  (nop)"], False),
+    "readsAgain1": ("", ["  (call $viaReads)"], True),
 }
 
+# How the list writes a name that is not plainly itself (None: left out, instrumented).
+WRITTEN = {"plain.llvm.merged": "plain*llvm*merged", "reads.1": None}
+
 # What ASYNCIFY counts: whatever reaches wait, an invoke_* or any indirect call.
-COARSE = sorted(set(FUNCTIONS) - {"plain", "sink", "other"})
+COARSE = sorted(set(FUNCTIONS) - {"plain", "sink", "other", "plain.llvm.merged", "reads.1"})
 
 
 def program(extra=""):
@@ -80,7 +88,8 @@ def main():
     failures = []
     with tempfile.TemporaryDirectory() as directory:
         code, never, err = scan(script, directory, program(), advice(COARSE))
-        expected = sorted(n for n, (_, _, waits) in FUNCTIONS.items() if not waits)
+        expected = [WRITTEN.get(n, n) for n, (_, _, waits) in sorted(FUNCTIONS.items())
+                    if not waits and WRITTEN.get(n, n) is not None]
         if code != 0 or never != expected:
             failures.append("never waits: %s, expected %s (%s)" % (never, expected, err.strip()))
         # Advice the scan does not reproduce, or code it does not read, stops the build.

@@ -145,6 +145,20 @@ def reaching(functions, table, waiting, exact):
     return marked
 
 
+def listed(name, may_wait):
+    """How `name` is written in ASYNCIFY's list, or None where it cannot be without naming a
+    function that may wait."""
+    # emcc reads a dot in the list as a blank (for names once written demangled), so a name with
+    # one (the link-time optimiser's ".llvm.merged" copies) is written with a * for each dot,
+    # which the list matches as any run of characters: only while that names no function that may
+    # wait.
+    if "." not in name:
+        return name
+    pattern = name.replace(".", "*")
+    matches = re.compile(".*".join(re.escape(part) for part in pattern.split("*"))).fullmatch
+    return None if any(matches(n) for n in may_wait) else pattern
+
+
 def main():
     wat, advice, output = sys.argv[1:]
     functions, imports, table = read(wat)
@@ -174,7 +188,8 @@ def main():
     fine = reaching(functions, table, waiting, exact=True)
     # ASYNCIFY's own functions (asyncify_start_unwind, ...): added by it, never instrumented.
     program = [n for n in functions if n not in imports and not n.startswith("asyncify_")]
-    never = sorted(n for n in program if n not in fine)
+    never = [listed(n, fine) for n in sorted(program) if n not in fine]
+    never = [n for n in never if n is not None]
     print("asyncify_scan.py: %d of %d functions may wait (%d by ASYNCIFY's count)"
           % (len(program) - len(never), len(program), len(advised)))
     with open(output, "w", encoding="utf-8") as f:

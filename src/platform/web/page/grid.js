@@ -15,8 +15,9 @@ function makeGrid(screen, cursorEl, stage) {
 
   // The rows, built as one string: the quickest way to 2,000 elements. To a screen reader the grid
   // is a picture, named and described by the spoken line: its cells are hidden from it.
-  const rowHtml = '<div aria-hidden="true">' + '<span class="f7 b0"> </span>'.repeat(COLS) + '</div>';
-  screen.insertAdjacentHTML('afterbegin', rowHtml.repeat(ROWS));
+  const rowCells = '<span class="f7 b0"> </span>'.repeat(COLS) + '</div>';
+  screen.insertAdjacentHTML('afterbegin', Array.from({length: ROWS}, (_, r) =>
+    '<div aria-hidden="true" style="--r:' + r + '">' + rowCells).join(''));
   const cells = Array.from(screen.querySelectorAll('div > span'));
   const texts = cells.map((cell) => cell.firstChild);
   // Each attribute's class names, and each glyph's string, made once: a screen sets 2,000.
@@ -50,8 +51,8 @@ function makeGrid(screen, cursorEl, stage) {
       }
       cursorEl.dataset.column = column;
       cursorEl.dataset.row = row;
-      cursorEl.style.left = 'calc(var(--cw) * ' + (column - 1) + ')';
-      cursorEl.style.top = 'calc(var(--ch) * ' + (row - 1) + ')';
+      cursorEl.style.setProperty('--c', column - 1);
+      cursorEl.style.setProperty('--r', row - 1);
       const at = (row - 1) * COLS + (column - 1);
       cursorEl.style.color = PALETTE[at >= 0 && at < shown.length ? (shown[at] >>> 24) & 15 : 7];
       ++grid.paints;
@@ -81,32 +82,36 @@ function makeGrid(screen, cursorEl, stage) {
     },
     // Cells of a whole number of device pixels, twice as high as wide, as large as the stage
     // lets them be, and the grid centred in it with its first cell on a device pixel: a
-    // fractional size blurs the glyphs and seams the rows.
+    // fractional size blurs the glyphs and seams the rows. The rows are laid out at 8x16 px and
+    // scaled (page.html). The box is laid out at a whole CSS pixel of the page and translated the
+    // rest of the way: Chromium and Firefox paint a box with a transform or paint containment
+    // that layout put at a fraction of a CSS pixel from its rounded place instead.
     fit() {
       const ratio = window.devicePixelRatio || 1;
-      const box = stage.getBoundingClientRect();
-      const border = 2 * borderWidth();  // both sides
-      const w = Math.max(1, Math.floor(Math.min((box.width - border) * ratio / COLS,
-                                                (box.height - border) * ratio / (2 * ROWS))));
+      const box = stage.getBoundingClientRect(), b = borderWidth();
+      const w = Math.max(1, Math.floor(Math.min((box.width - 2 * b) * ratio / COLS,
+                                                (box.height - 2 * b) * ratio / (2 * ROWS))));
       const cw = w / ratio;
-      // To the nearest device pixel that layout, which counts in 64ths of a CSS pixel, can
-      // place a box at exactly.
-      const snap = (v) => {
-        const near = Math.round(v * ratio);
-        for (let d = 0; d <= 8; ++d) {
-          for (const n of [near - d, near + d]) {
-            const units = n / ratio * 64;
-            if (Math.abs(units - Math.round(units)) < 1e-6) return Math.round(units) / 64;
-          }
-        }
-        return near / ratio;
-      };
-      const left = snap(box.left + (box.width - COLS * cw - border) / 2 + border / 2) - border / 2 - box.left;
-      const top = snap(box.top + (box.height - 2 * ROWS * cw - border) / 2 + border / 2) - border / 2 - box.top;
       grid.cellWidth = cw;
-      screen.style.fontSize = 2 * cw + 'px';
-      screen.style.marginLeft = left + 'px';
-      screen.style.marginTop = top + 'px';
+      const style = screen.style;
+      style.setProperty('--k', w / (8 * ratio));
+      style.setProperty('--cw', cw + 'px');
+      style.setProperty('--ch', 2 * cw + 'px');
+      // Not a 64th short of the rows, which the box clips.
+      style.width = Math.ceil(COLS * cw * 64) / 64 + 'px';
+      style.height = Math.ceil(2 * ROWS * cw * 64) / 64 + 'px';
+      // On the page, so that a scroll of whole device pixels keeps it all where it was put.
+      const stageAt = {x: box.left + window.scrollX, y: box.top + window.scrollY};
+      const free = {x: box.width - COLS * cw - 2 * b, y: box.height - 2 * ROWS * cw - 2 * b};
+      const shift = {};
+      for (const a of ['x', 'y']) {
+        // Where the first cell goes: centred, on a device pixel.
+        const first = Math.round((stageAt[a] + free[a] / 2 + b) * ratio) / ratio;
+        const whole = Math.floor(first - b);
+        shift[a] = first - b - whole;
+        style[a === 'x' ? 'marginLeft' : 'marginTop'] = whole - stageAt[a] + 'px';
+      }
+      style.transform = 'translate(' + shift.x + 'px, ' + shift.y + 'px)';
     },
     rowTexts: () => Array.from(screen.children).filter((r) => r.tagName === "DIV")
                          .map((r) => r.textContent),

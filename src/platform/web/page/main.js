@@ -8,10 +8,10 @@ const touch = window.matchMedia && window.matchMedia('(pointer: coarse)').matche
 const api = {exitCode: null, fileTimeLimit: 30000};
 const life = makeLife();
 const grid = makeGrid(screen, $('cursor'), $('stage'));
-// Fitted again whenever the stage changes or moves (a resized window, a turned phone, the words
-// above it) or the device pixel
-// ratio does (a zoom, another screen).
-// What is above the stage moves it without resizing it where the stage is at its largest.
+// Fitted now, before the first paint, and again whenever the stage changes or moves (a resized
+// window, a turned phone, the words above it) or the device pixel ratio does (a zoom, another
+// screen). What is above the stage moves it without resizing it where the stage is at its largest.
+grid.fit();
 const fitter = new ResizeObserver(() => grid.fit());
 for (const e of $('top').children) fitter.observe(e);
 (function watchRatio() {

@@ -18,9 +18,16 @@ function makePointer({grid, runs, keys, typing, choices, screen, typingEl, touch
     if (touched) e.preventDefault();
     else screen.focus();
   });
+  // Where the press ended, as exactly as the browser tells it: a click's own point is whole CSS
+  // pixels (Chromium cuts it down, Firefox rounds it), which can be the next cell's.
+  let up = null;
+  screen.addEventListener('pointerup', (e) => { up = {x: e.clientX, y: e.clientY}; });
   screen.addEventListener('click', (e) => {
     if (!runs.runtime || !runs.running || e.button !== 0) return;
-    const cell = grid.cellAt(e.clientX, e.clientY);
+    const at = up && Math.abs(up.x - e.clientX) < 1 && Math.abs(up.y - e.clientY) < 1
+      ? up : {x: e.clientX, y: e.clientY};
+    up = null;
+    const cell = grid.cellAt(at.x, at.y);
     if (!cell) return;
     // Read off the screen the tap landed on, before the program answers it.
     const takesText = grid.takesText(cell.i);
