@@ -1,6 +1,7 @@
 #include "saves/backup.h"
 
 #include <algorithm>
+#include <cstdio>
 
 #include "saves/save_file.h"
 
@@ -9,6 +10,9 @@ namespace {
 
 // More than any saved game holds: a file this large named like a save is not copied whole.
 constexpr int64_t kLargestBackup = int64_t{64} << 20;
+
+// The hexadecimal digits after the dot of a backup's temporary name.
+constexpr size_t kTempDigits = 6;
 
 char InCaseOf(char like, char upper) {
   return like >= 'a' && like <= 'z' ? static_cast<char>(upper - 'A' + 'a') : upper;
@@ -28,6 +32,21 @@ std::string BackupPath(const std::string& save_path) {
     path += InCaseOf(at < save_path.size() ? save_path[at] : 'A', kBak[i]);
   }
   return path;
+}
+
+std::string BackupTempPath(const std::string& backup_path, unsigned long mix) {
+  char tail[16];
+  std::snprintf(tail, sizeof tail, ".%06lX", mix & 0xFFFFFFul);
+  return backup_path + tail;
+}
+
+bool IsBackupTempName(const std::string& name, const std::string& backup_name) {
+  if (name.size() != backup_name.size() + 1 + kTempDigits) return false;
+  if (name.compare(0, backup_name.size(), backup_name) != 0 || name[backup_name.size()] != '.')
+    return false;
+  for (size_t i = backup_name.size() + 1; i < name.size(); ++i)
+    if (!((name[i] >= '0' && name[i] <= '9') || (name[i] >= 'A' && name[i] <= 'F'))) return false;
+  return true;
 }
 
 SaveCopy ReadWholeSave(FileAccess& files, const std::string& path) {

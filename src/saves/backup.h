@@ -18,6 +18,14 @@ namespace morvaken {
 // in the save's own case (eobdata0.sav -> eobdata0.bak).
 std::string BackupPath(const std::string& save_path);
 
+// The temporary name a backup is written under before it is put in place: its path, a dot and
+// six upper-case hexadecimal digits, the low 24 bits of `mix` (anything that varies by process
+// and time; an exclusive create tells when the name is taken after all).
+std::string BackupTempPath(const std::string& backup_path, unsigned long mix);
+// True when `name` (a name in a directory, no path) is a temporary name of the backup named
+// `backup_name`, as BackupTempPath makes them: what a run killed while writing a backup leaves.
+bool IsBackupTempName(const std::string& name, const std::string& backup_name);
+
 // A save as read for its backup.
 struct SaveCopy {
   std::vector<uint8_t> Bytes;  // the whole file; only its head when it is too large to keep

@@ -14,13 +14,13 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/posix/posix_files.h"
+#include "saves/backup.h"
 
 namespace morvaken {
 namespace posix {
@@ -82,18 +82,13 @@ std::string DirectoryOf(const std::string& path) {
   return slash == 0 ? "/" : path.substr(0, slash);
 }
 
-constexpr size_t kTempDigits = 6;
-
-// A name no file in the directory is likely to have: the backup's, a dot and six hexadecimal
-// digits made of the process and the clock. The exclusive create tells when it has one after all.
+// A name no file in the directory is likely to have, made of the process and the clock.
 std::string TempName(const std::string& backup_path, unsigned attempt) {
   struct timespec now {};
   clock_gettime(CLOCK_REALTIME, &now);
-  const unsigned long mix = static_cast<unsigned long>(now.tv_nsec) ^
-                            (static_cast<unsigned long>(getpid()) << 12) ^ (attempt * 0x9E3779B9u);
-  char tail[16];
-  std::snprintf(tail, sizeof tail, ".%06lX", mix & 0xFFFFFFul);
-  return backup_path + tail;
+  return BackupTempPath(backup_path, static_cast<unsigned long>(now.tv_nsec) ^
+                                         (static_cast<unsigned long>(getpid()) << 12) ^
+                                         (attempt * 0x9E3779B9u));
 }
 
 bool WriteAll(int fd, std::span<const uint8_t> bytes, FileError& error) {
@@ -144,15 +139,6 @@ bool StillNamed(int fd, const std::string& path) {
   return ::fstat(fd, &open) == 0 && ::lstat(path.c_str(), &named) == 0 && SameFile(open, named);
 }
 
-bool IsTempOf(const std::string& name, const std::string& backup_name) {
-  if (name.size() != backup_name.size() + 1 + kTempDigits) return false;
-  if (name.compare(0, backup_name.size(), backup_name) != 0 || name[backup_name.size()] != '.')
-    return false;
-  for (size_t i = backup_name.size() + 1; i < name.size(); ++i)
-    if (!((name[i] >= '0' && name[i] <= '9') || (name[i] >= 'A' && name[i] <= 'F'))) return false;
-  return true;
-}
-
 // Removes the temporary files of `backup_path` that runs killed while writing a backup left: only
 // this user's regular files, and only those no running instance holds a lock on.
 void RemoveLeftovers(const std::string& backup_path) {
@@ -164,7 +150,7 @@ void RemoveLeftovers(const std::string& backup_path) {
   if (d == nullptr) return;
   std::vector<std::string> found;
   while (const dirent* entry = ::readdir(d))
-    if (IsTempOf(entry->d_name, backup_name)) found.emplace_back(entry->d_name);
+    if (IsBackupTempName(entry->d_name, backup_name)) found.emplace_back(entry->d_name);
   ::closedir(d);
   for (const std::string& name : found) {
     const std::string path = dir + "/" + name;

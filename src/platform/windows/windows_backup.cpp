@@ -4,11 +4,11 @@
 // is replaced, not followed. While the handle is open, a later run's clean-up cannot open the file
 // for itself alone, and so leaves it; what a killed run left, it can, and removes.
 #include <algorithm>
-#include <cstdio>
 #include <memory>
 #include <string>
 
 #include "platform/windows/windows_files.h"
+#include "saves/backup.h"
 
 namespace morvaken {
 namespace {
@@ -50,23 +50,10 @@ void ClearPending() {
   LeaveCriticalSection(&g_pending_lock);
 }
 
-std::wstring TempName(const std::wstring& backup, unsigned attempt) {
-  wchar_t tail[16];
-  const unsigned long mix =
-      (GetTickCount() ^ (GetCurrentProcessId() << 12) ^ (attempt * 0x9E3779B9u)) & 0xFFFFFFul;
-  std::swprintf(tail, sizeof tail / sizeof tail[0], L".%06lX", mix);
-  return backup + tail;
-}
-
-constexpr size_t kTempDigits = 6;
-
-bool IsTempOf(const std::string& name, const std::string& backup_name) {
-  if (name.size() != backup_name.size() + 1 + kTempDigits) return false;
-  if (name.compare(0, backup_name.size(), backup_name) != 0 || name[backup_name.size()] != '.')
-    return false;
-  for (size_t i = backup_name.size() + 1; i < name.size(); ++i)
-    if (!((name[i] >= '0' && name[i] <= '9') || (name[i] >= 'A' && name[i] <= 'F'))) return false;
-  return true;
+// A name no file in the directory is likely to have, made of the process and the clock.
+std::wstring TempName(const std::string& backup_path, unsigned attempt) {
+  return WidenUtf8(BackupTempPath(
+      backup_path, GetTickCount() ^ (GetCurrentProcessId() << 12) ^ (attempt * 0x9E3779B9u)));
 }
 
 // Removes the temporary files of `backup_path` that killed runs left: opened for this run alone,
@@ -77,7 +64,7 @@ void RemoveLeftovers(WindowsFiles& files, const std::string& backup_path) {
   const std::string backup_name =
       slash == std::string::npos ? backup_path : backup_path.substr(slash + 1);
   for (const std::string& name : files.ListDirectory(dir)) {
-    if (!IsTempOf(name, backup_name)) continue;
+    if (!IsBackupTempName(name, backup_name)) continue;
     const HANDLE handle =
         CreateFileW(WidenUtf8(dir + "\\" + name).c_str(), DELETE, 0, nullptr, OPEN_EXISTING,
                     FILE_FLAG_DELETE_ON_CLOSE | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
@@ -133,7 +120,7 @@ std::unique_ptr<PendingBackup> WindowsFiles::WriteBackup(const std::string& back
   NotePending(L"");
   SetConsoleCtrlHandler(RemovePendingOnEnd, TRUE);
   for (unsigned attempt = 0; attempt < 100 && handle == INVALID_HANDLE_VALUE; ++attempt) {
-    temp = TempName(backup, attempt);
+    temp = TempName(backup_path, attempt);
     NotePending(temp);
     // Shared for deletion only: the end handlers and the move may remove it, nobody else may open
     // it while it is held.
