@@ -10,6 +10,7 @@
 #include "base/printable.h"
 #include "base/program_end.h"
 #include "platform/platform.h"
+#include "screen/spoken.h"
 #include "session/session.h"
 
 namespace {
@@ -68,6 +69,8 @@ int main(int argc, char** argv) {
       end = thrown;
       exit_code = end.ExitCode;
     }
+    // Said before the screen is given back, where a reader is told it; nothing on a terminal.
+    terminal->Speak(SpokenEnd(end));
     passed_over = PassedOverLines(session);
     stored = StoredLines(session.Stored);
     terminal->Leave();

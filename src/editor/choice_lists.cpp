@@ -7,6 +7,7 @@
 #include "editor/fields.h"
 #include "editor/sheet.h"
 #include "editor/side_window.h"
+#include "editor/spoken.h"
 #include "editor/value_names.h"
 #include "screen/drawing.h"
 #include "screen/input.h"
@@ -109,6 +110,8 @@ KeyPress RunList(Session& s, const ListFamily& f) {
   if (cur < count) Mark(con, window, f, cur);
 
   for (;;) {
+    // Beyond the table only before a letter picks an entry, while the byte is still the sheet's.
+    s.Spoken = SpokenListEntry(f.Heading, f.Names, cur, SpokenValue(s, f.OnSheet));
     ReadKeyPress(s);
     if (IsListEnd(s.Key, f)) break;
     const int picked = LetterIndex(s.Key.LastKey, count);

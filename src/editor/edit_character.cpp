@@ -13,6 +13,7 @@
 #include "editor/numbers.h"
 #include "editor/sheet.h"
 #include "editor/spellbook.h"
+#include "editor/spoken.h"
 #include "editor/store_check.h"
 #include "editor/value_names.h"
 #include "screen/drawing.h"
@@ -181,8 +182,10 @@ Move RunEquipment(Session& s) {
   return move;
 }
 
-// Runs the field's action; gives the move the user asked for there.
-Move RunFieldAction(Session& s, Field field, Move arrived) {
+// Runs the field's action; gives the move the user asked for there. `opening`: the sheet has just
+// opened, and the spoken line says so.
+Move RunFieldAction(Session& s, Field field, Move arrived, bool opening) {
+  s.Spoken = opening ? SpokenSheetOpening(s, field) : SpokenField(s, field);
   switch (FieldInfoOf(field).Action) {
     case FieldAction::kNumber:
       return RunNumberField(s, field);
@@ -226,11 +229,12 @@ bool EndsEditing(Session& s, StoreCheck check, std::unique_ptr<HeadStore>& store
   return true;
 }
 
-std::unique_ptr<HeadStore> EditFromCurrentField(Session& s) {
+std::unique_ptr<HeadStore> EditFromCurrentField(Session& s, bool opening) {
   std::unique_ptr<HeadStore> store;
   Move move = MoveKind::kStay;
   for (;;) {
-    move = RunFieldAction(s, s.CurField, move);
+    move = RunFieldAction(s, s.CurField, move, opening);
+    opening = false;
     s.CurField = MoveOn(s, move);
     if (move.Kind != MoveKind::kExitMenu) continue;
     // Only the last opening of the menu counts.
@@ -248,7 +252,7 @@ std::unique_ptr<HeadStore> EditFromCurrentField(Session& s) {
 
 std::unique_ptr<HeadStore> EditCharacter(Session& s) {
   s.CurField = kFirstField;
-  return EditFromCurrentField(s);
+  return EditFromCurrentField(s, true);
 }
 
 std::unique_ptr<HeadStore> ResumeAfterChangedStore(Session& s) {
@@ -258,7 +262,7 @@ std::unique_ptr<HeadStore> ResumeAfterChangedStore(Session& s) {
   ShowCharacterSheet(s);
   std::unique_ptr<HeadStore> store;
   if (EndsEditing(s, CheckStore(s), store)) return store;
-  return EditFromCurrentField(s);
+  return EditFromCurrentField(s, false);
 }
 
 }  // namespace morvaken

@@ -3,6 +3,7 @@
 #include <array>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "editor/fields.h"
 #include "editor/numbers.h"
@@ -10,6 +11,7 @@
 #include "editor/side_window.h"
 #include "screen/colours.h"
 #include "screen/input.h"
+#include "screen/spoken.h"
 
 namespace morvaken {
 
@@ -38,20 +40,24 @@ std::string Run(uint8_t ch, int n) {
   return std::string(static_cast<size_t>(n), static_cast<char>(ch));
 }
 
+// The first line holds the four arrows between these words.
+constexpr std::string_view kUse = "Use ", kToMove = " to move to the desired";
+constexpr std::string_view kInstructions[] = {
+    "slot in your backpack, then enter", "a hexadecimal number to change", "the item in that slot.",
+    "WARNING! VERY DANGEROUS! See the", "documentation before proceeding!"};
+// One word a row, down the right.
+constexpr std::string_view kExitWords[] = {"Hit", "<ESC>", "to", "exit", "this", "window"};
+constexpr std::string_view kTitle = "Equipment Window";
+
 void DrawWindow(Console& con, SideWindow& window) {
-  window.WriteAt(2, 1, "Use ");
+  window.WriteAt(2, 1, kUse);
   for (int arrow = 24; arrow <= 27; ++arrow) con.WriteChar(static_cast<uint8_t>(arrow));
-  con.Write(" to move to the desired");
-  constexpr std::string_view kInstructions[] = {
-      "slot in your backpack, then enter", "a hexadecimal number to change",
-      "the item in that slot.", "WARNING! VERY DANGEROUS! See the",
-      "documentation before proceeding!"};
+  con.Write(kToMove);
   int row = 2;
   for (std::string_view text : kInstructions) window.WriteAt(2, row++, text);
 
   row = 11;
-  for (std::string_view word : {"Hit", "<ESC>", "to", "exit", "this", "window"})
-    window.WriteAt(28, row++, word);
+  for (std::string_view word : kExitWords) window.WriteAt(28, row++, word);
   window.MarkKey(28, 12, 5, keys::kEsc);  // a click on "<ESC>" closes the window as Esc does
 
   const std::string split = Run(196, 6) + static_cast<char>(194) + Run(196, 6);
@@ -102,14 +108,16 @@ class BackpackGrid {
     }
   }
 
-  // Shows the current slot highlighted and puts the cursor on its digit.
-  void Present() {
+  // Shows the current slot highlighted and puts the cursor on its digit; says the slot and its
+  // text.
+  void Present(std::string& spoken) {
     SetRole(con_, Role::kBackpackCurrent);
     if (pos_ == 1) {
       backup_ = Current();
       Write(slot_);
     }
     window_.GotoXY(SlotColumn(slot_) + pos_ - 1, SlotRow(slot_));
+    spoken = SpokenSlot(slot_, Current());
   }
 
   void MoveTo(int slot) {
@@ -169,17 +177,32 @@ class BackpackGrid {
 
 }  // namespace
 
+std::string SpokenSlot(int slot, std::string_view text) {
+  return "Backpack slot " + std::to_string(slot + 1) + " of " + std::to_string(kSlots) + ", " +
+         std::string(text);
+}
+
+std::string SpokenEquipmentOpening() {
+  std::vector<std::string_view> use = {kUse, "the arrow keys", kToMove};
+  use.insert(use.end(), std::begin(kInstructions), std::end(kInstructions));
+  const std::string parts[] = {std::string(kTitle), Words(use), Words(kExitWords)};
+  return Sentences(parts);
+}
+
 void EquipmentWindow(Session& s) {
   Console& con = s.Con;
   SetCursorShape(s, kCursorNormal);
   SetRole(con, Role::kSheetLabel);
   WriteLabel(con, Field::kEquipment);
-  SideWindow window(con, "Equipment Window", 3);
+  SideWindow window(con, kTitle, 3);
   DrawWindow(con, window);
   BackpackGrid grid(con, window, s.Backpack);
 
+  bool opening = true;
   do {
-    grid.Present();
+    grid.Present(s.Spoken);
+    if (opening) s.Spoken = SpokenEquipmentOpening() + " " + s.Spoken;
+    opening = false;
     ReadKeyPress(s);
     const uint8_t key = s.Key.LastKey;
     if (s.Key.IsPointed()) {

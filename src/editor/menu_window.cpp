@@ -1,8 +1,11 @@
 #include "editor/menu_window.h"
 
+#include <vector>
+
 #include "editor/side_window.h"
 #include "screen/colours.h"
 #include "screen/input.h"
+#include "screen/spoken.h"
 
 namespace morvaken {
 
@@ -13,7 +16,17 @@ StoreChoice MenuWindow(Session& s, const MenuWords& words) {
   window.WriteChoice(14, "S", words.AfterS);
   window.WriteChoice(15, "Q", words.AfterQ, true);  // every menu window's Q loses the edits
   window.WriteChoice(16, "C", words.AfterC);
+  s.Spoken = SpokenMenu(words);
   return ReadMenuChoice(s);
+}
+
+std::string SpokenMenu(const MenuWords& words) {
+  std::vector<std::string_view> lines;
+  for (const MenuText& line : words.Text) lines.push_back(line.Text);
+  const std::string parts[] = {Words(lines), std::string("S").append(words.AfterS),
+                               std::string("Q").append(words.AfterQ),
+                               std::string("C").append(words.AfterC)};
+  return Sentences(parts);
 }
 
 StoreChoice ReadMenuChoice(Session& s) {

@@ -32,6 +32,8 @@ struct MenuWords {
 
 // Draws the window in the menu's colours and reads keys until one of its choices.
 StoreChoice MenuWindow(Session& s, const MenuWords& words);
+// What the window says while it is up: its words, then its choices, whole.
+std::string SpokenMenu(const MenuWords& words);
 
 // Reads keys until one of the menu window's: S, Q, and C, Esc or an extended key for going on.
 StoreChoice ReadMenuChoice(Session& s);

@@ -2,12 +2,14 @@
 
 #include <span>
 #include <string_view>
+#include <vector>
 
 #include "editor/fields.h"
 #include "editor/side_window.h"
 #include "editor/value_names.h"
 #include "screen/colours.h"
 #include "screen/input.h"
+#include "screen/spoken.h"
 
 namespace morvaken {
 
@@ -55,6 +57,8 @@ void MarkAnswers(SideWindow& window, const MessageLine& line) {
                         static_cast<int>(words.size()), key, label);
 }
 
+constexpr std::string_view kTitle = "Spellbook Window";
+
 bool ClosesWindow(const KeyPress& key) {
   switch (key.LastKey) {
     case 0:
@@ -72,17 +76,26 @@ bool ClosesWindow(const KeyPress& key) {
 
 }  // namespace
 
+std::string SpokenSpellbook(const Session& s) {
+  std::vector<std::string_view> texts;
+  for (const MessageLine& line : Message(s, InMageClasses(s.WorkingCharacter.Class)))
+    texts.push_back(line.Text);
+  const std::string parts[] = {std::string(kTitle), Words(texts)};
+  return Sentences(parts);
+}
+
 KeyPress SpellbookWindow(Session& s) {
   Console& con = s.Con;
   const bool mage = InMageClasses(s.WorkingCharacter.Class);
 
   // The caller's label colours frame the window.
-  SideWindow window(con, "Spellbook Window", 2);
+  SideWindow window(con, kTitle, 2);
   SetRole(con, Role::kHelp);
   for (const MessageLine& line : Message(s, mage)) {
     window.WriteAt(kMessageColumn, line.Row, line.Text);
     MarkAnswers(window, line);
   }
+  s.Spoken = SpokenSpellbook(s);
 
   for (;;) {
     ReadKeyPress(s);

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "base/program_end.h"
+#include "picker/spoken_cell.h"
 #include "saves/catalogue.h"
 #include "screen/drawing.h"
 #include "screen/input.h"
@@ -293,6 +294,7 @@ PickerChoice PickCharacter(Session& s) {
     SkipEmptySaves(s, -1);
     if (s.CurChar == kTopChar && LastTwoEmpty(s)) s.CurChar = kTopChar - 1;
     Highlight(s);
+    s.Spoken = SpokenPickerCell(s, s.CurSave, s.CurChar);
     ReadKeyPress(s);
     RemoveHighlight(s);
     if (s.Key.LastKey == keys::kEsc) return PickerChoice::kLeave;

@@ -65,10 +65,13 @@ void DeviceTerminal::Paint(bool fresh) {
     std::vector<std::string> lines = SizeNoticeLines(size.Cols, size.Rows, editing_);
     // The notice changes only with the size and the editing: painted again only then.
     if (!notice_up_ || fresh || resized || lines != notice_) device_.PaintNotice(lines);
+    if (!notice_up_ || lines != notice_)
+      device_.Speak(SizeNoticeText(size.Cols, size.Rows, editing_));
     notice_ = std::move(lines);
     notice_up_ = true;
     return;
   }
+  if (notice_up_) device_.Speak(spoken_);
   notice_up_ = false;
   shown_rows_ = std::min(size.Rows, Console::kRows);
   bottom_row_raised_ = RaisesBottomRow(last_, shown_rows_);
@@ -85,6 +88,11 @@ void DeviceTerminal::Show(const Console& console) {
   if (left_) return;
   last_ = console;
   Paint(false);
+}
+
+void DeviceTerminal::Speak(std::string_view line) {
+  spoken_ = line;
+  if (!notice_up_) device_.Speak(spoken_);
 }
 
 void DeviceTerminal::SetCursorType(uint16_t shape) {

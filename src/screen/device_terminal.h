@@ -46,7 +46,9 @@ class DeviceTerminal final : public Terminal {
   // holds nothing or the next input is a resize (or another event), which ReadKey takes first,
   // so the screen is shown once more before the wait.
   bool KeyWaiting() override;
-  void Speak(std::string_view line) override { device_.Speak(line); }
+  // Under the size notice the notice's words are said instead; the line is said once the screen
+  // is back.
+  void Speak(std::string_view line) override;
 
   // Gives the device back; safe to call more than once.
   void Leave();
@@ -67,6 +69,7 @@ class DeviceTerminal final : public Terminal {
   DeviceSize size_{};
   bool notice_up_ = false;
   std::vector<std::string> notice_;  // the notice's lines as painted
+  std::string spoken_;               // the screen's spoken line, the last one given
   // The device is one line short, and its last line shows row 25, which holds a way out.
   bool bottom_row_raised_ = false;
   int shown_rows_ = Console::kRows;

@@ -52,6 +52,10 @@ void ReadKeyPress(Screen& screen) {
     // Keys already waiting (a paste) are taken first and the screen is shown once after them:
     // showing it after each would take the terminal longer than the typing.
     if (!shown && !screen.Term.KeyWaiting()) {
+      if (screen.Spoken != screen.Said) {
+        screen.Said = screen.Spoken;
+        screen.Term.Speak(screen.Said);
+      }
       screen.Term.Show(screen.Con);
       shown = true;
     }

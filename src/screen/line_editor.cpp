@@ -32,12 +32,15 @@ LineInput EditLine(Screen& screen, int x, int y, int width, std::string_view ini
   // The typed text must hold at least one character for the overwrite rule to work.
   width = std::clamp(width, 1, kTypedCapacity);
   std::string typed;
+  // What is said while nothing is typed: the caller's words for the field.
+  const std::string untyped = screen.Spoken;
 
   SetRole(con, Role::kHighlight);
   con.GotoXY(x, y);
   con.WriteCells(PadCut(init, width));
 
   for (;;) {
+    screen.Spoken = typed.empty() ? untyped : typed;
     ReadKeyPress(screen);
     const uint8_t ch = screen.Key.LastKey;
     if (screen.Key.IsPointed()) {

@@ -27,7 +27,8 @@ struct LineInput {
 
 // Shows `init` in editing colours and lets the user type over it. Characters from 32 to `highest`
 // are taken (127 is ⌂); others are ignored. `init` is drawn as cells: a control byte in a save
-// name shows as its glyph.
+// name shows as its glyph. The spoken line is the typed text, or while there is none what it was
+// when the input began.
 LineInput EditLine(Screen& screen, int x, int y, int width, std::string_view init, LineEnds ends,
                    uint8_t highest = 127);
 

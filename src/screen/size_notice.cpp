@@ -4,11 +4,15 @@
 
 namespace morvaken {
 
+std::string SizeNoticeText(int cols, int rows, bool editing) {
+  return "MORVAKEN needs " + std::to_string(kLeastCols) + "x" + std::to_string(kLeastRows) +
+         "; this terminal is " + std::to_string(cols) + "x" + std::to_string(rows) +
+         (editing ? ". Make it larger to go on editing."
+                  : ". Make it larger, or press Esc to leave.");
+}
+
 std::vector<std::string> SizeNoticeLines(int cols, int rows, bool editing) {
-  const std::string text =
-      "MORVAKEN needs " + std::to_string(kLeastCols) + "x" + std::to_string(kLeastRows) +
-      "; this terminal is " + std::to_string(cols) + "x" + std::to_string(rows) +
-      (editing ? ". Make it larger to go on editing." : ". Make it larger, or press Esc to leave.");
+  const std::string text = SizeNoticeText(cols, rows, editing);
   const size_t width = static_cast<size_t>(std::max(cols, 1));
   const size_t most = static_cast<size_t>(std::max(rows, 1));
   std::vector<std::string> lines;

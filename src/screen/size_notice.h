@@ -22,6 +22,9 @@ constexpr bool ShowsScreen(int cols, int rows) {
   return cols >= kLeastCols && rows >= kLeastRows;
 }
 
+// The notice's words for a terminal of `cols` x `rows`, unwrapped: what the spoken line says.
+std::string SizeNoticeText(int cols, int rows, bool editing);
+
 // The notice for a terminal of `cols` x `rows`, wrapped at blanks into lines of at most `cols`
 // characters (a word wider than that is cut), no more than `rows` lines. `editing`: a character
 // is open, so the notice offers no way out and says the editing goes on.

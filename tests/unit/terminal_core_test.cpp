@@ -231,6 +231,10 @@ std::string Notice(int cols, int rows, bool editing) {
   for (size_t i = 0; i < lines.size(); ++i) text += (i == 0 ? " " : " / ") + lines[i];
   return text;
 }
+// What the device is told to say when the notice comes up: its words, whole.
+std::string Said(int cols, int rows, bool editing) {
+  return "speak: " + SizeNoticeText(cols, rows, editing);
+}
 
 INSTANTIATE_TEST_SUITE_P(
     Rules, TerminalCoreTest,
@@ -272,19 +276,21 @@ INSTANTIATE_TEST_SUITE_P(
                      {},
                      {Show(Screen::kSheet), Show(Screen::kSheet)},
                      // Painted once: the next show changes nothing on it.
-                     {Notice(60, 20, false), "leave"}},
+                     {Notice(60, 20, false), Said(60, 20, false), "leave"}},
         TerminalCase{"TheNoticeWhileEditing",
                      k60x20,
                      {},
                      {Editing(true), Show()},
-                     {"editing on", Notice(60, 20, true), "leave"}},
+                     {"editing on", Notice(60, 20, true), Said(60, 20, true), "leave"}},
         // The notice's words change with the editing, the screen's cells do not.
-        TerminalCase{"EditingRepaintsOnlyTheNotice",
-                     k60x20,
-                     {Resize(80, 25)},
-                     {Show(), Editing(true), Editing(true), Editing(false), Read(), Editing(true)},
-                     {Notice(60, 20, false), "editing on", Notice(60, 20, true), "editing off",
-                      Notice(60, 20, false), "cells 25 at 1,1", "no input", "editing on", "leave"}},
+        TerminalCase{
+            "EditingRepaintsOnlyTheNotice",
+            k60x20,
+            {Resize(80, 25)},
+            {Show(), Editing(true), Editing(true), Editing(false), Read(), Editing(true)},
+            {Notice(60, 20, false), Said(60, 20, false), "editing on", Notice(60, 20, true),
+             Said(60, 20, true), "editing off", Notice(60, 20, false), Said(60, 20, false),
+             "speak: ", "cells 25 at 1,1", "no input", "editing on", "leave"}},
         // --- Keys
         TerminalCase{"KeysAsTheyCome",
                      k80x25,
@@ -295,29 +301,29 @@ INSTANTIATE_TEST_SUITE_P(
                      k60x20,
                      {Key('x'), Press(3, 3, 0), Ext(keys::kUp), Key(keys::kEnter), Key(keys::kEsc)},
                      {Show(), Read()},
-                     {Notice(60, 20, false), "end 0", "leave"}},
+                     {Notice(60, 20, false), Said(60, 20, false), "end 0", "leave"}},
         TerminalCase{"UnderTheNoticeQLeaves",
                      k60x20,
                      {Key('q')},
                      {Show(), Read()},
-                     {Notice(60, 20, false), "end 0", "leave"}},
+                     {Notice(60, 20, false), Said(60, 20, false), "end 0", "leave"}},
         TerminalCase{"UnderTheNoticeCapitalQLeaves",
                      k60x20,
                      {Ext(keys::kAltQ), Key('Q')},
                      {Show(), Read()},
-                     {Notice(60, 20, false), "end 0", "leave"}},
+                     {Notice(60, 20, false), Said(60, 20, false), "end 0", "leave"}},
         TerminalCase{"UnderTheNoticeNoKeyLeavesWhileEditing",
                      k60x20,
                      {Key(keys::kEsc), Key('q'), Key('Q'), Key('x')},
                      {Editing(true), Show(), Read()},
-                     {"editing on", Notice(60, 20, true), "no input", "leave"}},
+                     {"editing on", Notice(60, 20, true), Said(60, 20, true), "no input", "leave"}},
         // Grown back, the screen comes again and keys reach it; the keys typed meanwhile do not.
         TerminalCase{"TheKeysUnderTheNoticeAreDropped",
                      k80x25,
                      {Resize(60, 20), Key('x'), Resize(80, 25), Key('y')},
                      {Show(Screen::kSheet), Read(), Read()},
-                     {"cells 25 at 20,2: " + kPrompt, Notice(60, 20, false),
-                      "cells 25 at 20,2: " + kPrompt, "read y", "no input", "leave"}},
+                     {"cells 25 at 20,2: " + kPrompt, Notice(60, 20, false), Said(60, 20, false),
+                      "speak: ", "cells 25 at 20,2: " + kPrompt, "read y", "no input", "leave"}},
         TerminalCase{
             "ShrunkTo24LinesTheShownRowsFollow",
             k80x25,
@@ -432,7 +438,7 @@ INSTANTIATE_TEST_SUITE_P(
                      k60x20,
                      {Press(5, 7, 0), Key(keys::kEsc)},
                      {Show(), Read()},
-                     {Notice(60, 20, false), "end 0", "leave"}},
+                     {Notice(60, 20, false), Said(60, 20, false), "end 0", "leave"}},
         // --- The cursor word: start bit 0x20 hides it; each other shape is the one cursor.
         TerminalCase{
             "TheCursorWord",
@@ -445,6 +451,14 @@ INSTANTIATE_TEST_SUITE_P(
                      {},
                      {Speak("Strength 18/00")},
                      {"speak: Strength 18/00", "leave"}},
+        // Under the notice its words are said, whole; the screen's line waits until it is back.
+        TerminalCase{
+            "TheNoticeIsSaidThenTheScreensLine",
+            k60x20,
+            {Resize(50, 20), Resize(80, 25), Key('a')},
+            {Speak("Picker"), Show(), Speak("Strength 18/00"), Read()},
+            {"speak: Picker", Notice(60, 20, false), Said(60, 20, false), Notice(50, 20, false),
+             Said(50, 20, false), "speak: Strength 18/00", "cells 25 at 1,1", "read a", "leave"}},
         // --- Leaving: once, and nothing is shown or read after it.
         TerminalCase{"LeftOnce",
                      k80x25,

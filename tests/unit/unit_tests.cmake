@@ -36,6 +36,7 @@ set(MORVAKEN_UNIT_TESTS
   sheet_test.cpp
   size_notice_test.cpp
   spellbook_test.cpp
+  spoken_test.cpp
   store_check_test.cpp
   terminal_core_test.cpp
   value_names_test.cpp

@@ -609,6 +609,10 @@ require('./engine_tests')({
   assertSameScreen, assertSameBytes,
 });
 
+// ---- a player who cannot see the grid --------------------------------------------------------
+
+require('./a11y_tests')({ test, h, openPage, openDemoFiles, DEMO_FILES, PICKER_LINE, SHEET_LINE });
+
 // ---- the runner -------------------------------------------------------------------------------
 
 async function runOne(entry) {

@@ -43,6 +43,9 @@ mergeInto(LibraryManager.library, {
   morvaken_web_editing: function(open) {
     Module.page.editing(open !== 0);
   },
+  morvaken_web_speak: function(text) {
+    Module.page.speak(UTF8ToString(text));
+  },
   morvaken_web_backup__deps: ['$morvakenFailed'],
   morvaken_web_backup: function(save, backup, data, size, reason, reasonSize) {
     // Copied before the wait: the program's memory may move meanwhile.

@@ -17,6 +17,7 @@ int morvaken_web_wait_key();
 int morvaken_web_key_waiting();
 void morvaken_web_leave();
 void morvaken_web_editing(int open);
+void morvaken_web_speak(const char* text);
 void morvaken_web_choices(const char* list);
 }
 
@@ -101,6 +102,25 @@ void WebDevice::SendChoices(std::string list) {
 
 void WebDevice::SetEditing(bool editing) {
   morvaken_web_editing(editing ? 1 : 0);
+}
+
+void WebDevice::Speak(std::string_view text) {
+  // The glyphs of code page 437, as the grid shows them, in UTF-8; a 0 byte ends no text here.
+  std::string utf8;
+  for (const char c : text) {
+    const char32_t u = cp437::ToUnicode(static_cast<uint8_t>(c));
+    if (u < 0x80) {
+      utf8 += static_cast<char>(u == 0 ? ' ' : u);
+    } else if (u < 0x800) {
+      utf8 += static_cast<char>(0xC0 | u >> 6);
+      utf8 += static_cast<char>(0x80 | (u & 0x3F));
+    } else {
+      utf8 += static_cast<char>(0xE0 | u >> 12);
+      utf8 += static_cast<char>(0x80 | (u >> 6 & 0x3F));
+      utf8 += static_cast<char>(0x80 | (u & 0x3F));
+    }
+  }
+  morvaken_web_speak(utf8.c_str());
 }
 
 void WebDevice::ShowCursor(bool visible) {

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "screen/console.h"
@@ -31,6 +32,8 @@ class WebDevice : public Device {
   DeviceInput Next(int wait_ms) override;
   // Tells the page, which asks before it is closed or reloaded while a character is open.
   void SetEditing(bool editing) override;
+  // The page's live region takes the line, in place of the one before.
+  void Speak(std::string_view line) override;
 
  private:
   // Each cell for the page: its glyph's code point in the low 21 bits, bit 23 set where a tap

@@ -13,10 +13,11 @@ function makeGrid(screen, cursorEl, stage) {
   });
   document.head.appendChild(document.createElement('style')).textContent = rules;
 
-  // The rows, built as one string: the quickest way to 2,000 elements.
+  // The rows, built as one string: the quickest way to 2,000 elements. To a screen reader the grid
+  // is a picture, named and described by the spoken line: its cells are hidden from it.
   const rowCells = '<span class="f7 b0"> </span>'.repeat(COLS) + '</div>';
   screen.insertAdjacentHTML('afterbegin', Array.from({length: ROWS}, (_, r) =>
-    '<div style="--r:' + r + '">' + rowCells).join(''));
+    '<div aria-hidden="true" style="--r:' + r + '">' + rowCells).join(''));
   const cells = Array.from(screen.querySelectorAll('div > span'));
   const texts = cells.map((cell) => cell.firstChild);
   // Each attribute's class names, and each glyph's string, made once: a screen sets 2,000.

@@ -22,7 +22,8 @@ const keys = makeKeyQueue(life);
 const files = makeFileCalls(api);
 const saveSet = makeSaveSet();
 const words = makeWords($('status'), $('report'));
-const runs = makeRuns({life, keys, saveSet, words, againEl, api});
+const spoken = makeSpokenLine($('spoken'));
+const runs = makeRuns({life, keys, saveSet, words, spoken, againEl, api});
 const storedList = makeStoredList($('stored'), $('stored-section'));
 const savesIn = makeSavesIn({life, runs, saveSet, files, words, screen, aboutEl: $('about'),
                              reportEl: $('report')});
@@ -30,7 +31,8 @@ const typing = makeKeyboard({runs, keys, screen, typingEl, keysEl, touch});
 const choices = makeChoices({runs, keys, typing, screen, typingEl, keysEl, touch,
                              choicesEl: $('choices'), askEl: $('ask')});
 makePointer({grid, runs, keys, typing, choices, screen, typingEl, touch});
-const page = makeProgramCalls({grid, keys, runs, saveSet, files, storedList, words, choices});
+const page = makeProgramCalls({grid, keys, runs, saveSet, files, storedList, words, choices,
+                               spoken});
 makeControls({runs, savesIn, saveSet, screen, filesEl: $('files'), openFilesEl: $('open-files'),
               folderEl: $('open-folder'), againEl});
 

@@ -1,6 +1,6 @@
 // The page's side of the program's calls (page_library.js): the screen, the keys, and the saves'
 // way between the in-memory file system and the user's files.
-function makeProgramCalls({grid, keys, runs, saveSet, files, storedList, words, choices}) {
+function makeProgramCalls({grid, keys, runs, saveSet, files, storedList, words, choices, spoken}) {
   const baseName = (path) => path.slice(path.lastIndexOf('/') + 1);
   const handleOf = (path) => saveSet.current && saveSet.current.handles.get(baseName(path));
 
@@ -35,6 +35,7 @@ function makeProgramCalls({grid, keys, runs, saveSet, files, storedList, words, 
     waitKey: keys.wait,
     keyWaiting: keys.waiting,
     editing(open) { runs.characterOpen = open; },
+    speak: spoken.say,
     errorNumber: files.errorNumber,
     // Before the first store into a save: its backup. A save of a folder gets it written into the
     // folder beside it; an opened file's is the file as it was opened, offered beside its

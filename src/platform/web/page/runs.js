@@ -1,6 +1,6 @@
 // The program's runs: started on a set of saves, ended by the program or stopped for the next
 // set, with what the page shows at each end.
-function makeRuns({life, keys, saveSet, words, againEl, api}) {
+function makeRuns({life, keys, saveSet, words, spoken, againEl, api}) {
   // The program's closing line for a store, which speaks of a backup beside the save on a disk.
   const STORED_LINE = /^(morvaken: stored (.+); )the file as it was before is in (.+)$/;
   // The closing words as the page has it: a save of opened files has no backup beside it, but
@@ -36,6 +36,7 @@ function makeRuns({life, keys, saveSet, words, againEl, api}) {
       api.exitCode = null;
       runs.characterOpen = false;
       saveSet.backups.clear();  // each run keeps its own first store's backups
+      spoken.clear();
       runs.showReport([]);
       againEl.hidden = true;
       life.set('busy');

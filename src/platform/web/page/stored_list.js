@@ -6,6 +6,8 @@ function makeStoredList(storedEl, sectionEl) {
     link.href = URL.createObjectURL(new Blob([data], {type: 'application/octet-stream'}));
     link.download = name;
     link.textContent = name;
+    // Its name says what a click on it does.
+    link.setAttribute('aria-label', 'Download ' + name);
   }
   return {
     // `name` stored with `data`, its backup {name, data} or none: the link to the stored file.
