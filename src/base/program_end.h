@@ -1,5 +1,6 @@
 // How the program ends from deep inside (no save file, a file error, the user leaving the size
-// notice): thrown up to the entry point, which gives the terminal back and then prints the words.
+// notice, the page starting the program again on other saves): thrown up to the entry point,
+// which gives the terminal back and then prints the words.
 #pragma once
 
 #include <string>

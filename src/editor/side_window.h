@@ -1,6 +1,6 @@
 // The side window, columns 45..80 and rows 6..24 of the screen: the help window, the choice
-// lists, the spellbook window, the backpack editor and the exit menu each frame it anew and write
-// at positions relative to its frame.
+// lists, the spellbook window, the backpack editor and the menu windows each frame it anew and
+// write at positions relative to its frame.
 #pragma once
 
 #include <cstdint>

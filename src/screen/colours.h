@@ -45,7 +45,7 @@ enum class Role : uint8_t {
   kListMark,         // the marked entry of a choice list
   kBackpackSlot,     // a backpack slot at rest
   kBackpackCurrent,  // the backpack slot being typed into
-  kMenu,             // the exit menu and the question about a changed save: frame and text
+  kMenu,             // the menu windows (exit menu, changed save, no backup): frame and text
   kMenuKey,          // the key letter of a menu line
 };
 

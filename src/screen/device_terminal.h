@@ -1,6 +1,7 @@
 // The one terminal of the program, over whichever device the platform has: what is shown (the
-// screen, or the size notice when the device is too small), what an input means (keys under the
-// notice, double clicks, the cursor word), and keys read ahead for KeyWaiting.
+// screen, or the size notice when the device is too small; row 25 in row 24's place when it holds
+// a way out), what an input means (keys under the notice, double clicks, the cursor word), and
+// keys read ahead for KeyWaiting.
 #pragma once
 
 #include <cstdint>

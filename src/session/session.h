@@ -1,5 +1,6 @@
 // The program's shared state in one aggregate: the screen's (console, terminal, last key) and the
-// saves' (catalogue, head image, character). The main cycle owns it; every screen works on it.
+// saves' (catalogue, head image, character). main owns it; the main cycle and every screen work
+// on it.
 #pragma once
 
 #include <string>

@@ -81,7 +81,7 @@ DeviceInput WebDevice::Next(int wait_ms) {
   if (wait_ms >= 0 && morvaken_web_key_waiting() == 0) return device_input::Nothing{};
   const int got = morvaken_web_wait_key();
   if (got < 0) return device_input::Ended{};
-  // A pointer press is action << 16 | column << 8 | row (page.js), above every key.
+  // A pointer press is action << 16 | column << 8 | row (page/pointer.js), above every key.
   if (got > 0xFFFF) {
     const int action = got >> 16;
     if (action < static_cast<int>(Pointer::Action::kClick) ||
